@@ -1,0 +1,15 @@
+#!/bin/sh
+# Sets up, builds and runs every test: the normal build, then the sanitizer build (ASan + UBSan + LSan).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/tools/setup.sh" "$root/build" -DHONEYTALE_WERROR=ON
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+if [ "${HONEYTALE_SKIP_SANITIZE:-0}" != "1" ]; then
+    "$root/tools/setup.sh" "$root/build-asan" -DHONEYTALE_SANITIZE=ON -DHONEYTALE_BENCH=OFF -DHONEYTALE_WERROR=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+fi
+echo "test: all passed"
