@@ -1,7 +1,10 @@
 #include "engine/resource/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/resource/PlistReader.h"
 
+#include <algorithm>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -50,6 +53,40 @@ std::optional<std::string> FileUtils::getContents(const std::string& assetPath) 
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& assetPath) const {
+    return PlistReader::readMap(assetPath);
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& assetPath) const {
+    return PlistReader::readVector(assetPath);
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& assetDir) const {
+    std::vector<std::string> names;
+    std::string dir = _root;
+    if (!assetDir.empty()) {
+        auto full = fullPathFor(assetDir);
+        if (!full) return names;
+        dir = *full;
+    }
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle) return names;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    ::closedir(handle);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string FileUtils::directoryOf(const std::string& assetPath) {
+    size_t slash = assetPath.rfind('/');
+    return slash == std::string::npos ? std::string() : assetPath.substr(0, slash + 1);
 }
 
 } // namespace ht

@@ -18,9 +18,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
-    for (const auto& [key, texture] : _textures)
-        if (key == path) return texture.get();
-    return nullptr;
+    auto it = _textures.find(path);
+    return it == _textures.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeAll() { _textures.clear(); }

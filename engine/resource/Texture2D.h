@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ht {
@@ -41,10 +42,13 @@ public:
     /// line) when the file is missing or cannot be decoded.
     Texture2D* addImage(const std::string& path);
     Texture2D* getTextureForKey(const std::string& path) const;
+    /// Number of cached textures.
+    size_t size() const { return _textures.size(); }
+    /// Drops every cached texture (a fresh process in the driver); textures still held elsewhere live on.
     void removeAll();
 
 private:
-    std::vector<std::pair<std::string, RefPtr<Texture2D>>> _textures;
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
 };
 
 } // namespace ht

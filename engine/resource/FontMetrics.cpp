@@ -1,0 +1,241 @@
+#include "engine/resource/FontMetrics.h"
+
+#include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/SdlLibraries.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace ht {
+
+// [SECTION] Font cache
+namespace {
+
+using FontKey = std::tuple<std::string, int, int>; // file, pixel size, outline
+
+struct FontCache {
+    std::map<FontKey, TTF_Font*> fonts; // null: could not be opened (logged once)
+    std::set<std::string> reported;
+
+    ~FontCache() { clear(); }
+    void clear() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        reported.clear();
+    }
+};
+
+FontCache& cache() {
+    static FontCache c;
+    return c;
+}
+
+int pixelSize(float fontSize) { return std::max(1, static_cast<int>(std::lround(fontSize))); }
+
+TTF_Font* fontFor(const std::string& file, float fontSize, int outline = 0) {
+    FontKey key(file, pixelSize(fontSize), std::max(0, outline));
+    auto& c = cache();
+    auto it = c.fonts.find(key);
+    if (it != c.fonts.end()) return it->second;
+    TTF_Font* font = nullptr;
+    std::string why;
+    auto full = FileUtils::getInstance()->fullPathFor(file);
+    if (!full || !FileUtils::getInstance()->isFileExist(file)) {
+        why = "no such file";
+    } else if (!SdlLibraries::ttf()) {
+        why = "SDL_ttf is not available";
+    } else {
+        font = TTF_OpenFont(full->c_str(), std::get<1>(key));
+        if (!font) why = TTF_GetError();
+        else if (std::get<2>(key) > 0) TTF_SetFontOutline(font, std::get<2>(key));
+    }
+    if (!font && c.reported.insert(file).second)
+        log("font: cannot open %s (%s); text is measured by estimate", file.c_str(), why.c_str());
+    c.fonts.emplace(key, font);
+    return font;
+}
+
+// [SECTION] UTF-8 and the fallback estimate
+
+size_t charLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+uint32_t codepointAt(const std::string& s, size_t i, size_t n) {
+    auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) & 0x3Fu : 0u; };
+    unsigned char lead = static_cast<unsigned char>(s[i]);
+    switch (n) {
+    case 1: return lead;
+    case 2: return ((lead & 0x1Fu) << 6) | b(1);
+    case 3: return ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2);
+    default: return ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
+    }
+}
+
+// Characters of the CJK blocks and full-width forms: a line may break on either side of them.
+bool isWide(uint32_t cp) { return cp >= 0x2E80 && cp != 0xFEFF; }
+
+// Closing marks that never start a line (Japanese punctuation and small closing brackets).
+bool isNoLineStart(uint32_t cp) {
+    static const uint32_t marks[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09,
+                                     0xFF01, 0xFF1F, 0x30FC, 0x3009, 0x300B, 0x3011, 0x30FB};
+    return std::find(std::begin(marks), std::end(marks), cp) != std::end(marks);
+}
+
+float estimateWidth(float fontSize, const std::string& line) {
+    float width = 0;
+    for (size_t i = 0; i < line.size();) {
+        unsigned char lead = static_cast<unsigned char>(line[i]);
+        width += lead >= 0xE0 ? fontSize : fontSize * 0.55f;
+        i += charLength(lead);
+    }
+    return width;
+}
+
+float widthOf(const std::string& file, float fontSize, const std::string& line) {
+    if (line.empty()) return 0;
+    if (TTF_Font* font = fontFor(file, fontSize)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) return static_cast<float>(w);
+    }
+    return estimateWidth(fontSize, line);
+}
+
+// [SECTION] Wrapping
+
+std::string trimSpaces(const std::string& s, bool front, bool back) {
+    size_t b = 0, e = s.size();
+    if (front)
+        while (b < e && s[b] == ' ') ++b;
+    if (back)
+        while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+// The last byte index of `line` at which a new line may start (0 when there is none).
+size_t lastBreak(const std::string& line) {
+    size_t best = 0;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < line.size();) {
+        size_t n = charLength(static_cast<unsigned char>(line[i]));
+        uint32_t cp = codepointAt(line, i, n);
+        if (i > 0 && !isNoLineStart(cp) && (isWide(cp) || isWide(previous) || previous == ' ') && cp != ' ')
+            best = i;
+        previous = cp;
+        i += n;
+    }
+    return best;
+}
+
+void wrapParagraph(const std::string& paragraph, float maxWidth, const std::function<float(const std::string&)>& width,
+                   std::vector<std::string>& out) {
+    std::string line;
+    for (size_t i = 0; i < paragraph.size();) {
+        size_t n = charLength(static_cast<unsigned char>(paragraph[i]));
+        std::string ch = paragraph.substr(i, n);
+        i += n;
+        std::string candidate = line + ch;
+        if (line.empty() || width(trimSpaces(candidate, false, true)) <= maxWidth) {
+            line = std::move(candidate);
+            continue;
+        }
+        if (ch == " ") { // a space that overflows ends the line and is dropped
+            out.push_back(trimSpaces(line, false, true));
+            line.clear();
+            continue;
+        }
+        size_t at = lastBreak(candidate);
+        if (at == 0 || at >= candidate.size()) at = candidate.size() - ch.size();
+        if (at == 0) { // one character wider than the box: it gets a line of its own
+            out.push_back(candidate);
+            line.clear();
+            continue;
+        }
+        out.push_back(trimSpaces(candidate.substr(0, at), false, true));
+        line = trimSpaces(candidate.substr(at), true, false);
+    }
+    out.push_back(trimSpaces(line, false, true));
+}
+
+} // namespace
+
+// [SECTION] Public operations
+
+std::vector<std::string> FontMetrics::layoutLines(const std::string& fontFile, float fontSize, const std::string& text,
+                                                  float maxWidth) {
+    std::vector<std::string> lines;
+    auto width = [&](const std::string& s) { return widthOf(fontFile, fontSize, s); };
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (maxWidth > 0) wrapParagraph(paragraph, maxWidth, width, lines);
+        else lines.push_back(paragraph);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+float FontMetrics::lineWidth(const std::string& fontFile, float fontSize, const std::string& line) {
+    return widthOf(fontFile, fontSize, line);
+}
+
+float FontMetrics::lineHeight(const std::string& fontFile, float fontSize) {
+    if (TTF_Font* font = fontFor(fontFile, fontSize)) return static_cast<float>(TTF_FontLineSkip(font));
+    return fontSize * 1.2f;
+}
+
+Size FontMetrics::measure(const std::string& fontFile, float fontSize, const std::string& text, float maxWidth) {
+    auto lines = layoutLines(fontFile, fontSize, text, maxWidth);
+    float width = 0;
+    for (const auto& line : lines) width = std::max(width, lineWidth(fontFile, fontSize, line));
+    return Size(width, lineHeight(fontFile, fontSize) * static_cast<float>(lines.size()));
+}
+
+TextBitmap FontMetrics::renderLine(const std::string& fontFile, float fontSize, const std::string& line,
+                                   const Color4B& color, int outlineWidth) {
+    TextBitmap bitmap;
+    TTF_Font* font = fontFor(fontFile, fontSize, outlineWidth);
+    if (!font) return bitmap;
+    if (line.empty()) {
+        bitmap.height = TTF_FontHeight(font);
+        return bitmap;
+    }
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
+    if (!drawn) {
+        log("font: cannot draw a line in %s: %s", fontFile.c_str(), TTF_GetError());
+        return bitmap;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(drawn);
+    if (!rgba) return bitmap;
+    bitmap.width = rgba->w;
+    bitmap.height = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    bitmap.rgba.resize(rowBytes * static_cast<size_t>(rgba->h));
+    if (SDL_LockSurface(rgba) == 0) {
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(bitmap.rgba.data() + static_cast<size_t>(y) * rowBytes,
+                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return bitmap;
+}
+
+bool FontMetrics::isFontAvailable(const std::string& fontFile, float fontSize) {
+    return fontFor(fontFile, fontSize) != nullptr;
+}
+
+void FontMetrics::reset() { cache().clear(); }
+
+} // namespace ht
