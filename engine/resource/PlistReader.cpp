@@ -17,7 +17,9 @@ namespace {
 
 struct Reader {
     const std::string& source;
-    bool failed = false;
+
+    // "key/sub: " for messages about a value, "" at the root.
+    static std::string at(const std::string& where) { return where.empty() ? std::string() : where + ": "; }
 
     // Text of an element: every PCDATA and CDATA child joined (a string may mix both).
     static std::string textOf(const pugi::xml_node& node) {
@@ -41,13 +43,13 @@ struct Reader {
         char* end = nullptr;
         long long v = std::strtoll(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0') {
-            log("plist: %s: %s: integer \"%s\" is not a number; using 0", source.c_str(), where.c_str(),
+            log("plist: %s: %sinteger \"%s\" is not a number; using 0", source.c_str(), at(where).c_str(),
                 text.c_str());
             return Value(0);
         }
         if (errno == ERANGE || v > INT_MAX || v < INT_MIN) {
             long long clamped = v > 0 ? INT_MAX : INT_MIN;
-            log("plist: %s: %s: integer %s does not fit 32 bits; using %lld", source.c_str(), where.c_str(),
+            log("plist: %s: %sinteger %s does not fit 32 bits; using %lld", source.c_str(), at(where).c_str(),
                 text.c_str(), clamped);
             return Value(static_cast<int>(clamped));
         }
@@ -59,7 +61,7 @@ struct Reader {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0') {
-            log("plist: %s: %s: real \"%s\" is not a number; using 0", source.c_str(), where.c_str(),
+            log("plist: %s: %sreal \"%s\" is not a number; using 0", source.c_str(), at(where).c_str(),
                 text.c_str());
             return Value(0.0);
         }
@@ -83,7 +85,7 @@ struct Reader {
                 if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
             return Value(std::move(out));
         }
-        log("plist: %s: %s: unknown element <%s> (line %d); skipped", source.c_str(), where.c_str(),
+        log("plist: %s: %sunknown element <%s> (line %d); skipped", source.c_str(), at(where).c_str(),
             name.c_str(), lineOf(node));
         return Value();
     }
@@ -96,14 +98,14 @@ struct Reader {
             if (child.type() != pugi::node_element) continue;
             if (std::string(child.name()) == "key") {
                 if (haveKey)
-                    log("plist: %s: %s: key \"%s\" has no value (line %d)", source.c_str(), where.c_str(),
+                    log("plist: %s: %skey \"%s\" has no value (line %d)", source.c_str(), at(where).c_str(),
                         key.c_str(), lineOf(child));
                 key = textOf(child);
                 haveKey = true;
                 continue;
             }
             if (!haveKey) {
-                log("plist: %s: %s: <%s> without a key (line %d); skipped", source.c_str(), where.c_str(),
+                log("plist: %s: %s<%s> without a key (line %d); skipped", source.c_str(), at(where).c_str(),
                     child.name(), lineOf(child));
                 continue;
             }
@@ -111,13 +113,13 @@ struct Reader {
             Value v = value(child, path);
             if (!v.isNull()) {
                 if (map.count(key))
-                    log("plist: %s: %s: duplicate key; the later value wins", source.c_str(), path.c_str());
+                    log("plist: %s: %sduplicate key; the later value wins", source.c_str(), at(path).c_str());
                 map[key] = std::move(v);
             }
             haveKey = false;
         }
         if (haveKey)
-            log("plist: %s: %s: key \"%s\" has no value", source.c_str(), where.c_str(), key.c_str());
+            log("plist: %s: %skey \"%s\" has no value", source.c_str(), at(where).c_str(), key.c_str());
         return map;
     }
 

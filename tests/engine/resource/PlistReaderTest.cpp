@@ -1,0 +1,153 @@
+#include "engine/base/Log.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/PlistReader.h"
+#include "engine/resource/PlistWriter.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using ht::Value;
+using ht::ValueMap;
+using ht::ValueVector;
+
+namespace {
+class PlistReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ht::FileUtils::getInstance()->setAssetRoot(HONEYTALE_FIXTURES "/engine"); }
+};
+} // namespace
+
+TEST_F(PlistReaderTest, ReadsEveryTypeWithEntitiesAndUtf8Intact) {
+    ht::LogCapture log;
+    ValueMap map = ht::FileUtils::getInstance()->getValueMapFromFile("plist/basic.plist");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    EXPECT_EQ(map["text"], Value("Tom & Jerry <3 \"quoted\" \xE3\x81\x82"));
+    EXPECT_EQ(map["japanese"].asString(), "こんにちは、世界。");
+    EXPECT_EQ(map["spaces"], Value("  "));
+    EXPECT_EQ(map["empty"], Value(""));
+    EXPECT_EQ(map["cdata"], Value("a<b>&c"));
+    EXPECT_EQ(map["count"].getType(), Value::Type::INTEGER);
+    EXPECT_EQ(map["count"].asInt(), -42);
+    EXPECT_EQ(map["ratio"].getType(), Value::Type::DOUBLE);
+    EXPECT_DOUBLE_EQ(map["ratio"].asDouble(), 2.5);
+    EXPECT_EQ(map["yes"], Value(true));
+    EXPECT_EQ(map["no"], Value(false));
+    EXPECT_EQ(map["when"], Value("2024-05-01T12:00:00Z"));
+    EXPECT_EQ(map["blob"], Value("SGVsbG8="));
+
+    const ValueVector& rows = map["rows"].asValueVector();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].asValueMap().at("exp").asInt(), 10);
+    EXPECT_EQ(rows[0].asValueMap().at("bg").asString(), "bg_1");
+    EXPECT_EQ(rows[1], Value(7));
+    EXPECT_EQ(rows[2].getType(), Value::Type::VECTOR);
+    EXPECT_TRUE(rows[2].asValueVector().empty());
+    EXPECT_EQ(map["nested"].asValueMap().at("inner").getType(), Value::Type::MAP);
+}
+
+TEST_F(PlistReaderTest, MissingOrMalformedFileGivesOneLineNamingItAndAnEmptyMap) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"plist/nowhere.plist", "plist/nowhere.plist: no such file"},
+        {"plist/malformed.plist", "plist/malformed.plist: XML error at line 5 (byte"},
+        {"../outside.plist", "../outside.plist"},
+    };
+    for (const auto& c : cases) {
+        ht::LogCapture log;
+        ValueMap map = ht::FileUtils::getInstance()->getValueMapFromFile(c.path);
+        EXPECT_TRUE(map.empty()) << c.path;
+        EXPECT_TRUE(log.contains(c.expected)) << c.path << ": " << (log.lines().empty() ? "" : log.lines().back());
+    }
+}
+
+TEST_F(PlistReaderTest, ContentMistakesAreReportedWithTheirKeyAndSkipped) {
+    struct Case {
+        const char* body;
+        const char* expectedLog;
+        const char* key;
+        Value expected;
+    } cases[] = {
+        {"<key>n</key><integer>12x</integer>", "n: integer \"12x\" is not a number", "n", Value(0)},
+        {"<key>big</key><integer>99999999999</integer>", "big: integer 99999999999 does not fit", "big",
+         Value(2147483647)},
+        {"<key>r</key><real>abc</real>", "r: real \"abc\" is not a number", "r", Value(0.0)},
+        {"<key>u</key><color>red</color>", "u: unknown element <color>", "u", Value()},
+        {"<key>d</key><integer>1</integer><key>d</key><integer>2</integer>", "d: duplicate key", "d", Value(2)},
+        {"<key>lonely</key>", "key \"lonely\" has no value", "lonely", Value()},
+    };
+    for (const auto& c : cases) {
+        ht::LogCapture log;
+        std::string xml = std::string("<plist version=\"1.0\"><dict>") + c.body + "</dict></plist>";
+        auto root = ht::PlistReader::parse(xml, "test.plist");
+        ASSERT_TRUE(root.has_value()) << c.body;
+        const ValueMap& map = root->asValueMap();
+        auto it = map.find(c.key);
+        EXPECT_EQ(it == map.end() ? Value() : it->second, c.expected) << c.body;
+        EXPECT_TRUE(log.contains(std::string("test.plist: ") + c.expectedLog))
+            << c.body << ": " << (log.lines().empty() ? "(no log)" : log.lines().front());
+    }
+}
+
+TEST_F(PlistReaderTest, RootThatIsNotAPropertyListIsRejected) {
+    ht::LogCapture log;
+    EXPECT_FALSE(ht::PlistReader::parse("<html><body/></html>", "page.plist").has_value());
+    EXPECT_TRUE(log.contains("page.plist: not a property list (root element <html>)"));
+    EXPECT_FALSE(ht::PlistReader::parse("<plist version=\"1.0\"></plist>", "empty.plist").has_value());
+    EXPECT_TRUE(log.contains("empty.plist: <plist> holds no value"));
+    EXPECT_FALSE(ht::PlistReader::parse("", "blank.plist").has_value());
+    EXPECT_TRUE(log.contains("blank.plist: XML error at line 1"));
+}
+
+TEST_F(PlistReaderTest, ArrayRootReadsAsVectorAndNotAsMap) {
+    TempDir dir;
+    {
+        std::ofstream(dir.file("list.plist")) << "<plist><array><string>a</string><integer>2</integer></array></plist>";
+    }
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    ht::LogCapture log;
+    ValueVector v = ht::FileUtils::getInstance()->getValueVectorFromFile("list.plist");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], Value("a"));
+    EXPECT_TRUE(ht::FileUtils::getInstance()->getValueMapFromFile("list.plist").empty());
+    EXPECT_TRUE(log.contains("list.plist: the root is not a dictionary"));
+}
+
+TEST_F(PlistReaderTest, WriterOutputReadsBackToTheSameValues) {
+    ValueMap inner{{"exp", Value(3)}, {"bg", Value("bg <&> 背景")}};
+    ValueMap map{{"int", Value(-7)},
+                 {"double", Value(0.1)},
+                 {"whole", Value(2.0)},
+                 {"float", Value(1.5f)},
+                 {"flag", Value(true)},
+                 {"off", Value(false)},
+                 {"text", Value("line1\nline2  ")},
+                 {"list", Value(ValueVector{Value(inner), Value(ValueVector{}), Value(ValueMap{})})}};
+    std::string xml = ht::PlistWriter::toXml(Value(map));
+    ht::LogCapture log;
+    auto back = ht::PlistReader::parse(xml, "written.plist");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(log.lines().empty());
+    const ValueMap& m = back->asValueMap();
+    EXPECT_EQ(m.at("int"), Value(-7));
+    EXPECT_EQ(m.at("double"), Value(0.1));
+    EXPECT_EQ(m.at("whole"), Value(2.0));
+    EXPECT_EQ(m.at("float").asDouble(), 1.5);
+    EXPECT_EQ(m.at("flag"), Value(true));
+    EXPECT_EQ(m.at("off"), Value(false));
+    EXPECT_EQ(m.at("text"), Value("line1\nline2  "));
+    EXPECT_EQ(m.at("list").asValueVector().at(0).asValueMap(), inner);
+    EXPECT_EQ(m.at("list").asValueVector().at(1).getType(), Value::Type::VECTOR);
+    EXPECT_EQ(m.at("list").asValueVector().at(2).getType(), Value::Type::MAP);
+
+    TempDir dir;
+    ASSERT_TRUE(ht::PlistWriter::writeToPath(map, dir.file("out.plist")));
+    ValueMap fromFile = ht::PlistReader::readMapFromPath(dir.file("out.plist"));
+    EXPECT_EQ(fromFile.at("text"), Value("line1\nline2  "));
+    EXPECT_FALSE(ht::PlistWriter::writeToPath(map, dir.file("missing/dir/out.plist")));
+    EXPECT_TRUE(log.contains("cannot write"));
+}
