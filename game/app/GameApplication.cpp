@@ -1,0 +1,82 @@
+#include "game/app/GameApplication.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/scene/Scene.h"
+#include "game/ads/AdManager.h"
+#include "game/app/GameManager.h"
+#include "game/device/LocalNotificationManager.h"
+
+#if __has_include("game/menu/TopScene.h")
+#include "game/menu/TopScene.h"
+#define HONEYTALE_HAS_TOP_SCENE 1
+#endif
+#if __has_include("game/sound/SoundManager.h")
+#include "game/sound/SoundManager.h"
+#define HONEYTALE_HAS_SOUND_MANAGER 1
+#endif
+
+namespace {
+constexpr float kDesignWidth = 640;
+constexpr float kDesignHeight = 1136;
+constexpr float kFrameInterval = 1.0f / 60; // 0.016666668
+} // namespace
+
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initGLContextAttrs() {
+    ht::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    ht::GLView::setGLContextAttrs(attrs);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto* director = ht::Director::getInstance();
+    ht::GLView* view = director->getOpenGLView();
+    if (view == nullptr) {
+        // On the phone the view exists already; other hosts get one here.
+        view = ht::GLView::create("My Game");
+        director->setOpenGLView(view);
+    }
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ht::ResolutionPolicy::SHOW_ALL);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kFrameInterval);
+
+    GameManager::getInstance()->initGame();
+
+#ifdef HONEYTALE_HAS_TOP_SCENE
+    director->runWithScene(TopScene::createScene(true, false));
+#else
+    director->runWithScene(ht::Scene::create());
+#endif
+
+#ifdef HONEYTALE_HAS_SOUND_MANAGER
+    SoundManager::getInstance()->preload();
+#endif
+    AdManager::getInstance()->initAd();
+    AdManager::getInstance()->reqAdInter(1);
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    ht::Director::getInstance()->stopAnimation();
+#ifdef HONEYTALE_HAS_SOUND_MANAGER
+    SoundManager::getInstance()->sndPause();
+#endif
+    AdManager::getInstance()->stop();
+    LocalNotificationManager::getInstance()->showLogin();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    ht::Director::getInstance()->startAnimation();
+    LocalNotificationManager::getInstance()->cancelLogin();
+#ifdef HONEYTALE_HAS_SOUND_MANAGER
+    SoundManager::getInstance()->sndResume();
+#endif
+    AdManager::getInstance()->restart();
+}

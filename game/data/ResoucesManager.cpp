@@ -1,0 +1,430 @@
+#include "game/data/ResoucesManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Macros.h"
+#include "engine/base/ProcessReset.h"
+#include "engine/resource/PlistReader.h"
+#include "game/data/SaveKeys.h"
+#include "game/data/StorageManager.h"
+
+#if __has_include("game/sound/SoundManager.h")
+#include "game/sound/SoundManager.h"
+#define HONEYTALE_HAS_SOUND_MANAGER 1
+#endif
+
+#include <cstdio>
+
+namespace {
+
+ResoucesManager* s_instance = nullptr;
+
+struct ListInfo {
+    const char* file;
+    const char* tableKey;
+};
+
+// Indexed by ResoucesManager::List.
+constexpr ListInfo kLists[] = {
+    {"lists/db_chara_parameter.plist", "chara"},
+    {"lists/db_item_parameter.plist", "items"},
+    {"lists/db_stage_parameter.plist", "scene"},
+    {"lists/db_game_parameter.plist", "game"},
+    {"lists/db_message_parameter.plist", "message"},
+};
+
+std::string numbered(const char* format, int number) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, number);
+    return buffer;
+}
+
+std::string charaRecord(int chara) { return numbered("chara_%d", chara); }
+std::string sceneRecord(int chapter) { return numbered("scene_%d", chapter); }
+std::string stageRecord(int chapter) { return numbered("stage_%d", chapter); }
+
+StorageManager* store() { return StorageManager::getInstance(); }
+
+} // namespace
+
+ResoucesManager* ResoucesManager::getInstance() {
+    if (s_instance == nullptr) {
+        s_instance = new ResoucesManager();
+        ht::ProcessReset::add([] {
+            s_instance->release();
+            s_instance = nullptr;
+        });
+        s_instance->load();
+    }
+    return s_instance;
+}
+
+void ResoucesManager::load() {
+    // The order in which the lists are read: character, item, stage, message, game.
+    _charaTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Chara)].file);
+    _itemTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Item)].file);
+    _stageTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Stage)].file);
+    _messageTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Message)].file);
+    _gameTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Game)].file);
+}
+
+// --- lookups with reporting ------------------------------------------------------------------
+
+void ResoucesManager::reportOnce(const std::string& line) {
+    // A getter may be asked every frame; one line per distinct fault is what an author needs.
+    if (_reported.insert(line).second) ht::log("%s", line.c_str());
+}
+
+namespace {
+std::string describeLookup(const ListInfo& info, const std::string& recordName, const char* key) {
+    std::string where = info.tableKey;
+    if (!recordName.empty()) where += "/" + recordName;
+    if (key != nullptr) where += std::string(" key \"") + key + "\"";
+    return where;
+}
+} // namespace
+
+const ht::ValueMap* ResoucesManager::table(List list, const std::string& recordName, const char* key) {
+    const ListInfo& info = kLists[static_cast<int>(list)];
+    const ht::ValueMap* file = nullptr;
+    switch (list) {
+    case List::Chara: file = &_charaTable; break;
+    case List::Item: file = &_itemTable; break;
+    case List::Stage: file = &_stageTable; break;
+    case List::Game: file = &_gameTable; break;
+    case List::Message: file = &_messageTable; break;
+    }
+    if (file->empty()) {
+        reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
+                   describeLookup(info, recordName, key) + ")");
+        return nullptr;
+    }
+    auto it = file->find(info.tableKey);
+    if (it == file->end() || it->second.getType() != ht::Value::Type::MAP) {
+        reportOnce(std::string("content error: ") + info.file + ": table \"" + info.tableKey +
+                   "\" missing (looking up " + describeLookup(info, recordName, key) + ")");
+        return nullptr;
+    }
+    return &it->second.asValueMap();
+}
+
+const ht::Value* ResoucesManager::record(List list, const std::string& recordName, const char* key) {
+    const ht::ValueMap* t = table(list, recordName, key);
+    if (t == nullptr) return nullptr;
+    auto it = t->find(recordName);
+    if (it == t->end()) {
+        const ListInfo& info = kLists[static_cast<int>(list)];
+        std::string line = std::string("content error: ") + info.file + ": " + info.tableKey + "/" + recordName +
+                           ": record missing";
+        if (key != nullptr) line += std::string(" (looking up key \"") + key + "\")";
+        reportOnce(line);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+const ht::Value* ResoucesManager::value(List list, const std::string& recordName, const char* key) {
+    const ListInfo& info = kLists[static_cast<int>(list)];
+    const ht::ValueMap* map = nullptr;
+    if (recordName.empty()) {
+        map = table(list, recordName, key);
+    } else {
+        const ht::Value* rec = record(list, recordName, key);
+        if (rec == nullptr) return nullptr;
+        if (rec->getType() != ht::Value::Type::MAP) {
+            reportOnce(std::string("content error: ") + info.file + ": " + info.tableKey + "/" + recordName +
+                       ": record is not a dictionary (looking up key \"" + key + "\")");
+            return nullptr;
+        }
+        map = &rec->asValueMap();
+    }
+    if (map == nullptr) return nullptr;
+    auto it = map->find(key);
+    if (it == map->end()) {
+        std::string where = recordName.empty() ? std::string(info.tableKey) : std::string(info.tableKey) + "/" + recordName;
+        reportOnce(std::string("content error: ") + info.file + ": " + where + ": key \"" + key + "\" missing");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+int ResoucesManager::intValue(List list, const std::string& recordName, const char* key) {
+    const ht::Value* v = value(list, recordName, key);
+    return v ? v->asInt() : 0;
+}
+
+std::string ResoucesManager::textValue(List list, const std::string& recordName, const char* key) {
+    const ht::Value* v = value(list, recordName, key);
+    return v ? v->asString() : std::string();
+}
+
+const ht::Value* ResoucesManager::rowValue(int chapter, int row, const ht::ValueMap& rowMap, const char* key) {
+    auto it = rowMap.find(key);
+    if (it == rowMap.end()) {
+        const ListInfo& info = kLists[static_cast<int>(List::Message)];
+        reportOnce(std::string("content error: ") + info.file + ": " + info.tableKey + "/" + stageRecord(chapter) +
+                   numbered("[%d]", row) + ": key \"" + key + "\" missing");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// --- tables ----------------------------------------------------------------------------------
+
+ht::ValueMap ResoucesManager::getCharaValue(int chara) {
+    const ht::Value* rec = record(List::Chara, charaRecord(chara), nullptr);
+    return rec ? rec->asValueMap() : ht::ValueMap();
+}
+
+ht::ValueMap ResoucesManager::getItemValue(int kind) {
+    const ht::Value* rec = record(List::Item, charaRecord(kind), nullptr);
+    return rec ? rec->asValueMap() : ht::ValueMap();
+}
+
+ht::ValueMap ResoucesManager::getStageValue(int chapter) {
+    const ht::Value* rec = record(List::Stage, sceneRecord(chapter), nullptr);
+    return rec ? rec->asValueMap() : ht::ValueMap();
+}
+
+ht::ValueVector ResoucesManager::getMessageValue(int chapter) {
+    const ht::Value* rec = record(List::Message, stageRecord(chapter), nullptr);
+    return rec ? rec->asValueVector() : ht::ValueVector();
+}
+
+ht::ValueMap ResoucesManager::getGameValue() {
+    const ht::ValueMap* t = table(List::Game, "", nullptr);
+    return t ? *t : ht::ValueMap();
+}
+
+// --- chapters --------------------------------------------------------------------------------
+
+int ResoucesManager::getSceneCount() {
+    const ht::ValueMap* t = table(List::Stage, "", nullptr);
+    return t ? static_cast<int>(t->size()) : 0;
+}
+
+int ResoucesManager::getSceneExp(int chapter) { return intValue(List::Stage, sceneRecord(chapter), "exp"); }
+
+int ResoucesManager::getSceneMaxExp(int chapter) { return intValue(List::Stage, sceneRecord(chapter), "maxexp"); }
+
+std::string ResoucesManager::getSceneStagemName(int chapter) {
+    return textValue(List::Stage, sceneRecord(chapter), "stage_name");
+}
+
+std::string ResoucesManager::getSceneStagemName2(int chapter) {
+    return textValue(List::Stage, sceneRecord(chapter), "stage_name2");
+}
+
+std::string ResoucesManager::getSceneBgmName(int chapter) {
+    std::string bgm = textValue(List::Stage, sceneRecord(chapter), "bgm");
+    return bgm.empty() ? bgm : bgm + ".mp3";
+}
+
+std::string ResoucesManager::getSceneExBgmName(int chapter) {
+    return textValue(List::Stage, sceneRecord(chapter), "ex_bgm") + ".mp3";
+}
+
+std::string ResoucesManager::getSceneBackGroundName(int chapter, int exp) {
+    std::string result = textValue(List::Stage, sceneRecord(chapter), "bg");
+    const ht::Value* rows = record(List::Message, stageRecord(chapter), "bg");
+    if (rows == nullptr) return result;
+    const ht::ValueVector& list = rows->asValueVector();
+    const int reached = getSceneIndex();
+    for (int i = 0; i < static_cast<int>(list.size()) && i <= reached; ++i) {
+        const ht::ValueMap& row = list[i].asValueMap();
+        const ht::Value* rowExp = rowValue(chapter, i, row, "exp");
+        if (exp >= (rowExp ? rowExp->asInt() : 0)) {
+            const ht::Value* rowBg = rowValue(chapter, i, row, "bg");
+            result = rowBg ? rowBg->asString() : std::string();
+        }
+    }
+    return result;
+}
+
+// --- scenario rows ---------------------------------------------------------------------------
+
+ht::ValueMap ResoucesManager::getSenerioIndex(int chapter, int i) {
+    const ht::Value* rows = record(List::Message, stageRecord(chapter), nullptr);
+    // Taken as unsigned, a negative index is out of range as well.
+    if (rows != nullptr && static_cast<unsigned>(i) < rows->asValueVector().size()) {
+        return rows->asValueVector()[static_cast<size_t>(i)].asValueMap();
+    }
+    ht::ValueMap end;
+    end["disp"] = ht::Value(-1);
+    return end;
+}
+
+int ResoucesManager::getSenerioSize(int chapter) {
+    const ht::Value* rows = record(List::Message, stageRecord(chapter), nullptr);
+    return rows ? static_cast<int>(rows->asValueVector().size()) : 0;
+}
+
+// --- derived file names ----------------------------------------------------------------------
+
+std::string ResoucesManager::getCharaAnimeFileName(int chara, int frame) {
+    static const char* const kKeys[] = {"anim1", "anim2", "anim3", "anim4"};
+    HT_CHECK_RETURN(frame >= 0 && frame <= 3, "character frames are 0 to 3", std::string());
+    return textValue(List::Chara, charaRecord(chara), kKeys[frame]) + ".png";
+}
+
+std::string ResoucesManager::getItemAnimeFileName(int kind, int frame) {
+    HT_CHECK_RETURN(frame == 4 || frame == 5, "item frames are 4 and 5", std::string());
+    return textValue(List::Item, charaRecord(kind), frame == 4 ? "anim1" : "anim2") + ".png";
+}
+
+std::string ResoucesManager::getSnsImage(int chara) {
+    return textValue(List::Chara, charaRecord(chara), "anim4") + ".png";
+}
+
+// --- game values -----------------------------------------------------------------------------
+
+int ResoucesManager::getRecoveySec() { return intValue(List::Game, "", "flower_recovery_time"); }
+int ResoucesManager::getTweetSec() { return intValue(List::Game, "", "tweet_recovery_time"); }
+int ResoucesManager::getMovieSec() { return intValue(List::Game, "", "movie_recovery_time"); }
+std::string ResoucesManager::getRecoveryText() { return textValue(List::Game, "", "flower_text_time"); }
+int ResoucesManager::getItemMax() { return intValue(List::Game, "", "max_item"); }
+int ResoucesManager::getItemTime() { return intValue(List::Game, "", "item_recovery_time"); }
+int ResoucesManager::getItemStartTime() { return intValue(List::Game, "", "item_recovery_start_time"); }
+std::string ResoucesManager::getTwitterText() { return textValue(List::Game, "", "txt_sns_tw"); }
+std::string ResoucesManager::getReviewText() { return textValue(List::Game, "", "txt_review"); }
+
+std::string ResoucesManager::getReviewButtonText(int i) {
+    return textValue(List::Game, "", numbered("txt_button_review%d", i).c_str());
+}
+
+std::string ResoucesManager::getTutorialText(int i) {
+    return textValue(List::Game, "", numbered("tutorial%d", i + 1).c_str());
+}
+
+std::string ResoucesManager::getPushLoginText(int i) {
+    return textValue(List::Game, "", numbered("push_time%d", i).c_str());
+}
+
+std::string ResoucesManager::getPushTweetText() { return textValue(List::Game, "", "push_tweet"); }
+std::string ResoucesManager::getPushIconText() { return textValue(List::Game, "", "push_icon"); }
+std::string ResoucesManager::getReviewUrl() { return textValue(List::Game, "", "review_send_url_and"); }
+std::string ResoucesManager::getAppUrl() { return textValue(List::Game, "", "apps_url_and"); }
+std::string ResoucesManager::getRetryText() { return textValue(List::Game, "", "txt_retry"); }
+std::string ResoucesManager::getRetryButtonText1() { return textValue(List::Game, "", "txt_retry_yes"); }
+std::string ResoucesManager::getRetryButtonText2() { return textValue(List::Game, "", "txt_retry_no"); }
+std::string ResoucesManager::getLastStageText() { return textValue(List::Game, "", "txt_last_map"); }
+std::string ResoucesManager::getEndingFirstText() { return textValue(List::Game, "", "txt_end_first"); }
+std::string ResoucesManager::getFirstGameText() { return textValue(List::Game, "", "txt_first_game"); }
+std::string ResoucesManager::getExText(std::string key) { return textValue(List::Game, "", key.c_str()); }
+
+// --- saved progress --------------------------------------------------------------------------
+
+bool ResoucesManager::isSaveInit() { return store()->loadBool(kKeySaveInit); }
+void ResoucesManager::onSaveInit() { store()->saveBool(kKeySaveInit, true); }
+
+int ResoucesManager::getSceneNumber() { return store()->loadInt(kKeySceneNumber); }
+void ResoucesManager::setSceneNumber(int chapter) { store()->saveInt(kKeySceneNumber, chapter); }
+
+int ResoucesManager::getSceneIndex() { return store()->loadInt(kKeySceneIndex); }
+void ResoucesManager::setSceneIndex(int row) { store()->saveInt(kKeySceneIndex, row); }
+
+int ResoucesManager::getExp() { return store()->loadInt(kKeyExp); }
+void ResoucesManager::setExp(int exp) { store()->saveInt(kKeyExp, exp); }
+
+int ResoucesManager::getItemResultTime(int slot) {
+    return store()->loadInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
+}
+void ResoucesManager::setItemResultTime(int slot, int time) {
+    store()->saveInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
+}
+
+int ResoucesManager::getRecoveryTime() { return store()->loadInt(kKeyRecoveryTime); }
+void ResoucesManager::setRecoveryTime(int time) { store()->saveInt(kKeyRecoveryTime, time); }
+int ResoucesManager::getRecoveryTwTime() { return store()->loadInt(kKeyRecoveryTwTime); }
+void ResoucesManager::setRecoveryTwTime(int time) { store()->saveInt(kKeyRecoveryTwTime, time); }
+int ResoucesManager::getRecoveryMovieTime() { return store()->loadInt(kKeyRecoveryMovieTime); }
+void ResoucesManager::setRecoveryMovieTime(int time) { store()->saveInt(kKeyRecoveryMovieTime, time); }
+
+bool ResoucesManager::isSceneClear(int chapter) {
+    return store()->loadBool(saveKeyWithIndex(kKeySceneClear, chapter).c_str());
+}
+void ResoucesManager::onSceneClear(int chapter) {
+    store()->saveBool(saveKeyWithIndex(kKeySceneClear, chapter).c_str(), true);
+}
+void ResoucesManager::offSceneClear(int chapter) {
+    store()->saveBool(saveKeyWithIndex(kKeySceneClear, chapter).c_str(), false);
+}
+
+int ResoucesManager::getSceneClearIndex(int chapter) {
+    return store()->loadInt(saveKeyWithIndex(kKeySceneClearIndex, chapter).c_str());
+}
+void ResoucesManager::setSceneClearIndex(int chapter, int row) {
+    if (row > getSceneClearIndex(chapter)) {
+        store()->saveInt(saveKeyWithIndex(kKeySceneClearIndex, chapter).c_str(), row);
+    }
+}
+void ResoucesManager::setSceneClearIndexInit(int chapter) {
+    store()->saveInt(saveKeyWithIndex(kKeySceneClearIndex, chapter).c_str(), 0);
+}
+
+bool ResoucesManager::isSceneStart(int chapter) {
+    return store()->loadBool(saveKeyWithIndex(kKeySceneStart, chapter).c_str());
+}
+void ResoucesManager::onSceneStart(int chapter) {
+    store()->saveBool(saveKeyWithIndex(kKeySceneStart, chapter).c_str(), true);
+}
+void ResoucesManager::offSceneStart(int chapter) {
+    store()->saveBool(saveKeyWithIndex(kKeySceneStart, chapter).c_str(), false);
+}
+
+bool ResoucesManager::getPictureFlag(int picture) {
+    return store()->loadBool(saveKeyWithIndex(kKeyPictureFlag, picture).c_str());
+}
+void ResoucesManager::setPictureFlag(int picture, bool unlocked) {
+    store()->saveBool(saveKeyWithIndex(kKeyPictureFlag, picture).c_str(), unlocked);
+}
+
+bool ResoucesManager::isTutorialFlag(int tutorial) {
+    return store()->loadBool(saveKeyWithIndex(kKeyTutorialFlag, tutorial).c_str());
+}
+void ResoucesManager::setTutorialFlag(int tutorial, bool shown) {
+    store()->saveBool(saveKeyWithIndex(kKeyTutorialFlag, tutorial).c_str(), shown);
+}
+
+int ResoucesManager::getItemCount() { return store()->loadInt(kKeyItemCount); }
+void ResoucesManager::setItemCount(int count) { store()->saveInt(kKeyItemCount, count); }
+
+int ResoucesManager::getReviewFlag() { return store()->loadInt(kKeyReviewFlag); }
+void ResoucesManager::setReviewFlag(int state) { store()->saveInt(kKeyReviewFlag, state); }
+int ResoucesManager::getReviewCount() { return store()->loadInt(kKeyReviewCount); }
+void ResoucesManager::setReviewCount(int count) { store()->saveInt(kKeyReviewCount, count); }
+
+void ResoucesManager::setBgmName(std::string name) { store()->saveString(kKeyBgmName, std::move(name)); }
+
+int ResoucesManager::getFlagLastMap() { return store()->loadInt(kKeyFlagLastMap); }
+void ResoucesManager::setFlagLastMap(int flag) { store()->saveInt(kKeyFlagLastMap, flag); }
+int ResoucesManager::getEndingFirst() { return store()->loadInt(kKeyEndingFirst); }
+void ResoucesManager::setFlagEndingFirst(int flag) { store()->saveInt(kKeyEndingFirst, flag); }
+
+bool ResoucesManager::isSound() { return store()->loadBool(kKeySound); }
+void ResoucesManager::onSound() { store()->saveBool(kKeySound, true); }
+
+float ResoucesManager::getBgmVolume() {
+    if (!isSound()) return 0;
+    return static_cast<float>(store()->loadDouble(kKeyBgmVolume));
+}
+
+void ResoucesManager::setBgmVolume(float volume) {
+    store()->saveDouble(kKeyBgmVolume, volume);
+#ifdef HONEYTALE_HAS_SOUND_MANAGER
+    SoundManager::getInstance()->setBgmVolume(volume);
+#endif
+}
+
+float ResoucesManager::getSeVolume() {
+    if (!isSound()) return 0;
+    return static_cast<float>(store()->loadDouble(kKeySeVolume));
+}
+
+void ResoucesManager::setSeVolume(float volume) { store()->saveDouble(kKeySeVolume, volume); }
+
+float ResoucesManager::getVoiceVolume() {
+    if (!isSound()) return 0;
+    return static_cast<float>(store()->loadDouble(kKeyVoiceVolume));
+}
+
+void ResoucesManager::setVoiceVolume(float volume) { store()->saveDouble(kKeyVoiceVolume, volume); }

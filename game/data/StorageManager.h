@@ -1,0 +1,26 @@
+#pragma once
+// The single door to the persistent key-value store: one typed write and read per value type.
+
+#include "engine/base/Ref.h"
+
+#include <string>
+
+class StorageManager : public ht::Ref {
+public:
+    /// The singleton, created on the first call.
+    static StorageManager* getInstance();
+
+    /// Store a value; it is on disk when the call returns.
+    void saveInt(const char* key, int value);
+    void saveDouble(const char* key, double value);
+    void saveBool(const char* key, bool value);
+    void saveString(const char* key, std::string value);
+    /// The stored value, or 0 / 0.0 / false / "" when the key was never written.
+    int loadInt(const char* key);
+    double loadDouble(const char* key);
+    bool loadBool(const char* key);
+    std::string loadString(const char* key);
+
+private:
+    StorageManager() = default;
+};
