@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ht {
@@ -61,38 +62,47 @@ public:
     size_t getTimerCount() const;
 
 private:
+    struct TargetState {
+        bool paused = false;
+        int entries = 0; // live and pending entries pointing here
+    };
     struct UpdateEntry {
         Ref* target = nullptr;
+        TargetState* state = nullptr;
         int priority = 0;
         uint64_t order = 0;
-        bool paused = false;
         bool dead = false;
         std::function<void(float)> callback;
     };
     struct TimerEntry {
         Ref* target = nullptr;
+        TargetState* state = nullptr;
         std::string key;
         std::function<void(float)> callback;
         double interval = 0;
         double delay = 0;
         double elapsed = 0;
         uint64_t timesExecuted = 0;
-        uint64_t repeat = 0; // extra runs after the first
+        uint64_t repeat = 0; // runs after the first
         bool forever = false;
         bool useDelay = false;
-        bool paused = false;
         bool dead = false;
     };
 
-    void insertUpdate(UpdateEntry entry);
+    TargetState* stateFor(Ref* target, bool paused);
+    TargetState* findState(const Ref* target) const;
+    void insertUpdate(UpdateEntry&& entry);
     void mergePending();
     void sweep();
+    void killUpdate(UpdateEntry& entry);
+    void killTimer(TimerEntry& entry);
 
-    std::vector<UpdateEntry> _updates;
+    // unordered_map keeps element addresses stable, so entries can point at their state.
+    std::unordered_map<const Ref*, TargetState> _targets;
+    std::vector<UpdateEntry> _updates; // sorted by priority, then order
     std::vector<UpdateEntry> _pendingUpdates;
-    std::vector<TimerEntry> _timers;
+    std::vector<TimerEntry> _timers;   // in the order scheduled
     std::vector<TimerEntry> _pendingTimers;
-    std::vector<const Ref*> _pausedTargets;
     uint64_t _nextOrder = 0;
     bool _locked = false;
     bool _needsSweep = false;

@@ -7,10 +7,12 @@
 #include "engine/base/Types.h"
 #include "engine/event/EventTouch.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ht {
@@ -95,13 +97,16 @@ private:
     void visitSceneGraph(Node* node, std::vector<Node*>& order);
     std::vector<EventListener*>& scratch();
     void dispatchTouch(EventTouch::EventCode code, Touch* touch);
+    void forgetTouch(Touch* touch);
+    void endTouch(int id, const Vec2& location, EventTouch::EventCode code);
     void dispatchCustom(EventCustom* event);
     void forTarget(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
 
     std::unordered_map<std::string, ListenerList> _lists;
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListeners;
     std::vector<EventListener*> _removed; // unregistered during a dispatch, released afterwards
-    std::vector<std::vector<EventListener*>> _scratch; // one per nesting depth
+    std::deque<std::vector<EventListener*>> _scratch; // one per nesting depth (stable addresses)
+    std::unordered_set<const EventListener*> _all;   // registered, so stale pointers are never followed
     std::vector<Node*> _visitOrder;
     std::map<int, Touch*> _touches; // retained
     uint64_t _nextOrder = 0;

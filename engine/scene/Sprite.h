@@ -77,6 +77,11 @@ protected:
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
+
+private:
+    friend class Animate; // shows frames with the names the animation was built from
+
+    mutable bool _textureMissing = false; // logged once; not looked up again
 };
 
 } // namespace ht
