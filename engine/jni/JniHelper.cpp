@@ -19,7 +19,11 @@ State& state() {
 
 std::string callText(const JavaMethodId& m, const std::vector<JavaValue>& args) {
     std::string text = m.describe();
-    for (const auto& a : args) text += " " + a.describe();
+    for (const auto& a : args) {
+        // Two appends, not `" " + …`: GCC 12 warns falsely (-Wrestrict) about the temporary.
+        text += ' ';
+        text += a.describe();
+    }
     return text;
 }
 
