@@ -78,6 +78,9 @@ public:
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
 
+    /// A text-only button is hit on its title's current box (an outline set on the title later
+    /// grows it).
+    bool hitTest(const Vec2& worldPoint) const override;
     /// Keeps the pictures and title centred in the new size.
     void setContentSize(const Size& size) override;
     void describe(NodeDescription& out) const override;

@@ -87,24 +87,31 @@ public:
     // --- widgets inside -------------------------------------------------------------------
     /// The nearest scroll view above a node, or null.
     static ScrollView* findEnclosing(const Node* node);
-    /// A widget inside claimed a touch: the view follows it too, to scroll when it becomes a drag.
-    /// False when the view does not take it (not visible, not touch-enabled, already tracking one).
+    /// A widget inside claimed a touch that began in the view: the view follows it too and
+    /// scrolls when it becomes a drag. False when the view does not follow it (not visible, not
+    /// touch-enabled, the touch began outside the view, or another finger is on it).
     bool interceptTouchBegan(Touch* touch);
-    /// Returns true once the touch has become a drag (the widget then gives up its press).
-    bool interceptTouchMoved(Touch* touch);
-    void interceptTouchEnded(Touch* touch);
-    void interceptTouchCancelled(Touch* touch);
+    /// True once the touch followed (or last followed) has moved more than kMoveThreshold: the
+    /// widget then gives up its press.
+    bool isDraggingTouch(const Touch* touch) const;
 
     /// Children of the view go into the container (so they scroll).
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void onEnter() override;
+    void onExit() override;
     void describe(NodeDescription& out) const override;
+
+    /// Fixed priority of the observer listener (before every scene-graph listener).
+    static constexpr int kObserverPriority = -1000;
 
 protected:
     ScrollView() = default;
 
+    // The view's own scene-graph listener: a touch that nothing in front claimed. Movement is
+    // handled by the observer below; subclasses use these for taps on their content.
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
@@ -115,10 +122,18 @@ protected:
     /// The content's size or the view's size changed (offset range).
     virtual void onContentSizeChanged() {}
 
-    bool beginTracking(Touch* touch);
+    // The observer: a fixed-priority listener that sees every touch beginning in the view before
+    // the scene graph does, and follows it whoever claims it, so a drag keeps going even when the
+    // widget it started on scrolls away.
+    bool observeBegan(Touch* touch);
+    void observeMoved(Touch* touch);
+    void observeEnded(Touch* touch);
+    void observeCancelled(Touch* touch);
+    /// The followed touch is claimed by the view or a widget inside: it now scrolls.
+    bool activateTracking(Touch* touch);
     void moveTracking(Touch* touch);
-    void endTracking(Touch* touch);
-    void cancelTracking(Touch* touch);
+    void releaseTouch();
+    bool isShowingOnScreen() const;
 
     /// Places the container and tells the delegate when it moved.
     void applyOffset(const Vec2& offset);
@@ -136,11 +151,13 @@ protected:
     bool _bounceable = true;
     bool _clippingToBounds = true;
     bool _touchEnabled = true;
-    EventListenerTouchOneByOne* _touchListener = nullptr; // retained
+    EventListenerTouchOneByOne* _touchListener = nullptr; // retained, scene-graph priority
+    EventListenerTouchOneByOne* _observer = nullptr;      // retained, fixed priority
 
     // The followed touch.
-    Touch* _touch = nullptr; // retained while followed
-    bool _dragging = false;
+    Touch* _touch = nullptr; // retained while down
+    int _touchId = -1;       // kept after the end, for isDraggingTouch
+    bool _dragging = false;  // followed and claimed
     bool _touchMoved = false;
     Vec2 _touchStart;
     Vec2 _lastTouchPoint;

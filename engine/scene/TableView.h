@@ -69,6 +69,7 @@ protected:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
     void onContentOffsetChanged() override;
+    void onContentSizeChanged() override;
 
     /// Recomputes the cell positions and the content size from the data source.
     void updateCellPositions();

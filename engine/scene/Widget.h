@@ -70,6 +70,8 @@ public:
     /// The listener (for tests and tools).
     EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
 
+    /// A press under way ends (CANCELED) when the widget leaves the scene.
+    void onExit() override;
     void describe(NodeDescription& out) const override;
 
 protected:
@@ -89,6 +91,8 @@ protected:
 
     /// Calls the touch callback (and the click callback after ENDED), keeping the widget alive.
     void dispatchTouchEvent(TouchEventType type);
+    /// Forgets the touch being followed.
+    void dropTrackedTouch();
 
     bool _enabled = true;
     bool _bright = true;
@@ -99,7 +103,7 @@ protected:
 
     // The touch being followed: claimed in began, dropped at its end.
     Touch* _trackedTouch = nullptr;
-    // The scroll view above that is told about the touch, and whether it took the touch over.
+    // The scroll view above that follows the touch too, and whether the touch became its drag.
     RefPtr<ScrollView> _scrollParent;
     bool _givenToScrollParent = false;
 
