@@ -1,5 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/resource/EngineServices.h"
 #include "engine/resource/FileUtils.h"
@@ -33,5 +34,6 @@ TEST(EngineServices, ResetLooksLikeAFreshProcessWithTheSameStoreFile) {
     EXPECT_EQ(ht::UserDefault::getInstance()->getIntegerForKey("A65SX001"), 77);
 
     ht::EngineServices::resetForFreshProcess();
+    ht::AutoreleasePool::getInstance()->clear();
     ht::UserDefault::setStorePath(ht::UserDefault::kInMemory);
 }

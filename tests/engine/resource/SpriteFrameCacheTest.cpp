@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
@@ -20,6 +21,7 @@ protected:
     void TearDown() override {
         cache()->removeAll();
         ht::TextureCache::getInstance()->removeAll();
+        ht::AutoreleasePool::getInstance()->clear(); // the frame loop's drain
     }
     static ht::SpriteFrameCache* cache() { return ht::SpriteFrameCache::getInstance(); }
 };

@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/ImageWriter.h"
 #include "engine/resource/Texture2D.h"
@@ -13,7 +14,10 @@ namespace {
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { ht::TextureCache::getInstance()->removeAll(); }
-    void TearDown() override { ht::TextureCache::getInstance()->removeAll(); }
+    void TearDown() override {
+        ht::TextureCache::getInstance()->removeAll();
+        ht::AutoreleasePool::getInstance()->clear(); // the frame loop's drain
+    }
     static ht::TextureCache* cache() { return ht::TextureCache::getInstance(); }
 };
 
