@@ -208,12 +208,7 @@ void GameManager::nextScene(eTransitionType transition) {
     }
     if (shown == nullptr) shown = scene;
 
-    auto* director = ht::Director::getInstance();
-    if (director->getRunningScene() == nullptr && director->getNextScene() == nullptr) {
-        director->runWithScene(scene);
-    } else {
-        director->replaceScene(shown);
-    }
+    ht::Director::getInstance()->replaceScene(shown);
 }
 
 // --- shared helpers --------------------------------------------------------------------------

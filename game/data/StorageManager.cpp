@@ -24,24 +24,32 @@ void StorageManager::saveInt(const char* key, int value) {
     auto* store = ht::UserDefault::getInstance();
     store->setIntegerForKey(key, value);
     store->flush();
+    written(key);
 }
 
 void StorageManager::saveDouble(const char* key, double value) {
     auto* store = ht::UserDefault::getInstance();
     store->setDoubleForKey(key, value);
     store->flush();
+    written(key);
 }
 
 void StorageManager::saveBool(const char* key, bool value) {
     auto* store = ht::UserDefault::getInstance();
     store->setBoolForKey(key, value);
     store->flush();
+    written(key);
 }
 
 void StorageManager::saveString(const char* key, std::string value) {
     auto* store = ht::UserDefault::getInstance();
     store->setStringForKey(key, value);
     store->flush();
+    written(key);
+}
+
+void StorageManager::written(const char* key) {
+    if (_writeObserver) _writeObserver(key);
 }
 
 int StorageManager::loadInt(const char* key) { return ht::UserDefault::getInstance()->getIntegerForKey(key); }

@@ -3,6 +3,7 @@
 
 #include "engine/base/Ref.h"
 
+#include <functional>
 #include <string>
 
 class StorageManager : public ht::Ref {
@@ -21,6 +22,13 @@ public:
     bool loadBool(const char* key);
     std::string loadString(const char* key);
 
+    /// Called with the key after every save… (tests and tools watch the order of writes).
+    using WriteObserver = std::function<void(const std::string& key)>;
+    void setWriteObserver(WriteObserver observer) { _writeObserver = std::move(observer); }
+
 private:
     StorageManager() = default;
+    void written(const char* key);
+
+    WriteObserver _writeObserver;
 };

@@ -53,12 +53,12 @@
 
 struct GameHarnessOptions {
     /// The asset root; empty means the built demo pack (GameHarness::demoContentDir()).
-    std::string contentDir;
+    std::string contentDir{};
     /// Keep the store in a temporary file (removed by the harness) instead of in memory. Either
     /// kind survives kill(); only a file store survives a second harness on the same path.
     bool fileStore = false;
     /// A store file of your own (kept); overrides fileStore.
-    std::string storePath;
+    std::string storePath{};
     /// Epoch second the clock starts at (2026-01-01 00:00:00 UTC by default).
     int64_t epoch = 1767225600;
     /// Seed of the random source.
@@ -88,6 +88,7 @@ public:
         _log = std::make_unique<ht::LogCapture>(!_options.echoLog);
         freshProcess();
         _clock = std::make_unique<ht::ManualClock>(_options.epoch);
+        _baseSeconds = static_cast<double>(_options.epoch);
         ht::Random::seed(_options.seed);
 
         if (!_options.storePath.empty()) {
@@ -162,16 +163,27 @@ public:
         for (int i = 0; i < n; ++i) {
             director->mainLoop(kFrameSeconds);
             ht::AudioEngine::update(kFrameSeconds);
-            _clock->advance(kFrameSeconds);
+            // Whole seconds stay exact however many frames run: the clock is set from a frame
+            // count, not summed from 1/60 s steps.
+            ++_frames;
+            _clock->set(_baseSeconds + static_cast<double>(_frames) / 60);
         }
     }
     /// Runs frames for s seconds (rounded to whole frames).
     void runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60 + 0.5)); }
-    /// Moves the epoch clock without running frames (time spent in the background).
-    void sleep(double seconds) { _clock->advance(seconds); }
+    /// Moves the epoch clock without running frames (time spent in the background), s.
+    void sleep(double seconds) {
+        _baseSeconds += seconds;
+        _clock->set(_baseSeconds + static_cast<double>(_frames) / 60);
+    }
     /// Now, in whole epoch seconds.
     int64_t now() const { return _clock->now(); }
-    ht::ManualClock& clock() { return *_clock; }
+    /// Puts the clock at an epoch second (the frames already run no longer count).
+    void setNow(int64_t epochSecond) {
+        _baseSeconds = static_cast<double>(epochSecond);
+        _frames = 0;
+        _clock->set(_baseSeconds);
+    }
 
     // --- touches ----------------------------------------------------------------------------
     void press(float x, float y, int id = 0) { dispatcher()->handleTouchBegan(id, ht::Vec2(x, y)); }
@@ -283,6 +295,8 @@ private:
     GameHarnessOptions _options;
     std::unique_ptr<ht::LogCapture> _log;
     std::unique_ptr<ht::ManualClock> _clock;
+    double _baseSeconds = 0; // the epoch plus every sleep()
+    int64_t _frames = 0;     // frames run by this harness
     std::string _storePath;
     bool _ownsStoreFile = false;
 };
