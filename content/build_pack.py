@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Builds a content pack from a story source.
+
+    build_pack.py --story content/demo/story.py --packgen PATH --font FONT --out DIR [--lame lame]
+
+Writes the property lists (lists/*.plist) from the story, has honeytale-packgen draw the art and
+synthesise the sounds, encodes the sounds to MP3 with lame, copies the font, and puts the finished
+pack at DIR in one rename, so a half-built pack is never seen there. Everything is derived from
+the story file: the same inputs give the same pack.
+"""
+
+import argparse
+import concurrent.futures
+import importlib.util
+import os
+import plistlib
+import shutil
+import subprocess
+import sys
+
+NEXT = "次へ"
+CLOSE = "閉じる"
+BREAK = "改"  # "next2": ends a book page after this row
+
+# Width limits of the pages (characters per line) and how many lines fit.
+PAGE_LIMITS = {"pop": (14, 5), "box": (18, 3), "black": (14, 7)}
+
+
+class StoryError(Exception):
+    pass
+
+
+def text_line_brake(text, width):
+    """The game's line breaking: a break every `width` characters, never before 。 or ×."""
+    out, count, pending = [], 0, False
+    for ch in text:
+        if pending and ch not in ("。", "×"):
+            out.append("\n")
+            count, pending = 0, False
+        out.append(ch)
+        count += 1
+        if count >= width:
+            pending = True
+    return "".join(out)
+
+
+def load_story(path):
+    spec = importlib.util.spec_from_file_location("story", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+# ---------------------------------------------------------------------------------------------
+# Lists
+# ---------------------------------------------------------------------------------------------
+
+
+def frame_names(n):
+    return ["c%02d_stand" % n, "c%02d_walk1" % n, "c%02d_walk2" % n, "c%02d_pose" % n]
+
+
+def item_names(n):
+    return ["i%02d_a" % n, "i%02d_b" % n]
+
+
+def build_rows(ch):
+    """The scenario rows of one chapter, every key filled in."""
+    maxexp = ch["maxexp"]
+    rows, cur_bg, last_exp = [], ch["bg"], 0
+    for src in ch["rows"]:
+        kind = src["kind"]
+        exp = last_exp if src["level"] is None else src["level"] * maxexp // 2
+        last_exp = exp
+        bg = cur_bg
+        if kind == "pop" and src.get("bg"):
+            cur_bg = bg = src["bg"]
+        elif kind == "box" and src.get("bg"):
+            bg = src["bg"]
+        elif kind == "bgch":
+            cur_bg = bg = src["bg"]
+        row = {
+            "disp": src["disp"],
+            "exp": exp,
+            "color": "white",
+            "next": "",
+            "textbox": 1 if kind == "box" or (kind.startswith("choice") and src.get("textbox")) else 0,
+            "dispmode": 1 if kind == "black" else 0,
+            "bg": bg,
+            "text": src["text"],
+            "disp2": src.get("who", "") if kind == "box" else "",
+            "nextstage": "",
+            "next2": "",
+        }
+        if kind.startswith("choice"):
+            row["next"] = src["mark"]
+            row["nextstage"] = src["to"]
+        rows.append((kind, row))
+    if not rows:
+        raise StoryError("chapter %d has no rows" % ch["number"])
+    last_kind, last = rows[-1]
+    if ch["end"] is not None:
+        if last_kind.startswith("choice"):
+            raise StoryError("chapter %d ends with a choice and an end %r" % (ch["number"], ch["end"]))
+        last["nextstage"] = ch["end"]
+    elif last_kind != "choice2":
+        raise StoryError("chapter %d has neither an end nor a closing choice" % ch["number"])
+
+    # "next": a page whose following stop plays at once gets 次へ, else a close button.
+    for i, (kind, row) in enumerate(rows):
+        if kind not in PAGE_LIMITS:
+            continue
+        j = i + 1
+        if j < len(rows) and rows[j][1]["text"].startswith("effect_se"):
+            j += 1  # played with this page by the look-ahead
+        while j < len(rows) and rows[j][1]["disp"] == 1:
+            j += 1
+        row["next"] = NEXT if j >= len(rows) or rows[j][1]["exp"] <= row["exp"] else CLOSE
+
+    # "next2": book pages hold up to three rows and break where the story waits for the gauge.
+    shown = 0
+    for i, (kind, row) in enumerate(rows):
+        visible = row["disp"] != 2 and not row["text"].startswith(("effect_", "bg_ch"))
+        shown += 1 if visible else 0
+        boundary = i == len(rows) - 1 or rows[i + 1][1]["exp"] > row["exp"]
+        if shown and (boundary or shown >= 3):
+            row["next2"] = BREAK
+            shown = 0
+    return [r for _, r in rows]
+
+
+def validate_chapter(ch, rows):
+    n = ch["number"]
+    if not 4 <= len(rows) <= 15:
+        raise StoryError("chapter %d has %d rows (4 to 15 expected)" % (n, len(rows)))
+    if len(ch["name"]) > 6 or len(ch["name2"]) > 10:
+        raise StoryError("chapter %d: name or sub-title too long for the map plates" % n)
+    for i, row in enumerate(rows):
+        kind = ("box" if row["textbox"] else "black" if row["dispmode"] else "pop")
+        text = row["text"]
+        if text.startswith(("effect_", "bg_ch", "book_")):
+            continue
+        if row["next"] in ("選択肢", "選択"):
+            if len(text) > 16:
+                raise StoryError("chapter %d row %d: choice title longer than 16 characters" % (n, i))
+            continue
+        width, lines = PAGE_LIMITS[kind]
+        got = text_line_brake(text, width).count("\n") + 1
+        if got > lines:
+            raise StoryError("chapter %d row %d: %d lines on a %s page (at most %d): %s" % (n, i, got, kind, lines, text))
+
+
+def build_lists(story):
+    chara, items, scene, message = {}, {}, {}, {}
+    for ch in story.CHAPTERS:
+        n = ch["number"]
+        a = frame_names(n)
+        chara["chara_%d" % n] = {"anim1": a[0], "anim2": a[1], "anim3": a[2], "anim4": a[3]}
+        it = item_names(n)
+        items["chara_%d" % n] = {"anim1": it[0], "anim2": it[1]}
+        scene["scene_%d" % n] = {
+            "bg": ch["bg"],
+            "bgm": ("bgm_%02d" % n) if ch["bgm"] else "",
+            "ex_bgm": "ex_%02d" % n,
+            "stage_name": ch["name"],
+            "stage_name2": ch["name2"],
+            "exp": ch["exp"],
+            "maxexp": ch["maxexp"],
+        }
+        rows = build_rows(ch)
+        validate_chapter(ch, rows)
+        message["stage_%d" % n] = rows
+    numbers = sorted(ch["number"] for ch in story.CHAPTERS)
+    if numbers != list(range(len(numbers))):
+        raise StoryError("chapters must be numbered 0 … n−1 without gaps")
+    return {
+        "db_chara_parameter.plist": {"chara": chara},
+        "db_item_parameter.plist": {"items": items},
+        "db_stage_parameter.plist": {"scene": scene},
+        "db_message_parameter.plist": {"message": message},
+        "db_game_parameter.plist": {"game": dict(story.GAME)},
+        "settings.plist": {"settings": dict(story.SETTINGS)},
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Art and sound manifest
+# ---------------------------------------------------------------------------------------------
+
+DARK_KINDS = {"cave", "storm", "night", "roots", "spring"}
+
+
+def manifest_lines(story, lists):
+    lines = ["ui"]
+    for ch in story.CHAPTERS:
+        n = ch["number"]
+        species = "spider" if n == 30 else "bee"
+        lines.append("\t".join(["chapter", str(n), str(ch["hue"]), species, ch["item"], *frame_names(n), *item_names(n),
+                                ch["name"], ch["name2"]]))
+    used = {"home_c", "home_bg", "top", "splash", "black"}
+    for ch in story.CHAPTERS:
+        used.add(ch["bg"])
+        if isinstance(ch["end"], str):
+            used.add(ch["end"])
+    for rows in lists["db_message_parameter.plist"]["message"].values():
+        for row in rows:
+            used.add(row["bg"])
+            if row["text"].startswith("bg_ch"):
+                used.add(row["text"].split(",")[1])
+    missing = sorted(used - set(story.BACKGROUNDS))
+    if missing:
+        raise StoryError("backgrounds without a recipe: " + ", ".join(missing))
+    for name in sorted(used):
+        kind, top, bottom, ground, accent = story.BACKGROUNDS[name]
+        cap, cap2 = name, ""
+        if name in story.ENDINGS:
+            cap, cap2 = story.ENDINGS[name]["title"], story.ENDINGS[name]["subtitle"]
+        lines.append("\t".join(["background", name, kind, top, bottom, ground, accent, "0", cap, cap2]))
+    for name, (kind, top, bottom, ground, accent) in sorted(story.PNG_BACKGROUNDS.items()):
+        lines.append("\t".join(["background", name, kind, top, bottom, ground, accent, "1", name, ""]))
+    for name, (species, body, accent, caption) in sorted(story.PORTRAITS.items()):
+        lines.append("\t".join(["portrait", name, species, body, accent, caption]))
+    for name, (motif, hue, caption) in sorted(story.EFFECTS.items()):
+        lines.append("\t".join(["effect", "effect_" + name, motif, str(hue), caption]))
+    for number, (motif, hue, caption) in sorted(story.PICTURES.items()):
+        lines.append("\t".join(["picture", str(number), motif, str(hue), caption]))
+    # Music: a loop per chapter and one for its special passages, and the title's.
+    lines.append("\t".join(["bgm", "home", "title", "65", "100", "7"]))
+    for ch in story.CHAPTERS:
+        n = ch["number"]
+        kind = story.BACKGROUNDS[ch["bg"]][0]
+        root = 57 + (ch["hue"] // 30) % 12
+        if ch["bgm"]:
+            mood = "dark" if kind in DARK_KINDS else "bright"
+            lines.append("\t".join(["bgm", "bgm_%02d" % n, mood, str(root), str(84 + (n * 7) % 30), str(100 + n)]))
+        lines.append("\t".join(["bgm", "ex_%02d" % n, "pad", str(root - 3), str(66 + (n * 5) % 14), str(200 + n)]))
+    for name, style in sorted(story.SOUND_EFFECTS.items()):
+        lines.append("\t".join(["se", name, style]))
+    return lines
+
+
+# ---------------------------------------------------------------------------------------------
+# Build
+# ---------------------------------------------------------------------------------------------
+
+
+def encode(lame, wav, mp3):
+    os.makedirs(os.path.dirname(mp3), exist_ok=True)
+    subprocess.run([lame, "--quiet", "--noreplaygain", "-m", "m", "-b", "48", wav, mp3], check=True)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--story", required=True)
+    ap.add_argument("--packgen", required=True)
+    ap.add_argument("--font", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--lame", default="lame")
+    ap.add_argument("--jobs", type=int, default=4)
+    args = ap.parse_args(argv)
+
+    story = load_story(args.story)
+    lists = build_lists(story)
+
+    out = os.path.abspath(args.out)
+    work = out + ".work"
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "lists"))
+    for name, root in lists.items():
+        with open(os.path.join(work, "lists", name), "wb") as f:
+            plistlib.dump(root, f, fmt=plistlib.FMT_XML, sort_keys=True)
+
+    wav = out + ".wav"
+    shutil.rmtree(wav, ignore_errors=True)
+    manifest = out + ".manifest.txt"
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("\n".join(manifest_lines(story, lists)) + "\n")
+    subprocess.run([args.packgen, manifest, work, args.font, wav], check=True)
+
+    jobs = []
+    for sub in ("bgm", "se"):
+        folder = os.path.join(wav, sub)
+        for name in sorted(os.listdir(folder)):
+            stem = os.path.splitext(name)[0]
+            jobs.append((os.path.join(folder, name), os.path.join(work, "sounds", sub, stem + ".mp3")))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for future in [pool.submit(encode, args.lame, w, m) for w, m in jobs]:
+            future.result()
+
+    os.makedirs(os.path.join(work, "fonts"))
+    shutil.copyfile(args.font, os.path.join(work, "fonts", "arial.ttf"))
+
+    old = out + ".old"
+    shutil.rmtree(old, ignore_errors=True)
+    if os.path.exists(out):
+        os.rename(out, old)
+    os.rename(work, out)
+    shutil.rmtree(old, ignore_errors=True)
+    shutil.rmtree(wav, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except StoryError as e:
+        print("build_pack: story: %s" % e, file=sys.stderr)
+        sys.exit(1)
+    except subprocess.CalledProcessError as e:
+        print("build_pack: %s failed with status %d" % (e.cmd[0], e.returncode), file=sys.stderr)
+        sys.exit(1)
