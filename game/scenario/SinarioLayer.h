@@ -25,7 +25,9 @@ class Ref;
 } // namespace ht
 
 class BackgroundLayer;
+class EventLabel;
 class ModalLayer;
+class SinarioRow;
 
 class SinarioLayer : public ht::Layer, public create_func<SinarioLayer> {
 public:
@@ -122,21 +124,16 @@ public:
     static constexpr float kOpeningDelay = 1.5f;
 
 private:
-    // Rows
-    ht::ValueMap row(int stage, int index);
-    int rowInt(const ht::ValueMap& row, int stage, int index, const char* key);
-    std::string rowText(const ht::ValueMap& row, int stage, int index, const char* key);
-
     // Interpreter helpers
     bool endOfChapter(int stage, int index);
-    void startIllust(const std::string& text);
+    void startIllust(const SinarioRow& row, const std::string& text);
     void changeHomeBg(const std::string& name);
-    bool showChoice(int stage, int index, const ht::ValueMap& first);
+    bool showChoice(int stage, int index, const SinarioRow& first);
     void saveIndex(int stage, int index);
 
     // Pages
-    bool buildTextBoxPage(int stage, const std::string& text, const std::string& next, const std::string& bg,
-                          const std::string& chara);
+    bool buildTextBoxPage(const SinarioRow& row, const std::string& text, const std::string& next,
+                          const std::string& bg);
     bool buildBlackPage(int stage, const std::string& text, const std::string& next);
     bool buildPopupPage(const std::string& text, const std::string& next);
     /// Sends the character to the middle and fades the items out (the full-gauge opening).
@@ -145,9 +142,9 @@ private:
     void startBlackTyping();
 
     // Buttons
-    void onBlackButton(ht::Ref* sender, ht::Widget::TouchEventType type);
-    void onPopupButton(ht::Ref* sender, ht::Widget::TouchEventType type);
-    void onTextBoxButton(ht::Ref* sender, ht::Widget::TouchEventType type);
+    void onBlackButton(ht::Widget::TouchEventType type);
+    void onPopupButton(ht::Widget::TouchEventType type);
+    void onTextBoxButton(ht::Widget::TouchEventType type);
     void onSelectButton(int option, ht::Widget::TouchEventType type);
 
     // Node lookups (null when missing)
@@ -170,4 +167,7 @@ private:
     int _selectTarget2 = 0;
     std::string _charaName;
     int _openingState = 0;
+    /// Row of the choice on screen (its first option); the saved index may name an earlier
+    /// skipped row, so the row after the choice is counted from here.
+    int _selectIndex = 0;
 };
