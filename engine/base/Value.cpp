@@ -1,6 +1,8 @@
 #include "engine/base/Value.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <sstream>
 
@@ -10,6 +12,22 @@ const Value Value::Null;
 
 namespace {
 const ValueVector kEmptyVector;
+
+// Out-of-range reals and texts clamp to the int range instead of overflowing.
+int clampToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// Reads a leading integer like atoi, clamped to the int range.
+int textToInt(const std::string& text) {
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 const ValueMap kEmptyMap;
 
 std::string formatReal(double v) {
@@ -83,10 +101,10 @@ void Value::copyFrom(const Value& other) {
 int Value::asInt() const {
     switch (_type) {
     case Type::INTEGER: return _field.i;
-    case Type::FLOAT: return static_cast<int>(_field.f);
-    case Type::DOUBLE: return static_cast<int>(_field.d);
+    case Type::FLOAT: return clampToInt(_field.f);
+    case Type::DOUBLE: return clampToInt(_field.d);
     case Type::BOOLEAN: return _field.b ? 1 : 0;
-    case Type::STRING: return std::atoi(_string.c_str());
+    case Type::STRING: return textToInt(_string);
     default: return 0;
     }
 }

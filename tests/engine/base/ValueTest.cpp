@@ -12,6 +12,7 @@ TEST(Value, IntConversionFollowsAtoi) {
         {Value(42), 42},        {Value("17"), 17},       {Value(" 8xyz"), 8},
         {Value("abc"), 0},      {Value(""), 0},          {Value(-3.9), -3},
         {Value(true), 1},       {Value(), 0},            {Value(ValueMap{}), 0},
+        {Value(1e12), 2147483647}, {Value(-1e12), -2147483647 - 1}, {Value("99999999999"), 2147483647},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.asInt(), c.expected) << c.value.getDescription();
 }
