@@ -1,11 +1,96 @@
 #include "game/home/GameButtonLayer.h"
 
+#include "engine/base/Macros.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Button.h"
+#include "game/app/GameEvents.h"
+#include "game/app/GameManager.h"
+
+#if __has_include("game/sound/SoundManager.h")
+#include "game/sound/SoundManager.h"
+#define HT_HOME_HAS_SOUND 1
+#endif
+
+#include <cstddef>
+
+namespace {
+
+/// What each button looks like, where it sits and what it announces.
+struct ButtonSpec {
+    int tag;
+    const char* image;
+    float x;
+    float y;
+    bool fromTop; // y counts down from the visible top
+    bool heart;   // plays the heart sound instead of the common one
+    const char* event;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {GameButtonLayer::kTagMenu, "zukan.png", 80, 240, false, false, kEventMenuButton},
+    {GameButtonLayer::kTagTweet, "tweet_icon.png", 200, 240, false, false, kEventTweetButton},
+    {GameButtonLayer::kTagMovie, "movie_icon.png", 320, 240, false, false, kEventMovieButton},
+    {GameButtonLayer::kTagRecovery, "star_icon.png", 560, 240, false, true, kEventRecoveryButton},
+    {GameButtonLayer::kTagMoreApps, "quibex_apps_icon.png", 80, 130, true, false, kEventMoreAppsButton},
+};
+
+} // namespace
+
 bool GameButtonLayer::init() {
+    if (!ht::Layer::init()) return false;
+    setCascadeOpacityEnabled(true);
     _enabled.fill(true);
-    return ht::Layer::init();
+
+    const ht::Size visible = ht::Director::getInstance()->getVisibleSize();
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        ht::Button* button = ht::Button::create(spec.image, "", "", ht::Widget::TextureResType::PLIST);
+        if (button == nullptr) continue;
+        button->setAnchorPoint(ht::Vec2(0.5f, 1.0f));
+        // The top button hangs a whole number of points below the visible top.
+        const float y = spec.fromTop ? static_cast<float>(static_cast<int>(visible.height - spec.y)) : spec.y;
+        button->setPosition(ht::Vec2(spec.x, y));
+        button->setTag(spec.tag);
+        button->setTouchEnabled(true);
+        const int index = static_cast<int>(i);
+        button->addTouchEventListener([this, index](ht::Ref*, ht::Widget::TouchEventType type) {
+            if (type == ht::Widget::TouchEventType::ENDED) onButton(index);
+        });
+        addChild(button);
+    }
+    return true;
 }
-void GameButtonLayer::enableButton(int, bool) {}
+
+void GameButtonLayer::onButton(int index) {
+    HT_CHECK_RETURN(index >= 0 && index < static_cast<int>(std::size(kButtons)), "button index out of range");
+    const ButtonSpec& spec = kButtons[index];
+#ifdef HT_HOME_HAS_SOUND
+    if (spec.heart) {
+        SoundManager::getInstance()->playHeart();
+    } else {
+        SoundManager::getInstance()->playOpen();
+    }
+#endif
+    // The game scene may replace the running scene from its handler; keep this layer alive
+    // until the dispatch is over.
+    retain();
+    getEventDispatcher()->dispatchCustomEvent(spec.event, nullptr);
+    autorelease();
+}
+
+void GameButtonLayer::enableButton(int tag, bool enabled) {
+    HT_CHECK_RETURN(tag >= 0 && tag < static_cast<int>(_enabled.size()), "button tag out of range");
+    bool& flag = _enabled[static_cast<size_t>(tag)];
+    if (flag == enabled) return;
+    flag = enabled;
+    if (auto* widget = dynamic_cast<ht::Widget*>(getChildByTag(tag))) {
+        widget->setEnabled(enabled);
+        widget->setTouchEnabled(enabled);
+    }
+}
+
 bool GameButtonLayer::isButtonEnabled(int tag) const {
-    return tag < 0 || tag >= static_cast<int>(_enabled.size()) || _enabled[static_cast<size_t>(tag)];
+    if (tag < 0 || tag >= static_cast<int>(_enabled.size())) return true;
+    return _enabled[static_cast<size_t>(tag)];
 }
-void GameButtonLayer::onButton(int) {}
