@@ -18,6 +18,9 @@ const std::string kStepKey = "ht.ScrollView.step";
 constexpr float kDecelerationPerFrame = 0.95f;
 // Below this speed (points per second) deceleration stops.
 constexpr float kMinSpeed = 60.0f;
+// Fastest fling, points per second (a drag whose moves all came within one frame is not a
+// throw across the whole list).
+constexpr float kMaxSpeed = 5000.0f;
 // How far past an end deceleration may carry the content before it bounces back, as a share of
 // the view.
 constexpr float kInsetRatio = 0.2f;
@@ -368,8 +371,11 @@ void ScrollView::observeEnded(Touch* touch) {
                                 ? _frameDelta / Director::getInstance()->getAnimationInterval()
                                 : _dragVelocity;
             velocity = filterAxis(velocity, _direction);
+            velocity = Vec2(std::clamp(velocity.x, -kMaxSpeed, kMaxSpeed), std::clamp(velocity.y, -kMaxSpeed, kMaxSpeed));
             _dragging = false;
-            if (std::fabs(velocity.x) > kMinSpeed || std::fabs(velocity.y) > kMinSpeed) {
+            bool inRange = clampOffset(getContentOffset()) == getContentOffset();
+            // Released past an end it bounces back at once; inside the range it coasts.
+            if (inRange && (std::fabs(velocity.x) > kMinSpeed || std::fabs(velocity.y) > kMinSpeed)) {
                 _velocity = velocity;
                 _decelerating = true;
             } else {

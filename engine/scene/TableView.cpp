@@ -25,9 +25,10 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, 
 bool TableView::initWithViewSize(const Size& size, Node* container) {
     if (!ScrollView::initWithViewSize(size, container)) return false;
     _direction = Direction::VERTICAL;
-    reloadData();
-    // Show the start of the content: the top for a vertical table.
-    applyOffset(Vec2(0, minContainerOffset().y));
+    updateCellPositions();
+    // Start at the top of the content, then build only the cells in sight there (no delegate yet).
+    _container->setPosition(0, minContainerOffset().y);
+    updateCellsInSight();
     return true;
 }
 
@@ -139,10 +140,14 @@ void TableView::reloadData() {
     for (auto& [idx, cell] : _cellsUsed) used.push_back(cell);
     _cellsUsed.clear();
     for (auto& cell : used) moveCellOutOfSight(cell.get());
+    float oldHeight = getContentSize().height;
     updateCellPositions();
     Vec2 offset = getContentOffset();
+    // A top-down list keeps its top where it was when rows come or go.
+    if (_direction != Direction::HORIZONTAL && _fillOrder == VerticalFillOrder::TOP_DOWN)
+        offset.y -= getContentSize().height - oldHeight;
     Vec2 inRange = clampOffset(offset);
-    if (inRange != offset && !_dragging) {
+    if (inRange != getContentOffset() && !_dragging) {
         stopScrolling();
         applyOffset(inRange); // builds the cells in sight
     }
