@@ -28,6 +28,7 @@
 #include "engine/director/GLView.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/jni/CallLog.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -262,6 +263,18 @@ public:
     /// The store path in use (":memory:" for the in-memory store).
     const std::string& storePath() const { return _storePath; }
 
+    // --- outgoing calls -----------------------------------------------------------------------
+    /// The platform calls ("java …", "ad …", "audio …") since the last calls(); empties the record.
+    static std::vector<std::string> calls() { return ht::CallLog::drain(); }
+    /// Number of calls recorded since the last calls() that contain the text.
+    static int countCalls(const std::string& text) {
+        int n = 0;
+        for (const std::string& line : ht::CallLog::peek()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+    /// Engine objects alive now (leak checks across scene changes).
+    static int64_t liveRefs() { return ht::Ref::liveCount(); }
+
     // --- log ----------------------------------------------------------------------------------
     /// The log lines captured since the harness started (or the last clearLog()).
     const ht::LogCapture& log() const { return *_log; }
@@ -278,6 +291,7 @@ private:
         ht::SpriteFrameCache::getInstance()->removeAll();
         ht::AudioEngine::reset();
         ht::JniHelper::reset();
+        ht::CallLog::clear();
         ht::AutoreleasePool::getInstance()->clear();
     }
 
