@@ -56,8 +56,15 @@ void LayerColor::changeWidthAndHeight(float width, float height) { setContentSiz
 void LayerColor::describe(NodeDescription& out) const {
     Layer::describe(out);
     out.className = "LayerColor";
-    out.add("color", "(" + std::to_string(_realColor.r) + "," + std::to_string(_realColor.g) + "," +
-                         std::to_string(_realColor.b) + ")");
+    std::string color;
+    color += '(';
+    color += std::to_string(_realColor.r);
+    color += ',';
+    color += std::to_string(_realColor.g);
+    color += ',';
+    color += std::to_string(_realColor.b);
+    color += ')';
+    out.add("color", color);
 }
 
 } // namespace ht

@@ -41,7 +41,14 @@ void NodeDescription::add(const std::string& key, bool value) { add(key, std::st
 void NodeDescription::add(const std::string& key, float value) { add(key, formatNumber(value)); }
 
 void NodeDescription::addPair(const std::string& key, float x, float y) {
-    add(key, "(" + formatNumber(x) + "," + formatNumber(y) + ")");
+    // Appended piecewise: GCC 12 at -O3 warns (falsely) on a chain of string operator+.
+    std::string pair;
+    pair += '(';
+    pair += formatNumber(x);
+    pair += ',';
+    pair += formatNumber(y);
+    pair += ')';
+    add(key, pair);
 }
 
 std::string NodeDescription::get(const std::string& key) const {

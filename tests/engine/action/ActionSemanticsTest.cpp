@@ -221,7 +221,8 @@ TEST_P(CloneReverse, CloneAndReverseKeepTheDuration) {
     EXPECT_FLOAT_EQ(copy->getDuration(), GetParam().duration);
     EXPECT_FLOAT_EQ(back->getDuration(), GetParam().duration);
     EXPECT_EQ(typeid(*copy), typeid(*action));
-    // A clone runs on its own.
+    // A clone runs on its own (RemoveSelf takes the node out of the scene: keep it).
+    RefPtr<Node> keep(node);
     node->runAction(copy);
     frames(200);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
