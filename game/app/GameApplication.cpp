@@ -6,15 +6,8 @@
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
 #include "game/device/LocalNotificationManager.h"
-
-#if __has_include("game/menu/TopScene.h")
 #include "game/menu/TopScene.h"
-#define HONEYTALE_HAS_TOP_SCENE 1
-#endif
-#if __has_include("game/sound/SoundManager.h")
 #include "game/sound/SoundManager.h"
-#define HONEYTALE_HAS_SOUND_MANAGER 1
-#endif
 
 namespace {
 constexpr float kDesignWidth = 640;
@@ -49,15 +42,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     GameManager::getInstance()->initGame();
 
-#ifdef HONEYTALE_HAS_TOP_SCENE
-    director->runWithScene(TopScene::createScene(true, false));
-#else
-    director->runWithScene(ht::Scene::create());
-#endif
+    // The title waits for a tap after its splash.
+    ht::Scene* title = TopScene::createScene(true, false);
+    director->runWithScene(title != nullptr ? title : ht::Scene::create());
 
-#ifdef HONEYTALE_HAS_SOUND_MANAGER
     SoundManager::getInstance()->preload();
-#endif
     AdManager::getInstance()->initAd();
     AdManager::getInstance()->reqAdInter(1);
     return true;
@@ -65,9 +54,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::applicationDidEnterBackground() {
     ht::Director::getInstance()->stopAnimation();
-#ifdef HONEYTALE_HAS_SOUND_MANAGER
     SoundManager::getInstance()->sndPause();
-#endif
     AdManager::getInstance()->stop();
     LocalNotificationManager::getInstance()->showLogin();
 }
@@ -75,8 +62,6 @@ void GameApplication::applicationDidEnterBackground() {
 void GameApplication::applicationWillEnterForeground() {
     ht::Director::getInstance()->startAnimation();
     LocalNotificationManager::getInstance()->cancelLogin();
-#ifdef HONEYTALE_HAS_SOUND_MANAGER
     SoundManager::getInstance()->sndResume();
-#endif
     AdManager::getInstance()->restart();
 }

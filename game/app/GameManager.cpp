@@ -16,15 +16,10 @@
 #include "game/data/StorageManager.h"
 #include "game/data/TextuerManager.h"
 
-// The top-level scenes join the flow as their subsystems are in the tree.
-#if __has_include("game/menu/TopScene.h")
-#include "game/menu/TopScene.h"
-#define HONEYTALE_HAS_TOP_SCENE 1
-#endif
-#if __has_include("game/home/GameScene.h")
 #include "game/home/GameScene.h"
-#define HONEYTALE_HAS_GAME_SCENE 1
-#endif
+#include "game/menu/TopScene.h"
+
+// The story map and the picture book join the flow as their subsystem lands.
 #if __has_include("game/menu/MapScene.h")
 #include "game/menu/MapScene.h"
 #define HONEYTALE_HAS_MAP_SCENE 1
@@ -156,24 +151,9 @@ float GameManager::transitionDuration(eTransitionType transition) {
 
 ht::Scene* GameManager::createSceneForStep(eSceneStep step) {
     switch (step) {
-    case kSceneStepTitle:
-#ifdef HONEYTALE_HAS_TOP_SCENE
-        return TopScene::createScene(false, false);
-#else
-        return ht::Scene::create();
-#endif
-    case kSceneStepTitleSkip:
-#ifdef HONEYTALE_HAS_TOP_SCENE
-        return TopScene::createScene(false, true);
-#else
-        return ht::Scene::create();
-#endif
-    case kSceneStepGame:
-#ifdef HONEYTALE_HAS_GAME_SCENE
-        return GameScene::createScene();
-#else
-        return ht::Scene::create();
-#endif
+    case kSceneStepTitle: return TopScene::createScene(false, false);
+    case kSceneStepTitleSkip: return TopScene::createScene(false, true);
+    case kSceneStepGame: return GameScene::createScene();
     case kSceneStepMap:
 #ifdef HONEYTALE_HAS_MAP_SCENE
         return MapScene::createScene();

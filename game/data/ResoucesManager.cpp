@@ -6,11 +6,7 @@
 #include "engine/resource/PlistReader.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/StorageManager.h"
-
-#if __has_include("game/sound/SoundManager.h")
 #include "game/sound/SoundManager.h"
-#define HONEYTALE_HAS_SOUND_MANAGER 1
-#endif
 
 #include <cstdio>
 
@@ -410,9 +406,7 @@ float ResoucesManager::getBgmVolume() {
 
 void ResoucesManager::setBgmVolume(float volume) {
     store()->saveDouble(kKeyBgmVolume, volume);
-#ifdef HONEYTALE_HAS_SOUND_MANAGER
     SoundManager::getInstance()->setBgmVolume(volume);
-#endif
 }
 
 float ResoucesManager::getSeVolume() {

@@ -78,13 +78,16 @@ TEST(Launch, BackgroundStopsFramesAndForegroundRestartsThem) {
     ASSERT_TRUE(game.launch());
     game.runFrames(2);
     auto* director = ht::Director::getInstance();
+    game.calls();
     game.background();
     EXPECT_FALSE(director->isAnimating());
+    EXPECT_EQ(game.countCalls("audio pauseAll"), 1);
     const uint64_t frames = director->getTotalFrames();
     game.runFrames(5);
     EXPECT_EQ(director->getTotalFrames(), frames);
     game.foreground();
     EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(game.countCalls("audio resumeAll"), 1);
     game.runFrames(5);
     EXPECT_GT(director->getTotalFrames(), frames);
 }

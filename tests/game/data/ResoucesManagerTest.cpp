@@ -224,6 +224,16 @@ TEST_F(ParameterDatabase, VolumesReadZeroWhileSoundIsOff) {
     EXPECT_EQ(res->getVoiceVolume(), 0.0f);
 }
 
+TEST_F(ParameterDatabase, TheMusicVolumeGoesToTheSoundManagerAtOnce) {
+    game.calls();
+    res->setBgmVolume(0.3f);
+    EXPECT_EQ(game.countCalls("audio setVolume"), 1);
+    EXPECT_EQ(game.countCalls(" 0.3"), 1);
+    res->setSeVolume(0.4f);
+    res->setVoiceVolume(0.6f);
+    EXPECT_EQ(game.countCalls("audio setVolume"), 1); // the other two are only stored
+}
+
 struct IntAccessor {
     const char* key;
     std::function<void(ResoucesManager*, int)> set;
