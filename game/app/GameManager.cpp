@@ -16,18 +16,10 @@
 #include "game/data/StorageManager.h"
 #include "game/data/TextuerManager.h"
 
-#include "game/home/GameScene.h"
-#include "game/menu/TopScene.h"
-
-// The story map and the picture book join the flow as their subsystem lands.
-#if __has_include("game/menu/MapScene.h")
-#include "game/menu/MapScene.h"
-#define HONEYTALE_HAS_MAP_SCENE 1
-#endif
-#if __has_include("game/collection/ResultScene.h")
 #include "game/collection/ResultScene.h"
-#define HONEYTALE_HAS_RESULT_SCENE 1
-#endif
+#include "game/home/GameScene.h"
+#include "game/menu/MapScene.h"
+#include "game/menu/TopScene.h"
 
 #include <cmath>
 #include <cstdint>
@@ -154,18 +146,8 @@ ht::Scene* GameManager::createSceneForStep(eSceneStep step) {
     case kSceneStepTitle: return TopScene::createScene(false, false);
     case kSceneStepTitleSkip: return TopScene::createScene(false, true);
     case kSceneStepGame: return GameScene::createScene();
-    case kSceneStepMap:
-#ifdef HONEYTALE_HAS_MAP_SCENE
-        return MapScene::createScene();
-#else
-        return ht::Scene::create();
-#endif
-    case kSceneStepResult:
-#ifdef HONEYTALE_HAS_RESULT_SCENE
-        return ResultScene::createScene();
-#else
-        return ht::Scene::create();
-#endif
+    case kSceneStepMap: return MapScene::createScene();
+    case kSceneStepResult: return ResultScene::createScene();
     }
     return nullptr;
 }

@@ -7,6 +7,8 @@
 #include "engine/director/TransitionPageTurn.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameManager.h"
+#include "game/home/GameScene.h"
+#include "game/menu/TopScene.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,39 @@ TEST(SceneStep, ADamagedStepGoesToTheTitle) {
     GameManager::getInstance()->nextScene(kTransitionNone);
     EXPECT_NE(ht::Director::getInstance()->getNextScene(), nullptr);
     EXPECT_FLOAT_EQ(GameManager::transitionDuration(static_cast<eTransitionType>(5)), 0.0f);
+}
+
+template <typename T>
+bool holds(ht::Scene* scene) {
+    if (scene == nullptr) return false;
+    for (ht::Node* child : scene->getChildren())
+        if (dynamic_cast<T*>(child) != nullptr) return true;
+    return false;
+}
+
+TEST(SceneStep, EachStepBuildsItsScene) {
+    if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
+    GameHarness game;
+    ASSERT_TRUE(game.launch());
+    game.runFrames(1);
+    auto* gm = GameManager::getInstance();
+    auto build = [&](eSceneStep step) {
+        gm->setNextScene(step);
+        gm->nextScene(kTransitionNone);
+        ht::Scene* pending = ht::Director::getInstance()->getNextScene();
+        game.runFrames(1);
+        return pending;
+    };
+    EXPECT_TRUE(holds<TopScene>(build(kSceneStepTitle)));
+    EXPECT_TRUE(holds<TopScene>(build(kSceneStepTitleSkip)));
+    EXPECT_TRUE(holds<GameScene>(build(kSceneStepGame)));
+    // The story map and the picture book build their own scene (each subsystem's tests look inside).
+    ht::Scene* map = build(kSceneStepMap);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(holds<TopScene>(map) || holds<GameScene>(map));
+    ht::Scene* book = build(kSceneStepResult);
+    ASSERT_NE(book, nullptr);
+    EXPECT_FALSE(holds<TopScene>(book) || holds<GameScene>(book));
 }
 
 } // namespace
