@@ -121,6 +121,8 @@ protected:
     /// Lays the text out again and sets the content size.
     void updateContent();
 
+private:
+    // Private so that subclasses (the typing label keeps a text of its own) go through the setters.
     std::string _text;
     std::string _fontName;
     float _fontSize = kDefaultFontSize;

@@ -332,5 +332,33 @@ TEST_F(TableButtonsTest, APlateOutsideTheViewCannotBePressed) {
     EXPECT_EQ(events[2], "began,ended");
 }
 
+TEST_F(TableButtonsTest, NothingIsLeftAliveWhenTheSceneGoesDuringAPress) {
+    // The pressed plate holds its table while it follows the touch; a reset in the middle of the
+    // press must still free the whole tree.
+    auto dropTable = [this]() {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+        table = nullptr;
+        Director::getInstance()->reset();
+    };
+    dropTable();
+    int64_t baseline = Ref::liveCount();
+
+    auto* again = Scene::create();
+    Director::getInstance()->runWithScene(again);
+    frames(1);
+    addFrame("plate.png", Size(200, 80));
+    table = TableView::create(&rows, Size(300, 250));
+    table->setVerticalFillOrder(TableView::VerticalFillOrder::TOP_DOWN);
+    table->setPosition(0, 100);
+    again->addChild(table);
+    press(150, 300);
+    ASSERT_FALSE(events[0].empty()); // the plate took it
+    move(150, 302);
+    EXPECT_GT(Ref::liveCount(), baseline + 10);
+    dropTable();
+    EXPECT_EQ(Ref::liveCount(), baseline);
+}
+
 } // namespace
 } // namespace ht::test
