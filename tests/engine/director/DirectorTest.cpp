@@ -355,3 +355,19 @@ TEST_F(DirectorTest, ApplicationRegistersItselfWhileItLives) {
     }
     EXPECT_EQ(Application::getInstance(), nullptr);
 }
+
+TEST_F(DirectorTest, PausedDirectorStillDrawsButRunsNothing) {
+    int draws = 0;
+    director()->setDrawHook([&](Scene*) { ++draws; });
+    Scene* scene = runScene();
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, "t");
+    director()->pause();
+    frames(3);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(draws, 4);
+    director()->resume();
+    frames(1);
+    EXPECT_EQ(ticks, 1);
+    director()->setDrawHook(nullptr);
+}

@@ -299,3 +299,33 @@ TEST_F(Events, NoTouchesWhileATransitionRuns) {
     tap(5, 5, 2);
     EXPECT_EQ(calls, (Calls{"old.began+", "old.cancelled", "began"}));
 }
+
+TEST_F(Events, CustomListenersOnNodesFollowDrawOrderAndSkipStoppedNodes) {
+    std::vector<std::string> order;
+    auto onNode = [&](const std::string& name, int z) {
+        Node* node = Node::create();
+        scene->addChild(node, z);
+        auto* l = EventListenerCustom::create("e", [&order, name](EventCustom*) { order.push_back(name); });
+        dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+        return node;
+    };
+    onNode("back", 0);
+    Node* front = onNode("front", 3);
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("e", [&order](EventCustom*) { order.push_back("fixed-1"); }), -1);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(order, (std::vector<std::string>{"fixed-1", "front", "back"}));
+    order.clear();
+    RefPtr<Node> keep(front);
+    front->removeFromParentAndCleanup(false);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(order, (std::vector<std::string>{"fixed-1", "back"}));
+}
+
+TEST_F(Events, StopPropagationEndsTheDispatch) {
+    int later = 0;
+    dispatcher->addCustomEventListener("e", [](EventCustom* e) { e->stopPropagation(); });
+    dispatcher->addCustomEventListener("e", [&](EventCustom*) { ++later; });
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(later, 0);
+}
