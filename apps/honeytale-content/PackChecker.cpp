@@ -1,0 +1,838 @@
+// Index: [SECTION] helpers, loading, sheets, stages, characters and items, scripts, flow and
+// pictures, game table, settings, fixed files, font.
+
+#include "PackChecker.h"
+
+#include "ChapterFlow.h"
+#include "GameFacts.h"
+#include "GlyphCoverage.h"
+
+#include "engine/base/Log.h"
+#include "engine/resource/PlistReader.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+namespace htcontent {
+
+using ht::Value;
+using ht::ValueMap;
+using ht::ValueVector;
+
+namespace {
+
+const std::string kChara = "lists/db_chara_parameter.plist";
+const std::string kItem = "lists/db_item_parameter.plist";
+const std::string kStage = "lists/db_stage_parameter.plist";
+const std::string kMessage = "lists/db_message_parameter.plist";
+const std::string kGame = "lists/db_game_parameter.plist";
+const std::string kSettings = "lists/settings.plist";
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] helpers
+// ---------------------------------------------------------------------------------------------
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+bool isIntegerText(const std::string& s) {
+    std::string t = trim(s);
+    size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    if (i >= t.size()) return false;
+    for (; i < t.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+    }
+    return true;
+}
+
+std::string typeName(Value::Type t) {
+    switch (t) {
+    case Value::Type::NONE: return "nothing";
+    case Value::Type::INTEGER: return "an integer";
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: return "a real";
+    case Value::Type::BOOLEAN: return "a boolean";
+    case Value::Type::STRING: return "a text";
+    case Value::Type::VECTOR: return "an array";
+    case Value::Type::MAP: return "a dictionary";
+    }
+    return "something else";
+}
+
+/// A number in text read the way the C library's atoi reads it: nullopt when no digit follows.
+std::optional<int> leadingNumber(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+    return std::atoi(s.c_str() + start);
+}
+
+/// Pieces between commas, as the game splits ("a,,b," gives a, "", b).
+std::vector<std::string> splitFields(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::istringstream in(s);
+    std::string piece;
+    while (std::getline(in, piece, sep)) parts.push_back(piece);
+    return parts;
+}
+
+std::string rowWhere(int chapter, size_t row) {
+    return "stage_" + std::to_string(chapter) + " row " + std::to_string(row);
+}
+
+std::string hexCode(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+std::string utf8(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+/// "{{x,y},{w,h}}" -> four numbers.
+bool parseRect(const std::string& s, float& x, float& y, float& w, float& h) {
+    std::string digits;
+    for (char c : s) {
+        if (c != ' ' && c != '\t') digits += c;
+    }
+    char tail = 0;
+    return std::sscanf(digits.c_str(), "{{%f,%f},{%f,%f}}%c", &x, &y, &w, &h, &tail) == 4;
+}
+
+} // namespace
+
+PackChecker::PackChecker(std::string root) : _root(root), _files(std::move(root)) {}
+
+const std::vector<std::pair<std::string, std::string>>& PackChecker::lists() {
+    static const std::vector<std::pair<std::string, std::string>> l = {
+        {kChara, "chara"}, {kItem, "items"}, {kStage, "scene"}, {kMessage, "message"}, {kGame, "game"}, {kSettings, "settings"}};
+    return l;
+}
+
+void PackChecker::report(const std::string& file, const std::string& where, const std::string& key, const std::string& message) {
+    _problems.push_back({file, where, key, message});
+}
+
+const Value* PackChecker::need(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
+                               const std::string& why) {
+    auto it = m.find(key);
+    if (it == m.end()) {
+        report(file, where, key, "missing (" + why + ")");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool PackChecker::needInt(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
+                          const std::string& why, int& out) {
+    const Value* v = need(m, file, where, key, why);
+    if (!v) return false;
+    switch (v->getType()) {
+    case Value::Type::INTEGER: out = v->asInt(); return true;
+    case Value::Type::STRING:
+        if (isIntegerText(v->asString())) {
+            out = v->asInt();
+            return true;
+        }
+        report(file, where, key, "\"" + v->asString() + "\" is not a number");
+        return false;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+        if (v->asDouble() == static_cast<double>(v->asInt())) {
+            out = v->asInt();
+            return true;
+        }
+        report(file, where, key, "is a real with a fraction; the game reads whole numbers");
+        return false;
+    default: report(file, where, key, "is " + typeName(v->getType()) + ", not a number"); return false;
+    }
+}
+
+bool PackChecker::needText(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
+                           const std::string& why, std::string& out) {
+    const Value* v = need(m, file, where, key, why);
+    if (!v) return false;
+    switch (v->getType()) {
+    case Value::Type::STRING:
+    case Value::Type::INTEGER:
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: out = v->asString(); return true;
+    default: report(file, where, key, "is " + typeName(v->getType()) + ", not a text"); return false;
+    }
+}
+
+void PackChecker::needFile(const std::string& file, const std::string& where, const std::string& key,
+                           const std::string& assetPath, FileKind kind, const std::string& what) {
+    std::string wrong = _files.probe(assetPath, kind);
+    if (wrong.empty()) return;
+    // One line per missing file, at its first use; the count of other uses is added at the end.
+    auto seen = _missingFiles.find(assetPath);
+    if (seen != _missingFiles.end()) {
+        ++seen->second.second;
+        return;
+    }
+    _missingFiles[assetPath] = {_problems.size(), 0};
+    report(file, where, key, what.empty() ? wrong : wrong + " (" + what + ")");
+}
+
+void PackChecker::needBackground(const std::string& file, const std::string& where, const std::string& key,
+                                 const std::string& name, bool png) {
+    for (const char* size : {"_1136", "_960"}) {
+        std::string path = "images/background/" + name + size + (png ? ".png" : ".jpg");
+        needFile(file, where, key, path, png ? FileKind::Png : FileKind::Jpeg);
+    }
+}
+
+void PackChecker::needFixed(const std::string& assetPath, FileKind kind, const std::string& usedBy) {
+    std::string wrong = _files.fault(assetPath, kind);
+    if (!wrong.empty()) report(assetPath, "", "", wrong + " (" + usedBy + ")");
+}
+
+void PackChecker::needFrame(const std::string& file, const std::string& where, const std::string& key,
+                            const std::string& frame, const std::string& usedBy) {
+    if (_frames.count(frame) == 0) report(file, where, key, "frame " + frame + " is in none of the three sheets (" + usedBy + ")");
+}
+
+void PackChecker::noteText(const std::string& text, const std::string& file, const std::string& where, const std::string& key) {
+    std::vector<char32_t> cps;
+    if (!GlyphCoverage::decodeUtf8(text, cps)) report(file, where, key, "is not well-formed UTF-8");
+    const std::string place = file + ": " + where + " \"" + key + "\"";
+    for (char32_t cp : cps) {
+        if (cp >= 0x20) _characters.emplace(cp, place);
+    }
+}
+
+std::map<int, const ValueMap*> PackChecker::numberedRecords(const ValueMap& table, const std::string& file,
+                                                            const std::string& tableKey, const std::string& prefix,
+                                                            Value::Type type) {
+    std::map<int, const ValueMap*> out;
+    for (const auto& [key, value] : table) {
+        std::string digits = key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : std::string();
+        bool numbered = !digits.empty() && digits.size() <= 6 && (digits == "0" || digits[0] != '0');
+        for (char c : digits) numbered = numbered && std::isdigit(static_cast<unsigned char>(c));
+        if (!numbered) {
+            report(file, tableKey, key, "is not a record the game reads (records are named " + prefix + "N)");
+            continue;
+        }
+        if (value.getType() != type) {
+            report(file, tableKey, key, "is " + typeName(value.getType()) + ", not " + typeName(type));
+            continue;
+        }
+        out[std::stoi(digits)] = type == Value::Type::MAP ? &value.asValueMap() : nullptr;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] loading
+// ---------------------------------------------------------------------------------------------
+
+bool PackChecker::loadList(const std::string& file, const std::string& tableKey, ValueMap& table) {
+    std::optional<std::string> xml = _files.read(file);
+    if (!xml) {
+        report(file, "", "", "missing");
+        return false;
+    }
+    std::optional<Value> root;
+    {
+        ht::LogCapture capture;
+        root = ht::PlistReader::parse(*xml, file);
+        for (const std::string& line : capture.lines()) {
+            std::string msg = line;
+            std::string prefix = "plist: " + file + ": ";
+            if (msg.rfind(prefix, 0) == 0) msg = msg.substr(prefix.size());
+            report(file, "", "", msg);
+        }
+    }
+    if (!root) return false;
+    if (root->getType() != Value::Type::MAP) {
+        report(file, "", "", "the root is " + typeName(root->getType()) + ", not a dictionary");
+        return false;
+    }
+    const ValueMap& top = root->asValueMap();
+    auto it = top.find(tableKey);
+    if (it == top.end()) {
+        report(file, "", tableKey, "missing: the file's table");
+        return false;
+    }
+    if (it->second.getType() != Value::Type::MAP) {
+        report(file, "", tableKey, "is " + typeName(it->second.getType()) + ", not a dictionary");
+        return false;
+    }
+    table = it->second.asValueMap();
+    return true;
+}
+
+std::vector<Problem> PackChecker::run() {
+    _problems.clear();
+    _missingFiles.clear();
+    for (const auto& [file, key] : lists()) _loaded[file] = loadList(file, key, _tables[file]);
+    checkSheets();
+    checkStages();
+    checkScripts();
+    checkCharacters();
+    checkItems();
+    checkFlow();
+    checkPictures();
+    checkGame();
+    checkSettings();
+    checkFixedFiles();
+    checkFont();
+    for (const auto& [path, use] : _missingFiles) {
+        if (use.second > 0) {
+            _problems[use.first].message += "; also named in " + std::to_string(use.second) + " more place" + (use.second == 1 ? "" : "s");
+        }
+    }
+    return _problems;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] sheets
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkSheets() {
+    for (const std::string& list : GameFacts::sheetLists()) {
+        std::optional<std::string> xml = _files.read(list);
+        if (!xml) {
+            report(list, "", "", "missing (the game registers this sheet at launch)");
+            continue;
+        }
+        std::optional<Value> root;
+        {
+            ht::LogCapture capture;
+            root = ht::PlistReader::parse(*xml, list);
+            for (const std::string& line : capture.lines()) report(list, "", "", line);
+        }
+        if (!root || root->getType() != Value::Type::MAP) {
+            if (root) report(list, "", "", "the root is not a dictionary");
+            continue;
+        }
+        const ValueMap& top = root->asValueMap();
+        int format = 0;
+        std::string texture;
+        auto meta = top.find("metadata");
+        if (meta == top.end() || meta->second.getType() != Value::Type::MAP) {
+            report(list, "", "metadata", "missing or not a dictionary (it names the sheet image)");
+            continue;
+        }
+        const ValueMap& md = meta->second.asValueMap();
+        if (needInt(md, list, "metadata", "format", "the texture-packer format, 0 to 3", format) && (format < 0 || format > 3)) {
+            report(list, "metadata", "format", "is " + std::to_string(format) + "; the formats read are 0 to 3");
+        }
+        std::optional<std::pair<int, int>> size;
+        std::string dir = list.substr(0, list.rfind('/') + 1);
+        if (needText(md, list, "metadata", "textureFileName", "the sheet image beside the list", texture)) {
+            needFile(list, "metadata", "textureFileName", dir + texture, FileKind::Png);
+            size = _files.pngSize(dir + texture);
+        }
+        auto frames = top.find("frames");
+        if (frames == top.end() || frames->second.getType() != Value::Type::MAP) {
+            report(list, "", "frames", "missing or not a dictionary");
+            continue;
+        }
+        for (const auto& [name, entry] : frames->second.asValueMap()) {
+            if (entry.getType() != Value::Type::MAP) {
+                report(list, "frames", name, "is " + typeName(entry.getType()) + ", not a dictionary");
+                continue;
+            }
+            const ValueMap& f = entry.asValueMap();
+            float x = 0, y = 0, w = 0, h = 0;
+            bool rotated = false, ok = true;
+            if (format == 0) {
+                int ix = 0, iy = 0, iw = 0, ih = 0;
+                ok = needInt(f, list, "frames/" + name, "x", "format 0", ix) && needInt(f, list, "frames/" + name, "y", "format 0", iy) &&
+                     needInt(f, list, "frames/" + name, "width", "format 0", iw) &&
+                     needInt(f, list, "frames/" + name, "height", "format 0", ih);
+                x = static_cast<float>(ix), y = static_cast<float>(iy), w = static_cast<float>(iw), h = static_cast<float>(ih);
+            } else {
+                const char* rectKey = format == 3 ? "textureRect" : "frame";
+                std::string rect;
+                ok = needText(f, list, "frames/" + name, rectKey, "the frame's place in the sheet", rect);
+                if (ok && !parseRect(rect, x, y, w, h)) {
+                    report(list, "frames/" + name, rectKey, "\"" + rect + "\" is not of the form {{x,y},{w,h}}");
+                    ok = false;
+                }
+                auto rot = f.find(format == 3 ? "textureRotated" : "rotated");
+                rotated = rot != f.end() && rot->second.asBool();
+            }
+            if (ok && size) {
+                float sw = rotated ? h : w, sh = rotated ? w : h;
+                if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + sw > size->first || y + sh > size->second) {
+                    report(list, "frames/" + name, "", "lies outside the sheet image (" + std::to_string(size->first) + "×" +
+                                                           std::to_string(size->second) + ")");
+                }
+            }
+            auto seen = _frameSheet.find(name);
+            if (seen != _frameSheet.end()) {
+                report(list, "frames", name, "is also in " + seen->second + "; whichever sheet loads last wins");
+            } else {
+                _frameSheet[name] = list;
+            }
+            _frames.insert(name);
+        }
+    }
+    for (const NamedUse& use : GameFacts::uiFrames()) {
+        if (_frames.count(use.name) == 0) report("images/image.plist", "frames", use.name, "missing from all three sheets (" + use.usedBy + ")");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] stages
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkStages() {
+    if (!_loaded[kStage]) return;
+    const ValueMap& scene = _tables[kStage];
+    std::map<int, const ValueMap*> recs = numberedRecords(scene, kStage, "scene", "scene_", Value::Type::MAP);
+    // The game counts every record of the table and reads scene_0 … scene_{count-1}.
+    _chapterCount = static_cast<int>(scene.size());
+    _maxExp.assign(static_cast<size_t>(_chapterCount), 0);
+    _hasBlackPage.assign(static_cast<size_t>(_chapterCount), false);
+    const int n = _chapterCount;
+    for (int c = 0; c < n; ++c) {
+        if (recs.count(c) == 0) {
+            report(kStage, "scene", "scene_" + std::to_string(c),
+                   "missing: the table has " + std::to_string(n) + " records, so chapters run 0 … " + std::to_string(n - 1));
+        }
+    }
+    for (const auto& [c, rec] : recs) {
+        if (c >= n) report(kStage, "scene", "scene_" + std::to_string(c), "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
+    }
+    const int last = GameFacts::lastMappedChapter();
+    if (n < last + 1) {
+        report(kStage, "scene", "", std::to_string(n) + " chapters, but the story map and the stage selection show chapters 0 … " +
+                                        std::to_string(last) + " (scene_" + std::to_string(n) + " … scene_" + std::to_string(last) +
+                                        " missing)");
+    } else if (n > last + 1) {
+        report(kStage, "scene", "", "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
+                                        " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
+    }
+    for (const auto& [c, rec] : recs) {
+        if (c >= n || !rec) continue;
+        std::string where = "scene_" + std::to_string(c);
+        std::string bg, bgm, exBgm, name, name2;
+        int exp = 0, maxExp = 0;
+        if (needText(*rec, kStage, where, "bg", "the chapter's background", bg)) {
+            if (bg.empty()) report(kStage, where, "bg", "empty: no background is named");
+            else needBackground(kStage, where, "bg", bg);
+        }
+        if (needText(*rec, kStage, where, "bgm", "the chapter's music; empty for none", bgm) && !bgm.empty()) {
+            needFile(kStage, where, "bgm", "sounds/bgm/" + bgm + ".mp3", FileKind::Mp3);
+        }
+        if (needText(*rec, kStage, where, "ex_bgm", "the music of the black pages", exBgm) && !exBgm.empty()) {
+            needFile(kStage, where, "ex_bgm", "sounds/bgm/" + exBgm + ".mp3", FileKind::Mp3);
+        }
+        if (needText(*rec, kStage, where, "stage_name", "the chapter title", name)) noteText(name, kStage, where, "stage_name");
+        if (needText(*rec, kStage, where, "stage_name2", "the chapter sub-title", name2)) {
+            noteText(name2, kStage, where, "stage_name2");
+        }
+        if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp) && exp < 1) {
+            report(kStage, where, "exp", "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+        }
+        if (needInt(*rec, kStage, where, "maxexp", "experience that fills the gauge", maxExp)) {
+            if (maxExp < 1) report(kStage, where, "maxexp", "is " + std::to_string(maxExp) + "; the gauge needs at least 1");
+            else _maxExp[static_cast<size_t>(c)] = maxExp;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] characters and items
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkCharacters() {
+    if (!_loaded[kChara]) return;
+    std::map<int, const ValueMap*> recs = numberedRecords(_tables[kChara], kChara, "chara", "chara_", Value::Type::MAP);
+    for (int c = 0; c < _chapterCount; ++c) {
+        std::string where = "chara_" + std::to_string(c);
+        auto it = recs.find(c);
+        if (it == recs.end()) {
+            report(kChara, "chara", where, "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
+            continue;
+        }
+        for (int k = 1; k <= 4; ++k) {
+            std::string key = "anim" + std::to_string(k), stem;
+            if (!needText(*it->second, kChara, where, key, "a character frame", stem)) continue;
+            needFrame(kChara, where, key, stem + ".png", "the character of chapter " + std::to_string(c));
+            if (k == 4) needFile(kChara, where, key, "images/sns/" + stem + ".png", FileKind::Png, "the chapter's sharing picture");
+        }
+    }
+}
+
+void PackChecker::checkItems() {
+    if (!_loaded[kItem]) return;
+    std::map<int, const ValueMap*> recs = numberedRecords(_tables[kItem], kItem, "items", "chara_", Value::Type::MAP);
+    // An item's kind is the chapter number, with chapter 0 using kind 1.
+    std::set<int> kinds;
+    for (int c = 0; c < _chapterCount; ++c) kinds.insert(c == 0 ? 1 : c);
+    for (int kind : kinds) {
+        std::string where = "chara_" + std::to_string(kind);
+        auto it = recs.find(kind);
+        if (it == recs.end()) {
+            report(kItem, "items", where, "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
+            continue;
+        }
+        for (const char* key : {"anim1", "anim2"}) {
+            std::string stem;
+            if (needText(*it->second, kItem, where, key, "an item frame", stem)) {
+                needFrame(kItem, where, key, stem + ".png", "the items of chapter " + std::to_string(kind));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] scripts
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkScripts() {
+    if (!_loaded[kMessage]) return;
+    const ValueMap& message = _tables[kMessage];
+    std::map<int, const ValueMap*> numbers = numberedRecords(message, kMessage, "message", "stage_", Value::Type::VECTOR);
+    for (const auto& [c, unused] : numbers) {
+        if (c >= _chapterCount) {
+            report(kMessage, "message", "stage_" + std::to_string(c), "has no chapter scene_" + std::to_string(c) + " and is never played");
+        }
+    }
+    for (int c = 0; c < _chapterCount; ++c) {
+        if (numbers.count(c) == 0) {
+            report(kMessage, "message", "stage_" + std::to_string(c), "missing: chapter " + std::to_string(c) + " has no script");
+            continue;
+        }
+        checkScript(c, message.at("stage_" + std::to_string(c)).asValueVector());
+    }
+    // The black pages play the chapter's special music.
+    if (_loaded[kStage]) {
+        for (int c = 0; c < _chapterCount; ++c) {
+            auto rec = _tables[kStage].find("scene_" + std::to_string(c));
+            if (rec == _tables[kStage].end() || !_hasBlackPage[static_cast<size_t>(c)]) continue;
+            auto ex = rec->second.asValueMap().find("ex_bgm");
+            if (ex != rec->second.asValueMap().end() && ex->second.asString().empty()) {
+                report(kStage, "scene_" + std::to_string(c), "ex_bgm", "empty, but the chapter has black pages, which play sounds/bgm/.mp3");
+            }
+        }
+    }
+}
+
+void PackChecker::checkScript(int c, const ValueVector& rows) {
+    const std::string f = kMessage;
+    const std::string base = "stage_" + std::to_string(c);
+    const size_t count = rows.size();
+    const int n = _chapterCount;
+    const int maxExp = _maxExp.empty() ? 0 : _maxExp[static_cast<size_t>(c)];
+    if (count == 0) {
+        report(f, base, "", "empty script: the end of the chapter would read the row before row 0");
+        return;
+    }
+    auto chapterTarget = [&](const ValueMap& row, const std::string& where, const std::string& why) {
+        int target = -1;
+        if (needInt(row, f, where, "nextstage", why, target) && (target < 0 || target >= n)) {
+            report(f, where, "nextstage", std::to_string(target) + " names no chapter (chapters are 0 … " + std::to_string(n - 1) + ")");
+        }
+    };
+    auto pictureNumber = [&](const std::string& text, size_t at, const std::string& where, const std::string& form) {
+        if (text.size() <= at) {
+            report(f, where, "text", "too short: the picture number starts at byte " + std::to_string(at) + " (" + form + ")");
+            return;
+        }
+        std::optional<int> num = leadingNumber(text.substr(at));
+        int k = num.value_or(0);
+        if (k < 1 || k > GameFacts::pictureCount()) {
+            report(f, where, "text", (num ? "picture " + std::to_string(k) : std::string("no picture number")) + " at byte " +
+                                         std::to_string(at) + ": the picture book holds pictures 1 … " +
+                                         std::to_string(GameFacts::pictureCount()) + " (" + form + ")");
+            return;
+        }
+        _unlocked.insert(k);
+    };
+
+    int firstChoice = -1;
+    bool secondOfChoice = false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string where = rowWhere(c, i);
+        if (rows[i].getType() != Value::Type::MAP) {
+            report(f, where, "", "is " + typeName(rows[i].getType()) + ", not a dictionary");
+            continue;
+        }
+        const ValueMap& row = rows[i].asValueMap();
+        int disp = 0, exp = 0;
+        std::string bg, text, next2;
+        bool haveDisp = needInt(row, f, where, "disp", "read for every row", disp);
+        needInt(row, f, where, "exp", "the background choice reads it for every row", exp);
+        if (needText(row, f, where, "bg", "the background choice reads it for every row", bg)) {
+            if (bg.empty()) report(f, where, "bg", "empty: no background is named");
+            else needBackground(f, where, "bg", bg);
+        }
+        bool haveText = needText(row, f, where, "text", "read for every row", text);
+        needText(row, f, where, "next2", "the book pages read it for every row", next2);
+        if (haveDisp && disp == -1) report(f, where, "disp", "-1 marks the end of a script and may not stand in a row");
+
+        if (secondOfChoice) {
+            // Option 2 of the choice above: only its title and target are read.
+            secondOfChoice = false;
+            chapterTarget(row, where, "the target of the choice's second option");
+            if (haveText) noteText(text, f, where, "text");
+            continue;
+        }
+        if (haveDisp && disp == 1) {
+            // Skipped by the scenario player; the book pages still show its text.
+            if (haveText && ChapterFlow::commandOf(text).empty()) noteText(text, f, where, "text");
+            continue;
+        }
+        std::string color, next;
+        int textbox = 0, dispmode = 0;
+        needText(row, f, where, "color", "read for every playable row", color);
+        bool haveNext = needText(row, f, where, "next", "read for every playable row", next);
+        needInt(row, f, where, "textbox", "read for every playable row", textbox);
+        needInt(row, f, where, "dispmode", "read for every playable row", dispmode);
+        if (maxExp > 0 && exp > maxExp) {
+            report(f, where, "exp", std::to_string(exp) + " is above the chapter's maxexp " + std::to_string(maxExp) +
+                                        ": the gauge stops there, so the story never passes this row");
+        }
+        if (!haveText) continue;
+        const std::string cmd = ChapterFlow::commandOf(text);
+        if (cmd == "effect_se") {
+            needFile(f, where, "text", "sounds/se/" + text + ".mp3", FileKind::Mp3, "the sound effect");
+        } else if (cmd == "effect_") {
+            needFile(f, where, "text", "images/effect/" + text + ".png", FileKind::Png, "the illustration");
+            if (text.rfind("effect_illust", 0) == 0) pictureNumber(text, 14, where, "effect_illust, one character, the number");
+        } else if (cmd == "bg_ch") {
+            std::vector<std::string> fields = splitFields(text, ',');
+            if (fields.size() < 2 || fields[1].empty()) {
+                report(f, where, "text", "a background change needs a second comma-separated field naming the background");
+            } else {
+                needBackground(f, where, "text", fields[1]);
+            }
+        } else if (cmd == "book_") {
+            pictureNumber(text, 19, where, "book_, 14 characters, the number");
+        } else if (haveNext && (next == "選択肢" || next == "選択")) {
+            chapterTarget(row, where, "the target of the choice's first option");
+            noteText(text, f, where, "text");
+            if (firstChoice < 0) firstChoice = static_cast<int>(i);
+            if (i + 1 >= count) report(f, where, "next", "a choice row is the script's last row: the second option is missing");
+            else secondOfChoice = true;
+        } else {
+            int mode = dispmode == 1 ? 2 : (textbox == 1 ? 3 : 0);
+            if (mode == 2) _hasBlackPage[static_cast<size_t>(c)] = true;
+            if (mode == 3) {
+                std::string portrait;
+                if (needText(row, f, where, "disp2", "text-box pages read the speaker portrait", portrait) && !portrait.empty()) {
+                    needFile(f, where, "disp2", "images/effect/" + portrait + ".png", FileKind::Png, "the speaker portrait");
+                }
+            }
+            noteText(text, f, where, "text");
+        }
+    }
+
+    if (firstChoice >= 0 && static_cast<size_t>(firstChoice) + 2 < count) {
+        report(f, rowWhere(c, static_cast<size_t>(firstChoice) + 2), "",
+               "never played: the choice at row " + std::to_string(firstChoice) + " changes the chapter");
+    }
+    // The end of the chapter reads the last row's "nextstage" (the stage selection reads it too).
+    const bool endsInChoice = firstChoice >= 0 && static_cast<size_t>(firstChoice) + 2 == count;
+    if (rows.back().getType() == Value::Type::MAP && !endsInChoice) {
+        const ValueMap& last = rows.back().asValueMap();
+        const std::string where = rowWhere(c, count - 1);
+        const Value* ns = need(last, f, where, "nextstage", "the script's last row says where the chapter leads");
+        if (ns) {
+            std::string text = ns->asString();
+            if (GameFacts::isEndingMarker(text)) {
+                _endings.insert(text);
+                if (int k = GameFacts::endingPicture(text)) _unlocked.insert(k);
+            } else if (ns->getType() == Value::Type::INTEGER || (ns->getType() == Value::Type::STRING && isIntegerText(text))) {
+                int target = ns->asInt();
+                if (target < 0 || target >= n) {
+                    report(f, where, "nextstage", std::to_string(target) + " names no chapter (chapters are 0 … " + std::to_string(n - 1) + ")");
+                }
+            } else {
+                report(f, where, "nextstage", "\"" + text + "\" is neither a chapter number nor end1 … end4 (the game would read it as chapter " +
+                                                  std::to_string(ns->asInt()) + ")");
+            }
+        }
+    }
+    // The stage selection knows which chapters end in a choice.
+    if (c <= GameFacts::lastMappedChapter()) {
+        if (GameFacts::isChoiceChapter(c) && !endsInChoice) {
+            report(f, base, "", "the stage selection shows chapter " + std::to_string(c) +
+                                    " as ending in a two-way choice: its last two rows must be the choice");
+        } else if (!GameFacts::isChoiceChapter(c) && endsInChoice) {
+            report(f, rowWhere(c, count - 2), "next", "the stage selection shows chapter " + std::to_string(c) +
+                                                         " with one next chapter, but its script ends in a choice");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] flow and pictures
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkFlow() {
+    if (!_loaded[kStage] || !_loaded[kMessage] || _chapterCount < 2) return;
+    ChapterFlow flow = ChapterFlow::fromTables(_tables[kStage], _tables[kMessage]);
+    std::set<int> reached = flow.reachableFrom(0);
+    // The last chapter is the extra one: the title opens it once all others are cleared.
+    for (int c = 1; c < _chapterCount - 1; ++c) {
+        if (reached.count(c) == 0) {
+            report(kMessage, "stage_" + std::to_string(c), "",
+                   "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
+        }
+    }
+}
+
+void PackChecker::checkPictures() {
+    if (!_loaded[kMessage]) return;
+    for (int k = 1; k <= GameFacts::pictureCount(); ++k) {
+        if (_unlocked.count(k) == 0) {
+            report(kMessage, "message", "", "picture " + std::to_string(k) +
+                                                " is never unlocked (no effect_illust or book_ row names it, no ending sets it): "
+                                                "the picture book cannot be completed");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] game table
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkGame() {
+    if (!_loaded[kGame]) return;
+    const ValueMap& game = _tables[kGame];
+    for (const std::string& key : GameFacts::gameIntegerKeys()) {
+        int v = 0;
+        if (!needInt(game, kGame, "game", key, "a game setting", v)) continue;
+        if (v < 0) report(kGame, "game", key, "is negative");
+        if (key == "max_item" && v < 1) report(kGame, "game", key, "is " + std::to_string(v) + ": with no items the gauge never fills");
+    }
+    for (const std::string& key : GameFacts::gameTextKeys()) {
+        std::string v;
+        if (!needText(game, kGame, "game", key, "a text the game shows or sends", v)) continue;
+        if (trim(v).empty()) report(kGame, "game", key, "is empty");
+        noteText(v, kGame, "game", key);
+    }
+    for (const std::string& key : GameFacts::gameUrlKeys()) {
+        auto it = game.find(key);
+        if (it == game.end()) continue;
+        std::string url = it->second.asString();
+        size_t colon = url.find(':');
+        bool ok = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) && colon + 1 < url.size();
+        for (size_t i = 0; ok && i < colon; ++i) {
+            unsigned char ch = static_cast<unsigned char>(url[i]);
+            ok = std::isalnum(ch) || ch == '+' || ch == '-' || ch == '.';
+        }
+        if (!ok) report(kGame, "game", key, "is not a link (scheme:…); the host opens it");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] settings
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkSettings() {
+    if (!_loaded[kSettings]) return;
+    const ValueMap& settings = _tables[kSettings];
+    std::set<std::string> known;
+    for (const SettingKey& s : GameFacts::settingKeys()) {
+        known.insert(s.name);
+        std::string v;
+        if (!needText(settings, kSettings, "settings", s.name, "an ad network setting", v)) continue;
+        // The value itself is not echoed: these are account identifiers.
+        if (!GameFacts::matches(s.form, v)) {
+            report(kSettings, "settings", s.name, "must be " + GameFacts::describe(s.form) + " (it has " + std::to_string(v.size()) + " characters)");
+        }
+    }
+    for (const auto& [key, value] : settings) {
+        if (known.count(key) == 0) report(kSettings, "settings", key, "is not a setting the game reads");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] fixed files
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkFixedFiles() {
+    for (const NamedUse& bg : GameFacts::fixedBackgrounds()) {
+        needFixed("images/background/" + bg.name + "_1136.jpg", FileKind::Jpeg, bg.usedBy);
+        needFixed("images/background/" + bg.name + "_960.jpg", FileKind::Jpeg, bg.usedBy);
+    }
+    for (const NamedUse& bg : GameFacts::fixedPngBackgrounds()) {
+        needFixed("images/background/" + bg.name + "_1136.png", FileKind::Png, bg.usedBy);
+        needFixed("images/background/" + bg.name + "_960.png", FileKind::Png, bg.usedBy);
+    }
+    for (const std::string& ending : _endings) needBackground(kMessage, "message", "nextstage", ending);
+    for (const NamedUse& file : GameFacts::fixedFiles()) {
+        auto endsWith = [&file](const char* ext) {
+            std::string e(ext);
+            return file.name.size() > e.size() && file.name.compare(file.name.size() - e.size(), e.size(), e) == 0;
+        };
+        needFixed(file.name, endsWith(".mp3") ? FileKind::Mp3 : endsWith(".ttf") ? FileKind::Font : FileKind::Png, file.usedBy);
+    }
+    for (int k = 1; k <= GameFacts::pictureCount(); ++k) {
+        needFixed("images/effect/effect_illust_" + std::to_string(k) + ".png", FileKind::Png,
+                  "the picture viewer shows picture " + std::to_string(k));
+        needFixed("images/pict/zukan_small_" + std::to_string(k) + ".jpg", FileKind::Jpeg,
+                  "the picture book's thumbnail of picture " + std::to_string(k));
+    }
+    for (const char* bar : {"scrollbar_vertical.png", "scrollbar_horizontal.png"}) {
+        std::string found;
+        for (std::string dir : {"", "images/"}) {
+            if (found.empty() && _files.status(dir + bar, FileKind::Png) == FileStatus::Ok) found = dir + bar;
+        }
+        if (found.empty()) {
+            report(bar, "", "", "missing, at the pack root and under images/ (the lists' scroll bars)");
+            continue;
+        }
+        std::optional<std::pair<int, int>> size = _files.pngSize(found);
+        if (size && (size->first < 10 || size->second < 20)) {
+            report(found, "", "", "is " + std::to_string(size->first) + "×" + std::to_string(size->second) +
+                                      "; the scroll bars cut a 10×20 rectangle from it");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] font
+// ---------------------------------------------------------------------------------------------
+
+void PackChecker::checkFont() {
+    const std::string font = "fonts/arial.ttf";
+    if (_files.status(font, FileKind::Font) != FileStatus::Ok) return;  // reported with the fixed files
+    GlyphCoverage coverage(_files.fullPath(font));
+    if (!coverage.isOpen()) {
+        report(font, "", "", "cannot be opened as a font: " + coverage.error());
+        return;
+    }
+    int missing = 0;
+    const int shown = 12;
+    for (const auto& [cp, place] : _characters) {
+        if (coverage.has(cp)) continue;
+        if (++missing <= shown) report(font, "", "", "has no glyph for " + hexCode(cp) + " \"" + utf8(cp) + "\" (first used in " + place + ")");
+    }
+    if (missing > shown) report(font, "", "", "and " + std::to_string(missing - shown) + " more characters without a glyph");
+}
+
+} // namespace htcontent
