@@ -95,6 +95,7 @@ void showBanners(int kind, bool visible) { AdManager::getInstance()->adBannerAdH
 SinarioLayer::~SinarioLayer() {
     if (_closeListener != nullptr) {
         if (auto* dispatcher = getEventDispatcher()) dispatcher->removeEventListener(_closeListener);
+        _closeListener->release();
         _closeListener = nullptr;
     }
 }
@@ -194,6 +195,8 @@ bool SinarioLayer::init() {
         popupEnable(false);
         popupBlackEnable(false);
     });
+    // Kept until the destructor has unregistered it, even if the engine drops every listener first.
+    if (_closeListener != nullptr) _closeListener->retain();
     return true;
 }
 
