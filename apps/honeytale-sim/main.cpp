@@ -1,0 +1,133 @@
+// honeytale-sim: runs the game headless from a script of commands (a file, or standard input).
+
+#include "ExpectedOutput.h"
+#include "ScriptLine.h"
+#include "Simulator.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const kUsage =
+    "usage: honeytale-sim [--content DIR] [--save FILE] [--clock EPOCH] [--seed N] [--screenshots DIR]\n"
+    "                     [--echo-log] [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
+
+void printHelp() {
+    std::cout << kUsage
+              << "\nRuns the game headless, one frame = 1/60 s, from SCRIPT (or standard input).\n"
+                 "\noptions:\n"
+                 "  --content DIR      content pack to run (default: the built demo pack,\n"
+                 "                     " << ht::sim::Simulator::defaultContentDir() << ")\n"
+                 "  --save FILE        store file, kept (default: a temporary one removed at the end)\n"
+                 "  --clock EPOCH      epoch second the clock starts at (default 1767225600, 2026-01-01)\n"
+                 "  --seed N           seed of the random source (default 1)\n"
+                 "  --screenshots DIR  folder for screenshot files given without an absolute path\n"
+                 "  --echo-log         copy engine log lines to standard error as they happen\n"
+                 "  --expect FILE      check: every line of FILE must be part of an output line, in order\n"
+                 "  --expect-failure   with --expect: the script must also stop with an error\n"
+                 "\ncommands (one per line; '#' starts a comment; \"…\" quotes a word):\n";
+    for (const std::string& line : ht::sim::Simulator::commandHelp()) std::cout << "  " << line << '\n';
+    std::cout << "\nPATH steps, separated by '/': a tag (1004), a child index in draw order ([0]), a node\n"
+                 "name or a class name (TopScene); the path starts at the running scene.\n"
+                 "\nexit status: 0 when every line ran (and the checks held), 1 after a script error or a\n"
+                 "failed check, 2 for bad options.\n";
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "honeytale-sim: " << message << '\n' << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ht::sim::SimOptions options;
+    std::string script;
+    std::string expectFile;
+    bool expectFailure = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        } else if (arg == "--content") {
+            if (!value(options.contentDir)) return usageError("--content needs a folder");
+        } else if (arg == "--save") {
+            if (!value(options.savePath) || options.savePath.empty()) return usageError("--save needs a file");
+        } else if (arg == "--screenshots") {
+            if (!value(options.screenshotDir) || options.screenshotDir.empty())
+                return usageError("--screenshots needs a folder");
+        } else if (arg == "--clock") {
+            int64_t epoch = 0;
+            if (!value(text) || !ht::sim::ScriptLine::toInteger(text, epoch))
+                return usageError("--clock needs a whole number of seconds since 1970");
+            options.clock = epoch;
+        } else if (arg == "--seed") {
+            int64_t seed = 0;
+            if (!value(text) || !ht::sim::ScriptLine::toInteger(text, seed) || seed < 0)
+                return usageError("--seed needs a whole number, 0 or more");
+            options.seed = static_cast<uint64_t>(seed);
+        } else if (arg == "--echo-log") {
+            options.echoLog = true;
+        } else if (arg == "--expect") {
+            if (!value(expectFile)) return usageError("--expect needs a file");
+        } else if (arg == "--expect-failure") {
+            expectFailure = true;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usageError("unknown option " + arg);
+        } else if (!script.empty()) {
+            return usageError("one script only (" + script + " and " + arg + ")");
+        } else {
+            script = arg;
+        }
+    }
+    if (expectFailure && expectFile.empty()) return usageError("--expect-failure goes with --expect FILE");
+
+    if (std::string problem = ht::sim::Simulator::checkOptions(options); !problem.empty()) {
+        std::cerr << "honeytale-sim: " << problem << '\n';
+        return 2;
+    }
+    ht::sim::ExpectedOutput expected;
+    if (!expectFile.empty()) {
+        if (std::string problem = expected.load(expectFile); !problem.empty()) {
+            std::cerr << "honeytale-sim: " << problem << '\n';
+            return 2;
+        }
+    }
+
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    std::string name = "<stdin>";
+    if (!script.empty() && script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cerr << "honeytale-sim: cannot read the script " << script << '\n';
+            return 2;
+        }
+        in = &file;
+        name = script;
+    }
+
+    ht::sim::Simulator simulator(options, std::cout, std::cerr);
+    const int status = simulator.runScript(*in, name);
+    if (expectFile.empty()) return status;
+
+    std::string problem = expected.check(simulator.transcript());
+    if (problem.empty() && expectFailure && status == 0) problem = "the script was expected to stop with an error, but every line ran";
+    if (problem.empty() && !expectFailure && status != 0) problem = "the script stopped with an error";
+    if (!problem.empty()) {
+        std::cerr << "honeytale-sim: " << expectFile << ": " << problem << '\n';
+        return 1;
+    }
+    return 0;
+}
