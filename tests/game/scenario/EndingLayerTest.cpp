@@ -107,3 +107,23 @@ TEST_F(EndingLayerTest, ReturnButtonGoesToTheTitle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EndingLayerPicture, MissingPictureIsReportedAndTheEndingGoesOn) {
+    ScenarioWorld world(ScenarioPack::Scripts{{1, {last(pop(0, "a"), "end1")}}});
+    SKIP_WITHOUT_DEMO(world);
+    world.progress(1, 1, 0);
+    auto* scene = ht::Scene::create();
+    auto* ending = create_func<EndingLayer>::create("end9");
+    ASSERT_NE(ending, nullptr);
+    scene->addChild(ending);
+    world.game.runScene(scene);
+
+    EXPECT_TRUE(world.game.logContains("content error: ending picture \"images/background/end9_1136.jpg\" missing"));
+    world.game.runSeconds(6.2);
+    EXPECT_NE(ending->getChildByTag(EndingLayer::kTagPicture)->getChildByTag(EndingLayer::kTagButton), nullptr);
+    EXPECT_EQ(ResoucesManager::getInstance()->getSceneNumber(), 1);
+}
+
+} // namespace

@@ -139,6 +139,18 @@ TEST(SinarioInterpreter, SilentUnlockSetsThePictureAndGoesOn) {
     EXPECT_EQ(world.savedIndex(), 2);
 }
 
+TEST(SinarioInterpreter, SilentUnlockWithoutANumberSetsPictureZero) {
+    ScenarioWorld world({{1, {command(0, "book_x"), pop(0, "a"), last(pop(0, "b"), 2)}}});
+    SKIP_WITHOUT_DEMO(world);
+    world.progress(1, 0, 0);
+    SinarioLayer* player = world.buildHost();
+
+    EXPECT_TRUE(player->runSinario()) << "a text shorter than the number's place reads as 0";
+    EXPECT_TRUE(ResoucesManager::getInstance()->getPictureFlag(0));
+    EXPECT_TRUE(world.game.logContains("番号=0"));
+    EXPECT_EQ(world.text(path::kPopupLabel), "a");
+}
+
 TEST(SinarioInterpreter, IllustrationSlidesThenTheNextPageFollows) {
     ScenarioWorld world({{1, {command(0, "effect_illust_12"), pop(0, "a"), last(pop(0, "b"), 2)}}});
     SKIP_WITHOUT_DEMO(world);
