@@ -51,4 +51,6 @@ void CharacterLayer::moveCenter() {
     if (PlayerSprite* player = getPlayer()) player->moveCenter();
 }
 
-PlayerSprite* CharacterLayer::getPlayer() const { return dynamic_cast<PlayerSprite*>(getChildByTag(kTagPlayer)); }
+PlayerSprite* CharacterLayer::getPlayer() const {
+    return dynamic_cast<PlayerSprite*>(getChildByTag(kTagPlayer));
+}

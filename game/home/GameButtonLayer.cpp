@@ -6,11 +6,7 @@
 #include "engine/scene/Button.h"
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
-
-#if __has_include("game/sound/SoundManager.h")
 #include "game/sound/SoundManager.h"
-#define HT_HOME_HAS_SOUND 1
-#endif
 
 #include <cstddef>
 
@@ -65,13 +61,11 @@ bool GameButtonLayer::init() {
 void GameButtonLayer::onButton(int index) {
     HT_CHECK_RETURN(index >= 0 && index < static_cast<int>(std::size(kButtons)), "button index out of range");
     const ButtonSpec& spec = kButtons[index];
-#ifdef HT_HOME_HAS_SOUND
     if (spec.heart) {
         SoundManager::getInstance()->playHeart();
     } else {
         SoundManager::getInstance()->playOpen();
     }
-#endif
     // The game scene may replace the running scene from its handler; keep this layer alive
     // until the dispatch is over.
     retain();

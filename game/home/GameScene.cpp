@@ -24,16 +24,9 @@
 #include "game/home/GameButtonLayer.h"
 #include "game/home/ItemLayer.h"
 #include "game/home/StatusLayer.h"
-#include "game/scenario/SinarioLayer.h"
-
-#if __has_include("game/scenario/BackgroundLayer.h")
 #include "game/scenario/BackgroundLayer.h"
-#define HT_HOME_HAS_BACKGROUND 1
-#endif
-#if __has_include("game/sound/SoundManager.h")
+#include "game/scenario/SinarioLayer.h"
 #include "game/sound/SoundManager.h"
-#define HT_HOME_HAS_SOUND 1
-#endif
 
 #include <algorithm>
 #include <new>
@@ -80,11 +73,7 @@ void showHomeBanners(bool visible) {
 }
 
 void changeBgm(const std::string& name) {
-#ifdef HT_HOME_HAS_SOUND
     SoundManager::getInstance()->changeBGM(name, kBgmFadeSeconds);
-#else
-    (void)name;
-#endif
 }
 
 } // namespace
@@ -133,12 +122,10 @@ bool GameScene::init() {
 
     const std::string bgName = rm->getSceneBackGroundName(chapter, exp);
     ht::log("%s", bgName.c_str());
-#ifdef HT_HOME_HAS_BACKGROUND
     if (BackgroundLayer* bg = create_func<BackgroundLayer>::create(bgName)) {
         bg->setTag(kTagBackground);
         addChild(bg);
     }
-#endif
 
     if (ItemLayer* items = ItemLayer::create()) {
         items->setTag(kTagItems);
@@ -163,9 +150,10 @@ bool GameScene::init() {
     if (sinario != nullptr) addChild(sinario, kZSinario, kTagSinario);
 
     ht::EventDispatcher* dispatcher = getEventDispatcher();
-    auto listen = [this, dispatcher](Slot slot, const char* name, void (GameScene::*handler)(ht::EventCustom*)) {
-        ht::EventListenerCustom* listener =
-            dispatcher->addCustomEventListener(name, [this, handler](ht::EventCustom* event) { (this->*handler)(event); });
+    auto listen = [this, dispatcher](Slot slot, const char* name,
+                                     void (GameScene::*handler)(ht::EventCustom*)) {
+        ht::EventListenerCustom* listener = dispatcher->addCustomEventListener(
+            name, [this, handler](ht::EventCustom* event) { (this->*handler)(event); });
         if (listener != nullptr) listener->retain();
         _listeners[slot] = listener;
     };
@@ -301,28 +289,29 @@ void GameScene::sceneChange(int chapter) {
 
     // The veil swallows every touch until the overlay is gone.
     if (ModalLayer* veil = ModalLayer::create()) overlay->addChild(veil);
-#ifdef HT_HOME_HAS_BACKGROUND
     if (BackgroundLayer* bg = create_func<BackgroundLayer>::create("home_c")) overlay->addChild(bg);
-#endif
     ht::Sprite* textbox = ht::Sprite::createWithSpriteFrameName("textbox.png");
     if (textbox != nullptr) {
         textbox->setPosition(ht::Vec2(visible.width / 2, visible.height - 350));
         textbox->setCascadeOpacityEnabled(true);
         overlay->addChild(textbox);
 
-        ht::Label* label = ht::Label::createWithSystemFont("Loading", GameManager::getInstance()->fontName(), 40,
-                                                           ht::Size::ZERO, ht::TextHAlignment::LEFT,
+        ht::Label* label = ht::Label::createWithSystemFont("Loading", GameManager::getInstance()->fontName(),
+                                                           40, ht::Size::ZERO, ht::TextHAlignment::LEFT,
                                                            ht::TextVAlignment::TOP);
         if (label != nullptr) {
             label->setAnchorPoint(ht::Vec2(0, 0.5f));
             label->setPosition(ht::Vec2(220, textbox->getContentSize().height / 2));
             label->setTextColor(ht::Color4B(255, 255, 255, 255));
             textbox->addChild(label);
-            auto text = [label](const char* s) { return ht::CallFunc::create([label, s] { label->setString(s); }); };
-            auto* dots = ht::Sequence::create(
-                ht::DelayTime::create(kLoadingDotSeconds), text("Loading"), ht::DelayTime::create(kLoadingDotSeconds),
-                text("Loading."), ht::DelayTime::create(kLoadingDotSeconds), text("Loading.."),
-                ht::DelayTime::create(kLoadingDotSeconds), text("Loading..."), nullptr);
+            auto text = [label](const char* s) {
+                return ht::CallFunc::create([label, s] { label->setString(s); });
+            };
+            auto* dots =
+                ht::Sequence::create(ht::DelayTime::create(kLoadingDotSeconds), text("Loading"),
+                                     ht::DelayTime::create(kLoadingDotSeconds), text("Loading."),
+                                     ht::DelayTime::create(kLoadingDotSeconds), text("Loading.."),
+                                     ht::DelayTime::create(kLoadingDotSeconds), text("Loading..."), nullptr);
             textbox->runAction(ht::Repeat::create(dots, kForever));
         }
     }
@@ -330,15 +319,15 @@ void GameScene::sceneChange(int chapter) {
     overlay->runAction(ht::Sequence::create(
         ht::DelayTime::create(kLoadingSeconds), ht::CallFunc::create([this, overlay, textbox, chapter] {
             sceneChange2(chapter);
-            overlay->runAction(ht::Sequence::create(ht::FadeOut::create(kLoadingFadeSeconds),
-                                                    ht::CallFunc::create([overlay, textbox] {
-                                                        if (textbox != nullptr) textbox->stopAllActions();
-                                                        overlay->removeFromParentAndCleanup(true);
-                                                        AdManager* ads = AdManager::getInstance();
-                                                        ads->adBannerAdHidden(AdManager::kAdNendNativeC, true);
-                                                        ads->adBannerAdHidden(AdManager::kAdImobileNative, true);
-                                                    }),
-                                                    nullptr));
+            overlay->runAction(ht::Sequence::create(
+                ht::FadeOut::create(kLoadingFadeSeconds), ht::CallFunc::create([overlay, textbox] {
+                    if (textbox != nullptr) textbox->stopAllActions();
+                    overlay->removeFromParentAndCleanup(true);
+                    AdManager* ads = AdManager::getInstance();
+                    ads->adBannerAdHidden(AdManager::kAdNendNativeC, true);
+                    ads->adBannerAdHidden(AdManager::kAdImobileNative, true);
+                }),
+                nullptr));
             AdManager::getInstance()->adBannerAdHidden(AdManager::kAdImobileInline, false);
         }),
         nullptr));
@@ -356,11 +345,9 @@ void GameScene::sceneChange2(int chapter) {
     rm->setExp(0);
     rm->onSceneStart(chapter);
 
-#ifdef HT_HOME_HAS_BACKGROUND
     if (auto* bg = dynamic_cast<BackgroundLayer*>(getChildByTag(kTagBackground))) {
         bg->changeBg(rm->getSceneBackGroundName(chapter, 0), false);
     }
-#endif
     if (auto* status = dynamic_cast<StatusLayer*>(getChildByTag(kTagStatus))) {
         status->updateExp(0, rm->getSceneMaxExp(chapter));
         status->updateStageName(chapter);
@@ -379,7 +366,8 @@ void GameScene::sceneChange2(int chapter) {
 }
 
 void GameScene::freeScene() {
-    for (int tag : {kTagBackground, kTagItems, kTagCharacter, kTagButtons, kTagStatus}) removeChildByTag(tag, true);
+    for (int tag : {kTagBackground, kTagItems, kTagCharacter, kTagButtons, kTagStatus})
+        removeChildByTag(tag, true);
 }
 
 // [SECTION] EVENT HANDLERS ---------------------------------------------------------------------
@@ -420,10 +408,9 @@ void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
     if (auto* items = dynamic_cast<ItemLayer*>(getChildByTag(kTagItems))) items->resetAll();
     rm->setRecoveryTime(now + rm->getRecoveySec());
     LocalNotificationManager::getInstance()->showItemRecovery();
-    runAction(ht::Sequence::create(ht::DelayTime::create(kRecoveryInterDelay), ht::CallFunc::create([] {
-                                       AdManager::getInstance()->reqAdInter(kInterItemRecovery);
-                                   }),
-                                   nullptr));
+    runAction(ht::Sequence::create(
+        ht::DelayTime::create(kRecoveryInterDelay),
+        ht::CallFunc::create([] { AdManager::getInstance()->reqAdInter(kInterItemRecovery); }), nullptr));
 }
 
 void GameScene::onMenuButton(ht::EventCustom* /*event*/) {
@@ -433,7 +420,8 @@ void GameScene::onMenuButton(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::onReviewAnswer(int answer) {
-    runAction(ht::Sequence::create(ht::DelayTime::create(kReviewAnswerDelay), ht::CallFunc::create([this, answer] {
+    runAction(ht::Sequence::create(ht::DelayTime::create(kReviewAnswerDelay),
+                                   ht::CallFunc::create([this, answer] {
                                        ResoucesManager* rm = ResoucesManager::getInstance();
                                        if (answer == 0) {
                                            rm->setReviewFlag(kReviewNever);
@@ -448,15 +436,19 @@ void GameScene::onReviewAnswer(int answer) {
                                    nullptr));
 }
 
-void GameScene::onBookClosed(ht::EventCustom* /*event*/) { checkReview(); }
+void GameScene::onBookClosed(ht::EventCustom* /*event*/) {
+    checkReview();
+}
 
 void GameScene::onTweetButton(ht::EventCustom* /*event*/) {
-    if (GameManager::getInstance()->nowTimeSec() < ResoucesManager::getInstance()->getRecoveryTwTime()) return;
+    if (GameManager::getInstance()->nowTimeSec() < ResoucesManager::getInstance()->getRecoveryTwTime())
+        return;
     if (TweetLayer* tweet = TweetLayer::create()) addChild(tweet, 0, kTagTweet);
 }
 
 void GameScene::onMovieButton(ht::EventCustom* /*event*/) {
-    if (GameManager::getInstance()->nowTimeSec() < ResoucesManager::getInstance()->getRecoveryMovieTime()) return;
+    if (GameManager::getInstance()->nowTimeSec() < ResoucesManager::getInstance()->getRecoveryMovieTime())
+        return;
     if (MoviePopLayer* movie = MoviePopLayer::create()) addChild(movie);
 }
 

@@ -16,7 +16,7 @@ class Scene;
 class NativeListener;
 
 class GameScene : public ht::Layer {
-public:
+  public:
     /// Child tags.
     enum Tag : int {
         kTagStatus = 1000,     ///< StatusLayer
@@ -68,22 +68,22 @@ public:
     /// The listener the review dialog answers through (owned by the scene).
     NativeListener* getReviewListener() const { return _reviewListener; }
 
-protected:
+  protected:
     GameScene() = default;
 
-private:
+  private:
     /// Listener slots, one per event.
     enum Slot : int {
-        kSlotItemTap,        // "W1A5IQKK006"
-        kSlotRecovery,       // "W1A5IQKK005"
-        kSlotMenu,           // "W1A5IQKK001"
-        kSlotMoreApps,       // "W1A5IQKK003"
-        kSlotMovie,          // "W1A5IQKK004"
-        kSlotBookClosed,     // "W1A5IQKK011"
-        kSlotTweet,          // "W1A5IQKK002"
-        kSlotStageChange,    // "W1A5IQKK007"
-        kSlotTweetFinished,  // "W1A5IQKK012"
-        kSlotMovieFinished,  // "W1A5IQKK013"
+        kSlotItemTap,       // "W1A5IQKK006"
+        kSlotRecovery,      // "W1A5IQKK005"
+        kSlotMenu,          // "W1A5IQKK001"
+        kSlotMoreApps,      // "W1A5IQKK003"
+        kSlotMovie,         // "W1A5IQKK004"
+        kSlotBookClosed,    // "W1A5IQKK011"
+        kSlotTweet,         // "W1A5IQKK002"
+        kSlotStageChange,   // "W1A5IQKK007"
+        kSlotTweetFinished, // "W1A5IQKK012"
+        kSlotMovieFinished, // "W1A5IQKK013"
         kSlotCount
     };
 

@@ -8,11 +8,7 @@
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
-
-#if __has_include("game/sound/SoundManager.h")
 #include "game/sound/SoundManager.h"
-#define HT_HOME_HAS_SOUND 1
-#endif
 
 #include <cmath>
 
@@ -109,8 +105,8 @@ void ItemSprite::move(ht::Vec2 target) {
     animation->addSpriteFrameWithName(_frameB);
     animation->setDelayPerUnit(kFrameSeconds);
     runAction(ht::RepeatForever::create(ht::Animate::create(animation)));
-    runAction(ht::Sequence::create(ht::MoveTo::create(kHopSeconds, target), ht::CallFunc::create([this] { stop(); }),
-                                   nullptr));
+    runAction(ht::Sequence::create(ht::MoveTo::create(kHopSeconds, target),
+                                   ht::CallFunc::create([this] { stop(); }), nullptr));
 }
 
 void ItemSprite::stop() {
@@ -122,9 +118,7 @@ void ItemSprite::tapAction() {
     stopAllActions();
     _status = kStatusTapped;
     runAction(ht::Sequence::create(ht::DelayTime::create(kCollectSeconds), ht::CallFunc::create([this] {
-#ifdef HT_HOME_HAS_SOUND
                                        SoundManager::getInstance()->playItem();
-#endif
                                        _status = kStatusWait;
                                        setVisible(false);
                                        reset(_kind, _slot);

@@ -51,17 +51,21 @@ bool PlayerSprite::init(int character, bool event) {
 
 void PlayerSprite::makeDefautlAnimeName() {
     ResoucesManager* rm = ResoucesManager::getInstance();
-    for (int i = 0; i < 4; ++i) _animeNames[static_cast<size_t>(i)] = rm->getCharaAnimeFileName(_character, i);
+    for (int i = 0; i < 4; ++i)
+        _animeNames[static_cast<size_t>(i)] = rm->getCharaAnimeFileName(_character, i);
 }
 
 void PlayerSprite::runFrames(const std::vector<int>& frames, float delay) {
     ht::Animation* animation = ht::Animation::create();
-    for (int frame : frames) animation->addSpriteFrameWithName(_animeNames[static_cast<size_t>(frame)]);
+    for (int frame : frames)
+        animation->addSpriteFrameWithName(_animeNames[static_cast<size_t>(frame)]);
     animation->setDelayPerUnit(delay);
     runAction(ht::RepeatForever::create(ht::Animate::create(animation)));
 }
 
-void PlayerSprite::makeEventAction() { runFrames({0, 1, 2, 3}, kEventFrameSeconds); }
+void PlayerSprite::makeEventAction() {
+    runFrames({0, 1, 2, 3}, kEventFrameSeconds);
+}
 
 void PlayerSprite::reset(int character) {
     stopAllActions();
@@ -87,8 +91,8 @@ void PlayerSprite::move(ht::Vec2 target) {
     _state = kStateWalk;
     autoDirection(target);
     runFrames({1, 2}, kWalkFrameSeconds);
-    runAction(ht::Sequence::create(ht::MoveTo::create(kWalkSeconds, target), ht::CallFunc::create([this] { stop(); }),
-                                   nullptr));
+    runAction(ht::Sequence::create(ht::MoveTo::create(kWalkSeconds, target),
+                                   ht::CallFunc::create([this] { stop(); }), nullptr));
 }
 
 void PlayerSprite::moveCenter() {
@@ -108,18 +112,18 @@ void PlayerSprite::tapAction(ht::Vec2 target) {
     _state = kStateTap;
     autoDirection(target);
     runFrames({1, 2}, kTrotFrameSeconds);
-    runAction(ht::Sequence::create(
-        ht::MoveTo::create(kTrotSeconds, target), ht::DelayTime::create(kTrotArriveSeconds),
-        ht::CallFunc::create([this] {
-            stopAllActions();
-            setSpriteFrame(_animeNames[3]);
-            runAction(ht::Sequence::create(ht::DelayTime::create(kPoseSeconds), ht::CallFunc::create([this] {
-                                               stop();
-                                               _state = kStateIdle;
-                                           }),
-                                           nullptr));
-        }),
-        nullptr));
+    runAction(ht::Sequence::create(ht::MoveTo::create(kTrotSeconds, target),
+                                   ht::DelayTime::create(kTrotArriveSeconds), ht::CallFunc::create([this] {
+                                       stopAllActions();
+                                       setSpriteFrame(_animeNames[3]);
+                                       runAction(ht::Sequence::create(ht::DelayTime::create(kPoseSeconds),
+                                                                      ht::CallFunc::create([this] {
+                                                                          stop();
+                                                                          _state = kStateIdle;
+                                                                      }),
+                                                                      nullptr));
+                                   }),
+                                   nullptr));
 }
 
 void PlayerSprite::update(float dt) {

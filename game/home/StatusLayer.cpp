@@ -191,8 +191,8 @@ void StatusLayer::updateRecoveryText(int seconds) {
     }
     // Minutes are not folded into hours: one hour and two minutes reads 62:05.
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%s\n%d:%02d", ResoucesManager::getInstance()->getRecoveryText().c_str(),
-                  seconds / 60, seconds % 60);
+    std::snprintf(buffer, sizeof buffer, "%s\n%d:%02d",
+                  ResoucesManager::getInstance()->getRecoveryText().c_str(), seconds / 60, seconds % 60);
     label->setString(buffer);
     label->setVisible(true);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();
@@ -55,7 +55,8 @@ TEST_F(PlayerTest, StartsIdleInTheMiddleWithItsStandingFrame) {
     EXPECT_EQ(p->getAnchorPoint(), ht::Vec2(0.5f, 0));
     EXPECT_EQ(p->getPosition(), ht::Vec2(320, 568));
     EXPECT_EQ(p->getSpriteFrameName(), ResoucesManager::getInstance()->getCharaAnimeFileName(1, 0));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p->getAnimeName(i), ResoucesManager::getInstance()->getCharaAnimeFileName(1, i));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p->getAnimeName(i), ResoucesManager::getInstance()->getCharaAnimeFileName(1, i));
     // No idle wait at first: it sets off in its first frame.
     game->runFrames(1);
     EXPECT_EQ(p->getState(), PlayerSprite::kStateWalk);
@@ -115,7 +116,9 @@ TEST_P(PlayerBounds, TheWanderReachesTheCornersOfItsArea) {
 INSTANTIATE_TEST_SUITE_P(Corners, PlayerBounds,
                          ::testing::Values(BoundCase{"Low", 0, ht::Vec2(100, 350)},
                                            BoundCase{"High", 18962, ht::Vec2(540, 736)}),
-                         [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct WalkCase {
     const char* name;
@@ -135,8 +138,11 @@ TEST_P(PlayerWalk, AWalkTakesTwoAndAHalfSecondsWhateverItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PlayerWalk,
-                         ::testing::Values(WalkCase{"WholeWidth", ht::Vec2(640, 400)}, WalkCase{"FewUnits", ht::Vec2(3, 401)}),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(WalkCase{"WholeWidth", ht::Vec2(640, 400)},
+                                           WalkCase{"FewUnits", ht::Vec2(3, 401)}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PlayerTest, FacesItsTarget) {
     PlayerSprite* p = add(1, false);
@@ -213,7 +219,7 @@ TEST_F(PlayerTest, InEventModeItLoopsItsFramesAndNeverMoves) {
 // --- the layer in the home scene ---------------------------------------------------------
 
 class CharacterLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();

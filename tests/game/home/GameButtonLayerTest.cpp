@@ -19,12 +19,13 @@ namespace {
 
 int countCalls(const std::string& text) {
     int n = 0;
-    for (const std::string& line : ht::CallLog::peek()) n += line.find(text) != std::string::npos ? 1 : 0;
+    for (const std::string& line : ht::CallLog::peek())
+        n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
 }
 
 class GameButtonLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();
@@ -46,7 +47,8 @@ protected:
         ht::CallLog::clear();
     }
     void TearDown() override {
-        for (auto* l : listeners) ht::Director::getInstance()->getEventDispatcher()->removeEventListener(l);
+        for (auto* l : listeners)
+            ht::Director::getInstance()->getEventDispatcher()->removeEventListener(l);
     }
 
     ht::Button* button(int tag) const { return dynamic_cast<ht::Button*>(buttons->getChildByTag(tag)); }
@@ -83,13 +85,13 @@ TEST_P(GameButtonEach, SitsInPlaceAndATapPlaysItsSoundAndAnnouncesItself) {
     EXPECT_EQ(countCalls(std::string("play2d sounds/se/") + c.sound), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Row, GameButtonEach,
-                         ::testing::Values(ButtonCase{1, "zukan.png", 80, 240, "se1.mp3", "W1A5IQKK001"},
-                                           ButtonCase{2, "tweet_icon.png", 200, 240, "se1.mp3", "W1A5IQKK002"},
-                                           ButtonCase{3, "movie_icon.png", 320, 240, "se1.mp3", "W1A5IQKK004"},
-                                           ButtonCase{4, "star_icon.png", 560, 240, "se2.mp3", "W1A5IQKK005"},
-                                           ButtonCase{5, "quibex_apps_icon.png", 80, 1136 - 130, "se1.mp3",
-                                                      "W1A5IQKK003"}));
+INSTANTIATE_TEST_SUITE_P(
+    Row, GameButtonEach,
+    ::testing::Values(ButtonCase{1, "zukan.png", 80, 240, "se1.mp3", "W1A5IQKK001"},
+                      ButtonCase{2, "tweet_icon.png", 200, 240, "se1.mp3", "W1A5IQKK002"},
+                      ButtonCase{3, "movie_icon.png", 320, 240, "se1.mp3", "W1A5IQKK004"},
+                      ButtonCase{4, "star_icon.png", 560, 240, "se2.mp3", "W1A5IQKK005"},
+                      ButtonCase{5, "quibex_apps_icon.png", 80, 1136 - 130, "se1.mp3", "W1A5IQKK003"}));
 
 TEST_F(GameButtonLayerTest, SlidingOffBeforeLiftingDoesNothing) {
     ht::Vec2 p = GameHarness::worldCentre(button(GameButtonLayer::kTagRecovery));

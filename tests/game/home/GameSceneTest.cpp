@@ -29,7 +29,7 @@
 namespace {
 
 class GameSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();
@@ -39,14 +39,17 @@ protected:
     /// Enters the home scene and keeps the items away, so that nothing but the test acts.
     GameScene* enter() {
         GameScene* s = enterHome(game(), 2);
-        for (int i = 0; i < rm->getItemMax(); ++i) rm->setItemResultTime(i, now() + 100000);
+        for (int i = 0; i < rm->getItemMax(); ++i)
+            rm->setItemResultTime(i, now() + 100000);
         return s;
     }
     int now() { return static_cast<int>(game().now()); }
     static void send(const char* event, void* data = nullptr) {
         ht::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, data);
     }
-    static StatusLayer* status(GameScene* s) { return dynamic_cast<StatusLayer*>(s->getChildByTag(GameScene::kTagStatus)); }
+    static StatusLayer* status(GameScene* s) {
+        return dynamic_cast<StatusLayer*>(s->getChildByTag(GameScene::kTagStatus));
+    }
     static std::string statusText(GameScene* s, int tag) {
         auto* l = dynamic_cast<ht::Label*>(status(s)->getChildByTag(tag));
         return l != nullptr ? l->getString() : "<none>";
@@ -78,7 +81,8 @@ TEST_F(GameSceneTest, BuildsItsChildrenInOrder) {
     EXPECT_TRUE(game().logContains("GameScene CREATE"));
     const int expected[] = {2000, 1001, 3000, 1004, 1000, 1002};
     ASSERT_EQ(s->getChildrenCount(), 6);
-    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(s->getChildren()[i]->getTag(), expected[i]);
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(s->getChildren()[i]->getTag(), expected[i]);
     EXPECT_EQ(s->getChildByTag(GameScene::kTagSinario)->getLocalZOrder(), GameScene::kZSinario);
     EXPECT_TRUE(s->isEntryFinished());
     EXPECT_TRUE(s->isBannersVisible());
@@ -150,7 +154,8 @@ TEST_F(GameSceneTest, OneQueuedInterstitialAFrameAndNoneBeforeTheEntryHasFinishe
 TEST_F(GameSceneTest, ExperienceStopsAtTheChaptersMaximum) {
     rm->setSceneNumber(1);
     GameScene* s = enter();
-    for (int i = 0; i < 6; ++i) send(kEventItemTap);
+    for (int i = 0; i < 6; ++i)
+        send(kEventItemTap);
     EXPECT_EQ(rm->getExp(), 40);
     EXPECT_EQ(statusText(s, StatusLayer::kTagExpLabel), "40/40");
     s->addExp(1000);
@@ -160,7 +165,8 @@ TEST_F(GameSceneTest, ExperienceStopsAtTheChaptersMaximum) {
 
 TEST_F(GameSceneTest, TheNinthItemShowsTutorialOneOnceAndTheTenthDoesNot) {
     enter();
-    for (int i = 0; i < 8; ++i) send(kEventItemTap);
+    for (int i = 0; i < 8; ++i)
+        send(kEventItemTap);
     EXPECT_FALSE(rm->isTutorialFlag(1));
     send(kEventItemTap);
     EXPECT_TRUE(rm->isTutorialFlag(1));
@@ -209,7 +215,8 @@ TEST_F(GameSceneTest, TheTimersFeedThePanelAndTheButtonsEveryFrame) {
     EXPECT_EQ(statusText(s, StatusLayer::kTagMovieText), "0:00:59");
     EXPECT_EQ(statusText(s, StatusLayer::kTagRecoveryText), rm->getRecoveryText() + "\n62:05");
     EXPECT_TRUE(status(s)->getChildByTag(StatusLayer::kTagSpeedUp)->isVisible());
-    for (int tag : {2, 3, 4}) EXPECT_FALSE(button(s, tag)->isEnabled()) << tag;
+    for (int tag : {2, 3, 4})
+        EXPECT_FALSE(button(s, tag)->isEnabled()) << tag;
     for (int tag : {1004, 1005, 1006}) {
         auto* icon = dynamic_cast<ht::Sprite*>(status(s)->getChildByTag(tag));
         EXPECT_EQ(icon->getSpriteFrameName(), "honey_x0.png") << tag;
@@ -221,7 +228,8 @@ TEST_F(GameSceneTest, TheTimersFeedThePanelAndTheButtonsEveryFrame) {
     EXPECT_FALSE(status(s)->getChildByTag(StatusLayer::kTagMovieText)->isVisible());
     EXPECT_FALSE(status(s)->getChildByTag(StatusLayer::kTagSpeedUp)->isVisible());
     EXPECT_TRUE(button(s, 3)->isEnabled());
-    EXPECT_EQ(dynamic_cast<ht::Sprite*>(status(s)->getChildByTag(1006))->getSpriteFrameName(), "honey_x1.png");
+    EXPECT_EQ(dynamic_cast<ht::Sprite*>(status(s)->getChildByTag(1006))->getSpriteFrameName(),
+              "honey_x1.png");
 }
 
 TEST_F(GameSceneTest, TheItemRecoveryButtonWorksAtTheExactSecondOfItsTime) {
@@ -237,7 +245,8 @@ TEST_F(GameSceneTest, TheItemRecoveryButtonWorksAtTheExactSecondOfItsTime) {
     EXPECT_TRUE(button(s, GameButtonLayer::kTagRecovery)->isEnabled());
     tapButton(s, GameButtonLayer::kTagRecovery);
     EXPECT_EQ(rm->getRecoveryTime(), t + 1 + rm->getRecoveySec());
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_EQ(rm->getItemResultTime(i), t + 1) << i;
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_EQ(rm->getItemResultTime(i), t + 1) << i;
 }
 
 TEST_F(GameSceneTest, UsingTheItemRecoveryRequestsAnInterstitialTwoSecondsLater) {
@@ -304,7 +313,8 @@ TEST_F(GameSceneTest, TheVideoButtonOpensThePopUpOnlyWhenItsTimerIsReady) {
     GameScene* s = enter();
     auto popups = [s] {
         int n = 0;
-        for (ht::Node* c : s->getChildren()) n += dynamic_cast<MoviePopLayer*>(c) != nullptr;
+        for (ht::Node* c : s->getChildren())
+            n += dynamic_cast<MoviePopLayer*>(c) != nullptr;
         return n;
     };
     rm->setRecoveryMovieTime(now() + 1);
@@ -404,8 +414,10 @@ TEST_F(GameSceneTest, TheChapterChangeResetsTheChapterAndMarksBothEnds) {
     EXPECT_EQ(rm->getExp(), 0);
     EXPECT_EQ(SoundManager::getInstance()->getCurrentBgmName(), "bgm_02.mp3");
     auto* bg = dynamic_cast<BackgroundLayer*>(s->getChildByTag(GameScene::kTagBackground));
-    EXPECT_EQ(dynamic_cast<ht::Sprite*>(bg->getChildByTag(1000))->getTextureFile(), "images/background/hive_1136.jpg");
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_EQ(rm->getItemResultTime(i), now()) << i;
+    EXPECT_EQ(dynamic_cast<ht::Sprite*>(bg->getChildByTag(1000))->getTextureFile(),
+              "images/background/hive_1136.jpg");
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_EQ(rm->getItemResultTime(i), now()) << i;
     EXPECT_EQ(player->getCharacter(), 2);
     EXPECT_TRUE(rm->isTutorialFlag(2));
     EXPECT_FALSE(rm->isTutorialFlag(0));
@@ -421,7 +433,8 @@ TEST_F(GameSceneTest, ReachingChapterOneShowsTheFirstTutorialOnce) {
 TEST_F(GameSceneTest, FreeSceneRemovesTheHomeLayersAndTheSceneRunsOn) {
     GameScene* s = enter();
     s->freeScene();
-    for (int tag : {2000, 1001, 3000, 1004, 1000}) EXPECT_EQ(s->getChildByTag(tag), nullptr) << tag;
+    for (int tag : {2000, 1001, 3000, 1004, 1000})
+        EXPECT_EQ(s->getChildByTag(tag), nullptr) << tag;
     EXPECT_NE(s->getChildByTag(GameScene::kTagSinario), nullptr);
     game().runSeconds(1);
     send(kEventItemTap);
@@ -455,23 +468,25 @@ TEST_P(GameSceneReview, DecidesByStateCountAndChance) {
     EXPECT_EQ(rm->getReviewFlag(), c.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, GameSceneReview,
-    ::testing::Values(ReviewCase{"NeverAnsweredLuckyDraw", 0, 0, 0, true, 0},
-                      ReviewCase{"NeverAnsweredDrawAtTheEdge", 0, 3, 30, true, 0},
-                      ReviewCase{"NeverAnsweredUnluckyDraw", 0, 3, 31, false, 3},
-                      ReviewCase{"DeclinedForGood", 1, 9, 0, false, 9},
-                      ReviewCase{"LaterFifthCheck", 2, 4, 0, false, 5},
-                      ReviewCase{"LaterSixthCheck", 2, 5, 0, true, 0},
-                      ReviewCase{"LaterSixthCheckUnlucky", 2, 5, 100, false, 6}),
-    [](const ::testing::TestParamInfo<ReviewCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, GameSceneReview,
+                         ::testing::Values(ReviewCase{"NeverAnsweredLuckyDraw", 0, 0, 0, true, 0},
+                                           ReviewCase{"NeverAnsweredDrawAtTheEdge", 0, 3, 30, true, 0},
+                                           ReviewCase{"NeverAnsweredUnluckyDraw", 0, 3, 31, false, 3},
+                                           ReviewCase{"DeclinedForGood", 1, 9, 0, false, 9},
+                                           ReviewCase{"LaterFifthCheck", 2, 4, 0, false, 5},
+                                           ReviewCase{"LaterSixthCheck", 2, 5, 0, true, 0},
+                                           ReviewCase{"LaterSixthCheckUnlucky", 2, 5, 100, false, 6}),
+                         [](const ::testing::TestParamInfo<ReviewCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GameSceneTest, AfterAnsweringLaterTheFirstFiveChecksNeverAsk) {
     GameScene* s = enter();
     rm->setReviewFlag(2);
     rm->setReviewCount(0);
     ht::Random::setSource([] { return 0u; }); // every draw would ask
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(s->checkReview()) << "check " << i + 1;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(s->checkReview()) << "check " << i + 1;
     EXPECT_TRUE(s->checkReview());
     ht::Random::seed(1);
 }
@@ -508,7 +523,9 @@ TEST_P(GameSceneReviewAnswer, StoresTheAnswerAndGoesBackToTheTitleATenthOfASecon
 INSTANTIATE_TEST_SUITE_P(Answers, GameSceneReviewAnswer,
                          ::testing::Values(AnswerCase{"Declined", 0, 1}, AnswerCase{"Later", 1, 2},
                                            AnswerCase{"Review", 2, 2}, AnswerCase{"AnythingElse", 5, 2}),
-                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- leaving ------------------------------------------------------------------------------
 

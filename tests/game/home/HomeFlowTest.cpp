@@ -39,7 +39,8 @@ void tapThroughStory(GameHarness& game, GameScene* scene, double seconds) {
     int quiet = 0;
     for (double t = 0; t < seconds && quiet < 3; t += 1) {
         bool tapped = false;
-        for (const char* path : buttons) tapped = tapIfLive(game, GameHarness::findNode(sinario, path)) || tapped;
+        for (const char* path : buttons)
+            tapped = tapIfLive(game, GameHarness::findNode(sinario, path)) || tapped;
         game.runSeconds(1);
         quiet = (!tapped && !sinario->isModalShown()) ? quiet + 1 : 0;
     }
@@ -53,8 +54,8 @@ TEST(HomeFlow, FromTheStartButtonToTheFirstCollectedItem) {
     game.tap(320, 568); // past the tap-to-start picture
     TopScene* top = runningTopScene(game);
     ASSERT_NE(top, nullptr);
-    ht::Node* start = GameHarness::findNode(
-        top, std::to_string(TopScene::kTagButtonLayer) + "/" + std::to_string(TopScene::kTagStartButton));
+    ht::Node* start = GameHarness::findNode(top, std::to_string(TopScene::kTagButtonLayer) + "/" +
+                                                     std::to_string(TopScene::kTagStartButton));
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(tapIfLive(game, start));
     game.runSeconds(2.5); // the tiled fade
@@ -71,7 +72,8 @@ TEST(HomeFlow, FromTheStartButtonToTheFirstCollectedItem) {
     EXPECT_FALSE(sinario->isModalShown());
     game.runSeconds(10);
 
-    for (int tag : {2000, 1001, 3000, 1004, 1000}) EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
+    for (int tag : {2000, 1001, 3000, 1004, 1000})
+        EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
     auto* items = dynamic_cast<ItemLayer*>(scene->getChildByTag(GameScene::kTagItems));
     ASSERT_NE(items, nullptr);
     ItemSprite* onScreen = nullptr;

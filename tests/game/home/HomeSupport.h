@@ -18,7 +18,7 @@
 /// A temporary asset root: the demo pack's folders, with every list that the fixture folder
 /// (tests/fixtures/game/home/<name>/lists) holds taken from there instead. Removed when destroyed.
 class OverlayPack {
-public:
+  public:
     explicit OverlayPack(const std::string& fixtureName) {
         namespace fs = std::filesystem;
         char pattern[] = "/tmp/honeytale-home-XXXXXX";
@@ -35,7 +35,8 @@ public:
         fs::create_directory(_root / "lists", ec);
         for (const auto& entry : fs::directory_iterator(demo / "lists", ec)) {
             const fs::path own = fixture / entry.path().filename();
-            fs::create_symlink(fs::exists(own) ? own : entry.path(), _root / "lists" / entry.path().filename(), ec);
+            fs::create_symlink(fs::exists(own) ? own : entry.path(),
+                               _root / "lists" / entry.path().filename(), ec);
         }
     }
     ~OverlayPack() {
@@ -47,7 +48,7 @@ public:
 
     std::string dir() const { return _root.string(); }
 
-private:
+  private:
     std::filesystem::path _root;
 };
 

@@ -17,7 +17,7 @@
 namespace {
 
 class ItemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();
@@ -46,7 +46,8 @@ protected:
     /// The next second on which neither even nor odd slots hop (now mod 4 is 1 or 3).
     int64_t quietSecond() {
         int64_t s = game().now() + 1;
-        while (s % 4 != 1 && s % 4 != 3) ++s;
+        while (s % 4 != 1 && s % 4 != 3)
+            ++s;
         setClock(s, 0.05);
         return s;
     }
@@ -60,7 +61,8 @@ protected:
     }
     /// Keeps every slot waiting for a long time.
     void holdAll() {
-        for (int i = 0; i < rm->getItemMax(); ++i) rm->setItemResultTime(i, static_cast<int>(game().now()) + 100000);
+        for (int i = 0; i < rm->getItemMax(); ++i)
+            rm->setItemResultTime(i, static_cast<int>(game().now()) + 100000);
     }
 
     std::unique_ptr<QuietHome> home;
@@ -131,7 +133,8 @@ TEST_F(ItemTest, ATapCollectsTheItemAndGivesItsSlotANewReadyTime) {
     const int now = static_cast<int>(game().now());
     EXPECT_NEAR(rm->getItemResultTime(2), now + rm->getItemTime(), 1);
     int sounds = 0;
-    for (const std::string& line : ht::CallLog::peek()) sounds += line.find("sounds/se/se3.mp3") != std::string::npos;
+    for (const std::string& line : ht::CallLog::peek())
+        sounds += line.find("sounds/se/se3.mp3") != std::string::npos;
     EXPECT_EQ(sounds, 1);
 }
 
@@ -187,7 +190,8 @@ TEST_F(ItemTest, ATapOnAWaitingOrTappedItemIsNotClaimedAndReachesWhatLiesBelow) 
 TEST_F(ItemTest, EvenSlotsHopOnSecondTwoOddSlotsOnSecondZeroAndAHopLastsOneSecond) {
     holdAll();
     int64_t s = game().now() + 1;
-    while (s % 4 != 1) ++s;
+    while (s % 4 != 1)
+        ++s;
     setClock(s, 0.5);
     show(item(0), ht::Vec2(320, 500));
     show(item(1), ht::Vec2(320, 600));
@@ -222,30 +226,36 @@ TEST_F(ItemTest, ResetAllKeepsItemsOnScreenAndBringsTheOthersBack) {
     item(1)->fadeOut();
     items->resetAll();
     const int now = static_cast<int>(game().now());
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_EQ(rm->getItemResultTime(i), now) << i;
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_EQ(rm->getItemResultTime(i), now) << i;
     EXPECT_EQ(onScreen->getStatus(), ItemSprite::kStatusRest);
     EXPECT_TRUE(onScreen->isVisible());
     EXPECT_EQ(onScreen->getPosition(), ht::Vec2(320, 500));
     EXPECT_EQ(item(1)->getStatus(), ItemSprite::kStatusWait);
 
     game().runSeconds(1.1);
-    for (int i = 1; i < rm->getItemMax(); ++i) EXPECT_NE(item(i)->getStatus(), ItemSprite::kStatusWait) << i;
+    for (int i = 1; i < rm->getItemMax(); ++i)
+        EXPECT_NE(item(i)->getStatus(), ItemSprite::kStatusWait) << i;
     game().tap(320, 500);
     EXPECT_EQ(onScreen->getStatus(), ItemSprite::kStatusTapped);
 }
 
 TEST_F(ItemTest, AfterFadeOutNoItemComesBackUntilResetAll) {
-    for (int i = 0; i < rm->getItemMax(); ++i) rm->setItemResultTime(i, static_cast<int>(game().now()) - 10);
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        rm->setItemResultTime(i, static_cast<int>(game().now()) - 10);
     game().runFrames(2);
     items->fadeOut();
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_EQ(item(i)->getStatus(), ItemSprite::kStatusFadeOut);
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_EQ(item(i)->getStatus(), ItemSprite::kStatusFadeOut);
     game().runSeconds(0.35);
     EXPECT_EQ(item(0)->getOpacity(), 0);
     game().runSeconds(30);
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_EQ(item(i)->getStatus(), ItemSprite::kStatusFadeOut);
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_EQ(item(i)->getStatus(), ItemSprite::kStatusFadeOut);
     items->resetAll();
     game().runSeconds(1.1);
-    for (int i = 0; i < rm->getItemMax(); ++i) EXPECT_NE(item(i)->getStatus(), ItemSprite::kStatusWait);
+    for (int i = 0; i < rm->getItemMax(); ++i)
+        EXPECT_NE(item(i)->getStatus(), ItemSprite::kStatusWait);
 }
 
 TEST_F(ItemTest, ResetWithAnotherKindTakesItsLook) {

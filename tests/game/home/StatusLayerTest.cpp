@@ -12,7 +12,7 @@
 namespace {
 
 class StatusLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();
@@ -27,7 +27,9 @@ protected:
 
     ht::Label* label(int tag) const { return dynamic_cast<ht::Label*>(status->getChildByTag(tag)); }
     ht::Sprite* sprite(int tag) const { return dynamic_cast<ht::Sprite*>(status->getChildByTag(tag)); }
-    ht::ProgressTimer* bar() const { return dynamic_cast<ht::ProgressTimer*>(status->getChildByTag(StatusLayer::kTagBar)); }
+    ht::ProgressTimer* bar() const {
+        return dynamic_cast<ht::ProgressTimer*>(status->getChildByTag(StatusLayer::kTagBar));
+    }
 
     std::unique_ptr<GameHarness> game;
     StatusLayer* status = nullptr;
@@ -36,13 +38,16 @@ protected:
 TEST_F(StatusLayerTest, BuildsItsChildrenInOrderWithTheInitialGauge) {
     const int expected[] = {1001, 1000, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1010, 1009};
     ASSERT_EQ(status->getChildrenCount(), static_cast<ssize_t>(std::size(expected)));
-    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(status->getChildren()[i]->getTag(), expected[i]);
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(status->getChildren()[i]->getTag(), expected[i]);
 
     EXPECT_EQ(label(StatusLayer::kTagExpLabel)->getString(), "10/500");
     EXPECT_FLOAT_EQ(bar()->getPercentage(), 2.0f);
     EXPECT_EQ(label(StatusLayer::kTagStageLabel)->getString(), "ステージB12");
-    for (int tag : {1004, 1005, 1006}) EXPECT_EQ(sprite(tag)->getSpriteFrameName(), "honey_x0.png");
-    for (int tag : {1007, 1008, 1009, 1010}) EXPECT_FALSE(status->getChildByTag(tag)->isVisible());
+    for (int tag : {1004, 1005, 1006})
+        EXPECT_EQ(sprite(tag)->getSpriteFrameName(), "honey_x0.png");
+    for (int tag : {1007, 1008, 1009, 1010})
+        EXPECT_FALSE(status->getChildByTag(tag)->isVisible());
     EXPECT_TRUE(status->isCascadeOpacityEnabled());
     // The frame hangs from the top-left corner of the visible area.
     ht::Node* frame = status->getChildByTag(StatusLayer::kTagFrame);
@@ -52,7 +57,8 @@ TEST_F(StatusLayerTest, BuildsItsChildrenInOrderWithTheInitialGauge) {
 
 TEST_F(StatusLayerTest, CountNames) {
     EXPECT_EQ(status->getCountName(0), "honey_x0.png");
-    for (int n : {1, 2, 3}) EXPECT_EQ(status->getCountName(n), "honey_x1.png");
+    for (int n : {1, 2, 3})
+        EXPECT_EQ(status->getCountName(n), "honey_x1.png");
 }
 
 struct ExpCase {
@@ -72,14 +78,15 @@ TEST_P(StatusExp, ShowsFiguresAndFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatusExp,
-                         ::testing::Values(ExpCase{250, 500, "250/500", 50}, ExpCase{600, 500, "600/500", 100},
-                                           ExpCase{0, 60, "0/60", 0},
+                         ::testing::Values(ExpCase{250, 500, "250/500", 50},
+                                           ExpCase{600, 500, "600/500", 100}, ExpCase{0, 60, "0/60", 0},
                                            // No maximum: an empty bar, no division by zero.
                                            ExpCase{0, 0, "0/0", 0}, ExpCase{30, 0, "30/0", 0}));
 
 TEST_F(StatusLayerTest, StageNameComesFromTheChapter) {
     status->updateStageName(1);
-    EXPECT_EQ(label(StatusLayer::kTagStageLabel)->getString(), ResoucesManager::getInstance()->getSceneStagemName(1));
+    EXPECT_EQ(label(StatusLayer::kTagStageLabel)->getString(),
+              ResoucesManager::getInstance()->getSceneStagemName(1));
 }
 
 TEST_F(StatusLayerTest, CountdownTexts) {
@@ -100,11 +107,13 @@ TEST_F(StatusLayerTest, CountdownTexts) {
 TEST_F(StatusLayerTest, MinusOneHidesAndTheFirstCallAlwaysApplies) {
     // The stored seconds start at -2, so a first -1 is applied: make the labels visible first
     // to see it.
-    for (int tag : {1007, 1008, 1009, 1010}) status->getChildByTag(tag)->setVisible(true);
+    for (int tag : {1007, 1008, 1009, 1010})
+        status->getChildByTag(tag)->setVisible(true);
     status->updateRecoveryText(-1);
     status->updateTweetText(-1);
     status->updateMovieText(-1);
-    for (int tag : {1007, 1008, 1009, 1010}) EXPECT_FALSE(status->getChildByTag(tag)->isVisible()) << tag;
+    for (int tag : {1007, 1008, 1009, 1010})
+        EXPECT_FALSE(status->getChildByTag(tag)->isVisible()) << tag;
 
     status->updateMovieText(120);
     EXPECT_TRUE(label(StatusLayer::kTagMovieText)->isVisible());
