@@ -11,7 +11,7 @@ class EventListenerCustom;
 class PlayerSprite;
 
 class CharacterLayer : public ht::Layer, public create_func<CharacterLayer> {
-  public:
+public:
     using create_func<CharacterLayer>::create;
 
     /// Tag of the character.
@@ -28,6 +28,6 @@ class CharacterLayer : public ht::Layer, public create_func<CharacterLayer> {
     /// The character, or null.
     PlayerSprite* getPlayer() const;
 
-  private:
+private:
     ht::EventListenerCustom* _listener = nullptr;
 };

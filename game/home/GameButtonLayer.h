@@ -8,7 +8,7 @@
 #include <array>
 
 class GameButtonLayer : public ht::Layer, public create_func<GameButtonLayer> {
-  public:
+public:
     using create_func<GameButtonLayer>::create;
 
     /// Button tags.
@@ -26,7 +26,7 @@ class GameButtonLayer : public ht::Layer, public create_func<GameButtonLayer> {
     /// The last state asked for a tag (true for tags never set and out of range).
     bool isButtonEnabled(int tag) const;
 
-  private:
+private:
     void onButton(int index);
 
     std::array<bool, 10> _enabled{};

@@ -16,7 +16,7 @@ class Scene;
 class NativeListener;
 
 class GameScene : public ht::Layer {
-  public:
+public:
     /// Child tags.
     enum Tag : int {
         kTagStatus = 1000,     ///< StatusLayer
@@ -68,10 +68,10 @@ class GameScene : public ht::Layer {
     /// The listener the review dialog answers through (owned by the scene).
     NativeListener* getReviewListener() const { return _reviewListener; }
 
-  protected:
+protected:
     GameScene() = default;
 
-  private:
+private:
     /// Listener slots, one per event.
     enum Slot : int {
         kSlotItemTap,       // "W1A5IQKK006"

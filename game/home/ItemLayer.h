@@ -5,7 +5,7 @@
 #include "game/app/create_func.h"
 
 class ItemLayer : public ht::Layer, public create_func<ItemLayer> {
-  public:
+public:
     using create_func<ItemLayer>::create;
 
     /// Tag of slot 0's item; slot i has kTagFirstItem + i.

@@ -13,7 +13,7 @@ class EventListenerTouchOneByOne;
 }
 
 class ItemSprite : public ht::Sprite, public create_func<ItemSprite> {
-  public:
+public:
     using create_func<ItemSprite>::create;
 
     /// What the item is doing.
@@ -52,7 +52,7 @@ class ItemSprite : public ht::Sprite, public create_func<ItemSprite> {
     /// Per-frame logic by status (dt in s).
     void update(float dt) override;
 
-  private:
+private:
     /// Looks of the current kind.
     void fillFrameNames();
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 class PlayerSprite : public ht::Sprite, public create_func<PlayerSprite> {
-  public:
+public:
     using create_func<PlayerSprite>::create;
 
     /// States.
@@ -55,7 +55,7 @@ class PlayerSprite : public ht::Sprite, public create_func<PlayerSprite> {
     /// Node name of the character.
     static constexpr const char* kName = "SP_PLAYER";
 
-  private:
+private:
     void runFrames(const std::vector<int>& frames, float delay);
 
     std::array<std::string, 4> _animeNames;

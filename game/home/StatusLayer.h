@@ -9,7 +9,7 @@
 #include <string>
 
 class StatusLayer : public ht::Layer, public create_func<StatusLayer> {
-  public:
+public:
     using create_func<StatusLayer>::create;
 
     /// Child tags.
@@ -48,7 +48,7 @@ class StatusLayer : public ht::Layer, public create_func<StatusLayer> {
     /// Video countdown in s ("H:MM:SS") and the blinking notice; -1 hides both.
     void updateMovieText(int seconds);
 
-  private:
+private:
     void setIcon(int tag, int n);
 
     int _recoveryCount = -1;

@@ -18,7 +18,7 @@
 namespace {
 
 class PlayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();
@@ -219,7 +219,7 @@ TEST_F(PlayerTest, InEventModeItLoopsItsFramesAndNeverMoves) {
 // --- the layer in the home scene ---------------------------------------------------------
 
 class CharacterLayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();

@@ -25,7 +25,7 @@ int countCalls(const std::string& text) {
 }
 
 class GameButtonLayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();

@@ -29,7 +29,7 @@
 namespace {
 
 class GameSceneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();

@@ -18,7 +18,7 @@
 /// A temporary asset root: the demo pack's folders, with every list that the fixture folder
 /// (tests/fixtures/game/home/<name>/lists) holds taken from there instead. Removed when destroyed.
 class OverlayPack {
-  public:
+public:
     explicit OverlayPack(const std::string& fixtureName) {
         namespace fs = std::filesystem;
         char pattern[] = "/tmp/honeytale-home-XXXXXX";
@@ -48,7 +48,7 @@ class OverlayPack {
 
     std::string dir() const { return _root.string(); }
 
-  private:
+private:
     std::filesystem::path _root;
 };
 

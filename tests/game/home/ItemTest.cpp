@@ -17,7 +17,7 @@
 namespace {
 
 class ItemTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();

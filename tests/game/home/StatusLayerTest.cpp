@@ -12,7 +12,7 @@
 namespace {
 
 class StatusLayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         game = std::make_unique<GameHarness>();
