@@ -61,7 +61,12 @@ bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
 bool ScrollView::initWithViewSize(const Size& size, Node* container) {
     if (!Layer::init()) return false;
+    // A list fades with the panel it sits on, down to the contents of its cells.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     _container = container ? container : Node::create();
+    _container->setCascadeOpacityEnabled(true);
+    _container->setCascadeColorEnabled(true);
     _container->setPosition(Vec2::ZERO);
     Node::addChild(_container, 0, INVALID_TAG);
     setViewSize(size);
@@ -134,6 +139,8 @@ void ScrollView::setContainer(Node* container) {
     if (container == _container) return;
     if (_container) Node::removeChild(_container, true);
     _container = container;
+    _container->setCascadeOpacityEnabled(true);
+    _container->setCascadeColorEnabled(true);
     _container->setPosition(Vec2::ZERO);
     Node::addChild(_container, 0, INVALID_TAG);
     onContentSizeChanged();
@@ -184,6 +191,36 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const {
     Vec2 min = minContainerOffset();
     Vec2 max = maxContainerOffset();
     return Vec2(std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y));
+}
+
+namespace {
+
+// Past an end the content resists: it moves half as far as the finger, and no further than `limit`.
+float rubberAxis(float raw, float lo, float hi, float limit) {
+    if (raw > hi) return hi + std::min((raw - hi) * 0.5f, limit);
+    if (raw < lo) return lo - std::min((lo - raw) * 0.5f, limit);
+    return raw;
+}
+
+float unRubberAxis(float shown, float lo, float hi) {
+    if (shown > hi) return hi + (shown - hi) * 2;
+    if (shown < lo) return lo - (lo - shown) * 2;
+    return shown;
+}
+
+} // namespace
+
+Vec2 ScrollView::rubberBand(const Vec2& raw) const {
+    Vec2 min = minContainerOffset();
+    Vec2 max = maxContainerOffset();
+    return Vec2(rubberAxis(raw.x, min.x, max.x, _viewSize.width / 2),
+                rubberAxis(raw.y, min.y, max.y, _viewSize.height / 2));
+}
+
+Vec2 ScrollView::unRubberBand(const Vec2& offset) const {
+    Vec2 min = minContainerOffset();
+    Vec2 max = maxContainerOffset();
+    return Vec2(unRubberAxis(offset.x, min.x, max.x), unRubberAxis(offset.y, min.y, max.y));
 }
 
 void ScrollView::applyOffset(const Vec2& offset) {
@@ -337,8 +374,9 @@ bool ScrollView::activateTracking(Touch* touch) {
     _lastTouchPoint = _touchStart;
     _frameDelta = Vec2::ZERO;
     _dragVelocity = Vec2::ZERO;
-    // A finger catches a moving list.
+    // A finger catches a moving list, also one bouncing back from past an end.
     stopScrolling();
+    _rawOffset = unRubberBand(getContentOffset());
     return true;
 }
 
@@ -352,8 +390,9 @@ void ScrollView::moveTracking(Touch* touch) {
     _lastTouchPoint = p;
     if (delta == Vec2::ZERO) return;
     _frameDelta += delta;
-    Vec2 offset = getContentOffset() + delta;
-    applyOffset(_bounceable ? offset : clampOffset(offset));
+    _rawOffset += delta;
+    if (!_bounceable) _rawOffset = clampOffset(_rawOffset);
+    applyOffset(rubberBand(_rawOffset));
 }
 
 void ScrollView::observeMoved(Touch* touch) {

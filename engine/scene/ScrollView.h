@@ -139,6 +139,10 @@ protected:
     void applyOffset(const Vec2& offset);
     /// The offset clamped into range.
     Vec2 clampOffset(const Vec2& offset) const;
+    /// The offset shown for a finger position past an end: half the overshoot, at most half the view.
+    Vec2 rubberBand(const Vec2& raw) const;
+    /// The finger position that rubberBand maps to `offset`.
+    Vec2 unRubberBand(const Vec2& offset) const;
     /// Brings the offset back into range (animated: a bounce).
     void relocateContainer(bool animated);
     void stepFrame(float dt);
@@ -161,6 +165,7 @@ protected:
     bool _touchMoved = false;
     Vec2 _touchStart;
     Vec2 _lastTouchPoint;
+    Vec2 _rawOffset;     // where the finger alone would put the content (no resistance past the ends)
     Vec2 _frameDelta;    // movement since the last frame
     Vec2 _dragVelocity;  // points per second, measured per frame
 

@@ -2,6 +2,11 @@
 
 namespace ht {
 
+TableViewCell::TableViewCell() {
+    _cascadeOpacityEnabled = true;
+    _cascadeColorEnabled = true;
+}
+
 TableViewCell* TableViewCell::create() {
     auto* cell = new TableViewCell();
     if (!cell->init()) {

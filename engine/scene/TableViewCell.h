@@ -13,7 +13,8 @@ class TableViewCell : public Node {
 public:
     /// A new, empty, autoreleased cell.
     static TableViewCell* create();
-    TableViewCell() = default;
+    /// A cell passes its table's opacity and colour on to what it holds.
+    TableViewCell();
 
     /// The index the cell shows, or CC_INVALID_INDEX when not in use.
     ssize_t getIdx() const { return _idx; }

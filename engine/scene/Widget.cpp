@@ -29,6 +29,9 @@ Widget* Widget::create() {
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    // A widget's pictures and title fade and tint with it.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     return true;
 }
 

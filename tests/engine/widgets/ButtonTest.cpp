@@ -1,4 +1,5 @@
 #include "engine/scene/Button.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 
@@ -281,6 +282,21 @@ TEST_F(ButtonTest, ATextOnlyButtonIsAsLargeAsItsTitle) {
     float halfWidth = link->getTitleRenderer()->getContentSize().width / 2;
     tap(300 + halfWidth - 2, 600);
     EXPECT_EQ(got, (std::vector<std::string>{"began", "ended"}));
+}
+
+TEST_F(ButtonTest, PicturesAndTitleFadeWithACascadingParent) {
+    button->setTitleText("Start");
+    auto* layer = Layer::create();
+    layer->setCascadeOpacityEnabled(true);
+    RefPtr<Button> keep(button);
+    button->removeFromParentAndCleanup(false);
+    layer->addChild(button);
+    scene()->addChild(layer);
+    layer->setOpacity(0);
+    EXPECT_EQ(button->getRendererNormal()->getDisplayedOpacity(), 0);
+    EXPECT_EQ(button->getTitleRenderer()->getDisplayedOpacity(), 0);
+    layer->setOpacity(128);
+    EXPECT_EQ(button->getRendererNormal()->getDisplayedOpacity(), 128);
 }
 
 TEST_F(ButtonTest, DescribeShowsPictureTitleAndEnabled) {

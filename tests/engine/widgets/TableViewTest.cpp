@@ -1,4 +1,5 @@
 #include "engine/scene/Button.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 
 #include "WidgetTestScene.h"
@@ -151,6 +152,7 @@ struct DragCase {
     const char* what;
     float startOffset;
     float fingerDy;  // how far the finger moves (up is positive)
+    float pulledTo;  // where the content is pulled (half the finger's way past the end)
     float endOffset; // where the list settles
 };
 
@@ -163,7 +165,7 @@ TEST_P(TableDragTest, ADragPastAnEndBouncesBackWhenReleased) {
     move(150, 200 + c.fingerDy / 2);
     frames(1);
     move(150, 200 + c.fingerDy);
-    EXPECT_FLOAT_EQ(offsetY(), c.startOffset + c.fingerDy) << c.what; // followed the finger past the end
+    EXPECT_FLOAT_EQ(offsetY(), c.pulledTo) << c.what;
     frames(3); // the finger rests: no fling
     release(150, 200 + c.fingerDy);
     frames(4);
@@ -176,8 +178,33 @@ TEST_P(TableDragTest, ADragPastAnEndBouncesBackWhenReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TableDragTest,
-                         ::testing::Values(DragCase{"past the bottom", 0, 150, 0},
-                                           DragCase{"past the top", -750, -120, -750}));
+                         ::testing::Values(DragCase{"past the bottom", 0, 150, 75, 0},
+                                           DragCase{"past the top", -750, -120, -810, -750},
+                                           DragCase{"from inside past the bottom", -100, 300, 100, 0},
+                                           DragCase{"far past the top: half the view at most", -750, -600, -875, -750}));
+
+TEST_F(TableViewTest, PullingPastAnEndAndBackReturnsTheContentWithTheFinger) {
+    table->setContentOffset(Vec2(0, -50));
+    press(150, 200);
+    move(150, 300); // 50 inside, 50 past the bottom
+    EXPECT_FLOAT_EQ(offsetY(), 25);
+    move(150, 200);
+    EXPECT_FLOAT_EQ(offsetY(), -50);
+    release(150, 200);
+}
+
+TEST_F(TableViewTest, RepeatedPullsPastAnEndDoNotAddUp) {
+    table->setContentOffset(Vec2(0, 0));
+    for (int i = 0; i < 5; ++i) {
+        press(150, 120);
+        move(150, 340);
+        release(150, 340);
+        frames(2); // caught again while it bounces back
+    }
+    EXPECT_LE(offsetY(), 125);
+    frames(20);
+    EXPECT_FLOAT_EQ(offsetY(), 0);
+}
 
 TEST_F(TableViewTest, WithoutBounceADragStopsAtTheEnd) {
     table->setBounceable(false);
@@ -322,6 +349,21 @@ TEST_F(TableButtonsTest, TheDragGoesOnWhenThePressedPlateScrollsAway) {
     table->setContentOffset(Vec2(0, -750));
     tap(150, 300);
     EXPECT_EQ(events[0], "began,canceled,began,ended");
+}
+
+TEST_F(TableButtonsTest, PlatesFadeWithTheirPanel) {
+    auto* panel = Node::create();
+    panel->setCascadeOpacityEnabled(true);
+    RefPtr<TableView> keep(table);
+    table->removeFromParentAndCleanup(false);
+    panel->addChild(table);
+    scene()->addChild(panel);
+    panel->setOpacity(51);
+    auto* plate = static_cast<Button*>(table->cellAtIndex(0)->getChildren().front());
+    EXPECT_EQ(plate->getRendererNormal()->getDisplayedOpacity(), 51);
+    table->setContentOffset(Vec2(0, 0)); // cells built later come in faded too
+    plate = static_cast<Button*>(table->cellAtIndex(9)->getChildren().front());
+    EXPECT_EQ(plate->getRendererNormal()->getDisplayedOpacity(), 51);
 }
 
 TEST_F(TableButtonsTest, APlateOutsideTheViewCannotBePressed) {
