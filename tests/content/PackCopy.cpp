@@ -1,0 +1,82 @@
+#include "PackCopy.h"
+
+#include "PackChecker.h"
+
+#include "engine/resource/PlistReader.h"
+#include "engine/resource/PlistWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+fs::path demoPack() { return fs::path(HONEYTALE_DEMO_PACK); }
+
+PackCopy::PackCopy(const std::string& name) {
+    _dir = fs::temp_directory_path() / ("honeytale-content-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+    for (const fs::directory_entry& e : fs::directory_iterator(demoPack())) {
+        fs::path target = _dir / e.path().filename();
+        if (e.path().filename() == "lists") fs::copy(e.path(), target, fs::copy_options::recursive);
+        else if (e.is_directory()) fs::create_directory_symlink(e.path(), target);
+        else fs::create_symlink(e.path(), target);
+    }
+}
+
+PackCopy::~PackCopy() {
+    std::error_code ec;
+    fs::remove_all(_dir, ec);  // removes the links, never what they point at
+}
+
+ht::ValueMap PackCopy::read(const std::string& list) const { return ht::PlistReader::readMapFromPath((_dir / list).string()); }
+
+void PackCopy::write(const std::string& list, const ht::ValueMap& root) {
+    unlinkParents(list);
+    fs::remove(_dir / list);
+    EXPECT_TRUE(ht::PlistWriter::writeToPath(root, (_dir / list).string())) << list;
+}
+
+ht::ValueVector& PackCopy::script(ht::ValueMap& messageRoot, int chapter) {
+    return messageRoot["message"].asValueMap()["stage_" + std::to_string(chapter)].asValueVector();
+}
+
+ht::ValueMap& PackCopy::row(ht::ValueMap& messageRoot, int chapter, int row) {
+    return script(messageRoot, chapter).at(static_cast<size_t>(row)).asValueMap();
+}
+
+void PackCopy::unlinkParents(const std::string& assetPath) {
+    fs::path cur = _dir;
+    fs::path rel = fs::path(assetPath).parent_path();
+    for (const fs::path& part : rel) {
+        cur /= part;
+        if (!fs::is_symlink(cur)) continue;
+        fs::path target = fs::read_symlink(cur);
+        fs::remove(cur);
+        fs::create_directory(cur);
+        for (const fs::directory_entry& e : fs::directory_iterator(target)) {
+            if (e.is_directory()) fs::create_directory_symlink(e.path(), cur / e.path().filename());
+            else fs::create_symlink(e.path(), cur / e.path().filename());
+        }
+    }
+}
+
+void PackCopy::remove(const std::string& assetPath) {
+    unlinkParents(assetPath);
+    ASSERT_TRUE(fs::remove(_dir / assetPath)) << assetPath;
+}
+
+void PackCopy::replace(const std::string& assetPath, const std::string& bytes) {
+    unlinkParents(assetPath);
+    fs::remove(_dir / assetPath);
+    std::ofstream out(_dir / assetPath, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> PackCopy::problems() const {
+    std::vector<std::string> lines;
+    for (const htcontent::Problem& p : htcontent::PackChecker(_dir.string()).run()) lines.push_back(p.str());
+    return lines;
+}

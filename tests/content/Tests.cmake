@@ -1,0 +1,23 @@
+# The content tools and the demo pack: unit tests of honeytale-content on copies of the built demo
+# pack with one defect each, the demo pack's own coverage, and the command line itself.
+if(TARGET honeytale_content_tool AND TARGET honeytale_demo_pack)
+  file(GLOB HONEYTALE_CONTENT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_executable(honeytale_content_tests ${HONEYTALE_CONTENT_TEST_SOURCES})
+  target_link_libraries(honeytale_content_tests PRIVATE honeytale_content_tool honeytale_content_paths
+                        GTest::gtest GTest::gtest_main)
+  target_include_directories(honeytale_content_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  add_dependencies(honeytale_content_tests honeytale_demo_pack)
+  gtest_discover_tests(honeytale_content_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS content)
+
+  add_test(NAME content.check_demo_pack COMMAND honeytale_content check ${HONEYTALE_DEMO_PACK})
+  add_test(NAME content.graph_demo_pack_dot COMMAND honeytale_content graph ${HONEYTALE_DEMO_PACK}
+           -o ${CMAKE_CURRENT_BINARY_DIR}/demo-flow.dot)
+  find_program(HONEYTALE_DOT dot)
+  if(HONEYTALE_DOT)
+    add_test(NAME content.graph_demo_pack_svg COMMAND honeytale_content graph ${HONEYTALE_DEMO_PACK}
+             -o ${CMAKE_CURRENT_BINARY_DIR}/demo-flow.svg)
+  endif()
+  add_test(NAME content.usage_error COMMAND honeytale_content check)
+  set_tests_properties(content.usage_error PROPERTIES WILL_FAIL TRUE)
+  set_tests_properties(content.check_demo_pack content.graph_demo_pack_dot content.usage_error PROPERTIES LABELS content)
+endif()
