@@ -4,7 +4,7 @@
 #include "engine/director/Application.h"
 
 class GameApplication : public ht::Application {
-public:
+  public:
     GameApplication() = default;
     ~GameApplication() override;
 

@@ -31,7 +31,8 @@ constexpr const char* kEventTweetFinished = "W1A5IQKK012";
 constexpr const char* kEventMovieFinished = "W1A5IQKK013";
 /// The single-picture viewer closed. User data: none.
 constexpr const char* kEventPictureClosed = "W1A5IQKK014";
-/// An unlocked picture of the picture book was tapped. User data: ht::Value* holding the picture number (int).
+/// An unlocked picture of the picture book was tapped. User data: ht::Value* holding the picture number
+/// (int).
 constexpr const char* kEventPictureSelect = "W1A5IQKK015";
 /// The stage-selection pop-up closed. User data: none.
 constexpr const char* kEventStageSelectClosed = "W1A5IQKK016";

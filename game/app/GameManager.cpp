@@ -93,15 +93,18 @@ void GameManager::initGame() {
         res->offSceneStart(i);
     }
 
-    for (int t = 0; t < kTutorialCount; ++t) res->setTutorialFlag(t, false);
+    for (int t = 0; t < kTutorialCount; ++t)
+        res->setTutorialFlag(t, false);
 
     res->setItemCount(0);
 
     const int slots = res->getItemMax();
     const int spacing = res->getItemStartTime();
-    for (int i = 0; i < slots; ++i) res->setItemResultTime(i, i * spacing + now + kFirstItemDelaySec);
+    for (int i = 0; i < slots; ++i)
+        res->setItemResultTime(i, i * spacing + now + kFirstItemDelaySec);
 
-    for (int p = kFirstPicture; p <= kLastPicture; ++p) res->setPictureFlag(p, false);
+    for (int p = kFirstPicture; p <= kLastPicture; ++p)
+        res->setPictureFlag(p, false);
 
     res->setFlagLastMap(0);
     res->setFlagEndingFirst(0);
@@ -118,13 +121,17 @@ void GameManager::resetGame(int chapter) {
 
 // --- scene steps -----------------------------------------------------------------------------
 
-void GameManager::setNextScene(eSceneStep step) { StorageManager::getInstance()->saveInt(kKeyNextScene, step); }
+void GameManager::setNextScene(eSceneStep step) {
+    StorageManager::getInstance()->saveInt(kKeyNextScene, step);
+}
 
 eSceneStep GameManager::getNextScene() {
     return static_cast<eSceneStep>(StorageManager::getInstance()->loadInt(kKeyNextScene));
 }
 
-void GameManager::setPrevScene(eSceneStep step) { StorageManager::getInstance()->saveInt(kKeyPrevScene, step); }
+void GameManager::setPrevScene(eSceneStep step) {
+    StorageManager::getInstance()->saveInt(kKeyPrevScene, step);
+}
 
 eSceneStep GameManager::getPrevScene() {
     return static_cast<eSceneStep>(StorageManager::getInstance()->loadInt(kKeyPrevScene));
@@ -132,22 +139,30 @@ eSceneStep GameManager::getPrevScene() {
 
 float GameManager::transitionDuration(eTransitionType transition) {
     switch (transition) {
-    case kTransitionFade: return 0.5f;
+    case kTransitionFade:
+        return 0.5f;
     case kTransitionFadeTR:
     case kTransitionPageTurn:
-    case kTransitionCrossFade: return 2.0f;
-    case kTransitionNone: break;
+    case kTransitionCrossFade:
+        return 2.0f;
+    case kTransitionNone:
+        break;
     }
     return 0;
 }
 
 ht::Scene* GameManager::createSceneForStep(eSceneStep step) {
     switch (step) {
-    case kSceneStepTitle: return TopScene::createScene(false, false);
-    case kSceneStepTitleSkip: return TopScene::createScene(false, true);
-    case kSceneStepGame: return GameScene::createScene();
-    case kSceneStepMap: return MapScene::createScene();
-    case kSceneStepResult: return ResultScene::createScene();
+    case kSceneStepTitle:
+        return TopScene::createScene(false, false);
+    case kSceneStepTitleSkip:
+        return TopScene::createScene(false, true);
+    case kSceneStepGame:
+        return GameScene::createScene();
+    case kSceneStepMap:
+        return MapScene::createScene();
+    case kSceneStepResult:
+        return ResultScene::createScene();
     }
     return nullptr;
 }
@@ -162,11 +177,20 @@ void GameManager::nextScene(eTransitionType transition) {
     ht::Scene* shown = scene;
     const float duration = transitionDuration(transition);
     switch (transition) {
-    case kTransitionFade: shown = ht::TransitionFade::create(duration, scene); break;
-    case kTransitionFadeTR: shown = ht::TransitionFadeTR::create(duration, scene); break;
-    case kTransitionPageTurn: shown = ht::TransitionPageTurn::create(duration, scene, true); break;
-    case kTransitionCrossFade: shown = ht::TransitionCrossFade::create(duration, scene); break;
-    case kTransitionNone: break;
+    case kTransitionFade:
+        shown = ht::TransitionFade::create(duration, scene);
+        break;
+    case kTransitionFadeTR:
+        shown = ht::TransitionFadeTR::create(duration, scene);
+        break;
+    case kTransitionPageTurn:
+        shown = ht::TransitionPageTurn::create(duration, scene, true);
+        break;
+    case kTransitionCrossFade:
+        shown = ht::TransitionCrossFade::create(duration, scene);
+        break;
+    case kTransitionNone:
+        break;
     }
     if (shown == nullptr) shown = scene;
 
@@ -180,7 +204,8 @@ int GameManager::getRand(int min, int max) {
     // Callers pass min < max; equal or swapped bounds give min rather than a division by zero.
     if (range <= 1) return min;
     const uint64_t draw = ht::Random::next();
-    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(draw % static_cast<uint64_t>(range)));
+    return static_cast<int>(static_cast<int64_t>(min) +
+                            static_cast<int64_t>(draw % static_cast<uint64_t>(range)));
 }
 
 double GameManager::getLength(ht::Vec2 a, ht::Vec2 b) {
@@ -191,27 +216,36 @@ double GameManager::getLength(ht::Vec2 a, ht::Vec2 b) {
 
 ht::Vec2 GameManager::getAngle2Vec2(double angle, double length) {
     const double radians = angle * 3.141592653589793 / 180;
-    return ht::Vec2(static_cast<float>(std::cos(radians) * length), static_cast<float>(std::sin(radians) * length));
+    return ht::Vec2(static_cast<float>(std::cos(radians) * length),
+                    static_cast<float>(std::sin(radians) * length));
 }
 
 std::vector<std::string> GameManager::split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
     std::istringstream stream(text);
     std::string piece;
-    while (std::getline(stream, piece, separator)) pieces.push_back(piece);
+    while (std::getline(stream, piece, separator))
+        pieces.push_back(piece);
     return pieces;
 }
 
-int GameManager::nowTimeSec() { return static_cast<int>(static_cast<int32_t>(ht::Clock::now())); }
+int GameManager::nowTimeSec() {
+    return static_cast<int>(static_cast<int32_t>(ht::Clock::now()));
+}
 
-std::string GameManager::fontName() { return kFontName; }
+std::string GameManager::fontName() {
+    return kFontName;
+}
 
-bool GameManager::is4inch() { return ht::Director::getInstance()->getVisibleSize().height == kDesignHeight; }
+bool GameManager::is4inch() {
+    return ht::Director::getInstance()->getVisibleSize().height == kDesignHeight;
+}
 
 void GameManager::setCascadeOpacityEnabled(ht::Node* node, bool enabled) {
     if (node == nullptr) return;
     node->setCascadeOpacityEnabled(enabled);
-    for (ht::Node* child : node->getChildren()) setCascadeOpacityEnabled(child, enabled);
+    for (ht::Node* child : node->getChildren())
+        setCascadeOpacityEnabled(child, enabled);
 }
 
 std::string GameManager::textLineBrake(std::string text, int width) {

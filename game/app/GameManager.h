@@ -46,7 +46,7 @@ enum eTransitionType : int {
 };
 
 class GameManager : public ht::Ref {
-public:
+  public:
     /// The singleton, created on the first call.
     static GameManager* getInstance();
 
@@ -86,7 +86,7 @@ public:
     /// UTF-8 text with "\n" inserted every `width` characters; "。" and "×" never start a line.
     std::string textLineBrake(std::string text, int width);
 
-private:
+  private:
     GameManager() = default;
     /// The scene of a step, or null for values outside the enumeration.
     ht::Scene* createSceneForStep(eSceneStep step);

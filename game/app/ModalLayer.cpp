@@ -20,7 +20,9 @@ ModalLayer::~ModalLayer() {
     }
 }
 
-bool ModalLayer::init() { return init(ht::Vec2::ZERO, kDefaultOpacity); }
+bool ModalLayer::init() {
+    return init(ht::Vec2::ZERO, kDefaultOpacity);
+}
 
 bool ModalLayer::init(const ht::Vec2& offset, int opacity) {
     if (!ht::Layer::init()) return false;
@@ -52,4 +54,6 @@ bool ModalLayer::init(const ht::Vec2& offset, int opacity) {
     return true;
 }
 
-void ModalLayer::buttonTouchEnable(bool enable) { _swallow = enable; }
+void ModalLayer::buttonTouchEnable(bool enable) {
+    _swallow = enable;
+}

@@ -12,7 +12,7 @@ class Sprite;
 } // namespace ht
 
 class ModalLayer : public ht::Layer, public create_func<ModalLayer> {
-public:
+  public:
     using create_func<ModalLayer>::create;
 
     ~ModalLayer() override;
@@ -28,7 +28,7 @@ public:
     /// The dimming rectangle (the only child).
     ht::Sprite* getDimmer() const { return _dimmer; }
 
-private:
+  private:
     ht::EventListenerTouchOneByOne* _touchListener = nullptr;
     ht::Sprite* _dimmer = nullptr;
     bool _swallow = false;

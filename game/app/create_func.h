@@ -15,12 +15,10 @@
 #include <new>
 #include <utility>
 
-template <typename T>
-class create_func {
-public:
+template <typename T> class create_func {
+  public:
     /// A new T with init(args...) run: autoreleased on success, null (and deleted) on failure.
-    template <typename... Args>
-    static T* create(Args&&... args) {
+    template <typename... Args> static T* create(Args&&... args) {
         T* object = new (std::nothrow) T();
         if (object == nullptr) return nullptr;
         if (object->init(std::forward<Args>(args)...)) {

@@ -21,10 +21,8 @@ struct ListInfo {
 
 // Indexed by ResoucesManager::List.
 constexpr ListInfo kLists[] = {
-    {"lists/db_chara_parameter.plist", "chara"},
-    {"lists/db_item_parameter.plist", "items"},
-    {"lists/db_stage_parameter.plist", "scene"},
-    {"lists/db_game_parameter.plist", "game"},
+    {"lists/db_chara_parameter.plist", "chara"},     {"lists/db_item_parameter.plist", "items"},
+    {"lists/db_stage_parameter.plist", "scene"},     {"lists/db_game_parameter.plist", "game"},
     {"lists/db_message_parameter.plist", "message"},
 };
 
@@ -34,11 +32,19 @@ std::string numbered(const char* format, int number) {
     return buffer;
 }
 
-std::string charaRecord(int chara) { return numbered("chara_%d", chara); }
-std::string sceneRecord(int chapter) { return numbered("scene_%d", chapter); }
-std::string stageRecord(int chapter) { return numbered("stage_%d", chapter); }
+std::string charaRecord(int chara) {
+    return numbered("chara_%d", chara);
+}
+std::string sceneRecord(int chapter) {
+    return numbered("scene_%d", chapter);
+}
+std::string stageRecord(int chapter) {
+    return numbered("stage_%d", chapter);
+}
 
-StorageManager* store() { return StorageManager::getInstance(); }
+StorageManager* store() {
+    return StorageManager::getInstance();
+}
 
 } // namespace
 
@@ -83,11 +89,21 @@ const ht::ValueMap* ResoucesManager::table(List list, const std::string& recordN
     const ListInfo& info = kLists[static_cast<int>(list)];
     const ht::ValueMap* file = nullptr;
     switch (list) {
-    case List::Chara: file = &_charaTable; break;
-    case List::Item: file = &_itemTable; break;
-    case List::Stage: file = &_stageTable; break;
-    case List::Game: file = &_gameTable; break;
-    case List::Message: file = &_messageTable; break;
+    case List::Chara:
+        file = &_charaTable;
+        break;
+    case List::Item:
+        file = &_itemTable;
+        break;
+    case List::Stage:
+        file = &_stageTable;
+        break;
+    case List::Game:
+        file = &_gameTable;
+        break;
+    case List::Message:
+        file = &_messageTable;
+        break;
     }
     if (file->empty()) {
         reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
@@ -109,8 +125,8 @@ const ht::Value* ResoucesManager::record(List list, const std::string& recordNam
     auto it = t->find(recordName);
     if (it == t->end()) {
         const ListInfo& info = kLists[static_cast<int>(list)];
-        std::string line = std::string("content error: ") + info.file + ": " + info.tableKey + "/" + recordName +
-                           ": record missing";
+        std::string line = std::string("content error: ") + info.file + ": " + info.tableKey + "/" +
+                           recordName + ": record missing";
         if (key != nullptr) line += std::string(" (looking up key \"") + key + "\")";
         reportOnce(line);
         return nullptr;
@@ -136,8 +152,10 @@ const ht::Value* ResoucesManager::value(List list, const std::string& recordName
     if (map == nullptr) return nullptr;
     auto it = map->find(key);
     if (it == map->end()) {
-        std::string where = recordName.empty() ? std::string(info.tableKey) : std::string(info.tableKey) + "/" + recordName;
-        reportOnce(std::string("content error: ") + info.file + ": " + where + ": key \"" + key + "\" missing");
+        std::string where =
+            recordName.empty() ? std::string(info.tableKey) : std::string(info.tableKey) + "/" + recordName;
+        reportOnce(std::string("content error: ") + info.file + ": " + where + ": key \"" + key +
+                   "\" missing");
         return nullptr;
     }
     return &it->second;
@@ -153,12 +171,13 @@ std::string ResoucesManager::textValue(List list, const std::string& recordName,
     return v ? v->asString() : std::string();
 }
 
-const ht::Value* ResoucesManager::rowValue(int chapter, int row, const ht::ValueMap& rowMap, const char* key) {
+const ht::Value* ResoucesManager::rowValue(int chapter, int row, const ht::ValueMap& rowMap,
+                                           const char* key) {
     auto it = rowMap.find(key);
     if (it == rowMap.end()) {
         const ListInfo& info = kLists[static_cast<int>(List::Message)];
-        reportOnce(std::string("content error: ") + info.file + ": " + info.tableKey + "/" + stageRecord(chapter) +
-                   numbered("[%d]", row) + ": key \"" + key + "\" missing");
+        reportOnce(std::string("content error: ") + info.file + ": " + info.tableKey + "/" +
+                   stageRecord(chapter) + numbered("[%d]", row) + ": key \"" + key + "\" missing");
         return nullptr;
     }
     return &it->second;
@@ -198,9 +217,13 @@ int ResoucesManager::getSceneCount() {
     return t ? static_cast<int>(t->size()) : 0;
 }
 
-int ResoucesManager::getSceneExp(int chapter) { return intValue(List::Stage, sceneRecord(chapter), "exp"); }
+int ResoucesManager::getSceneExp(int chapter) {
+    return intValue(List::Stage, sceneRecord(chapter), "exp");
+}
 
-int ResoucesManager::getSceneMaxExp(int chapter) { return intValue(List::Stage, sceneRecord(chapter), "maxexp"); }
+int ResoucesManager::getSceneMaxExp(int chapter) {
+    return intValue(List::Stage, sceneRecord(chapter), "maxexp");
+}
 
 std::string ResoucesManager::getSceneStagemName(int chapter) {
     return textValue(List::Stage, sceneRecord(chapter), "stage_name");
@@ -273,15 +296,33 @@ std::string ResoucesManager::getSnsImage(int chara) {
 
 // --- game values -----------------------------------------------------------------------------
 
-int ResoucesManager::getRecoveySec() { return intValue(List::Game, "", "flower_recovery_time"); }
-int ResoucesManager::getTweetSec() { return intValue(List::Game, "", "tweet_recovery_time"); }
-int ResoucesManager::getMovieSec() { return intValue(List::Game, "", "movie_recovery_time"); }
-std::string ResoucesManager::getRecoveryText() { return textValue(List::Game, "", "flower_text_time"); }
-int ResoucesManager::getItemMax() { return intValue(List::Game, "", "max_item"); }
-int ResoucesManager::getItemTime() { return intValue(List::Game, "", "item_recovery_time"); }
-int ResoucesManager::getItemStartTime() { return intValue(List::Game, "", "item_recovery_start_time"); }
-std::string ResoucesManager::getTwitterText() { return textValue(List::Game, "", "txt_sns_tw"); }
-std::string ResoucesManager::getReviewText() { return textValue(List::Game, "", "txt_review"); }
+int ResoucesManager::getRecoveySec() {
+    return intValue(List::Game, "", "flower_recovery_time");
+}
+int ResoucesManager::getTweetSec() {
+    return intValue(List::Game, "", "tweet_recovery_time");
+}
+int ResoucesManager::getMovieSec() {
+    return intValue(List::Game, "", "movie_recovery_time");
+}
+std::string ResoucesManager::getRecoveryText() {
+    return textValue(List::Game, "", "flower_text_time");
+}
+int ResoucesManager::getItemMax() {
+    return intValue(List::Game, "", "max_item");
+}
+int ResoucesManager::getItemTime() {
+    return intValue(List::Game, "", "item_recovery_time");
+}
+int ResoucesManager::getItemStartTime() {
+    return intValue(List::Game, "", "item_recovery_start_time");
+}
+std::string ResoucesManager::getTwitterText() {
+    return textValue(List::Game, "", "txt_sns_tw");
+}
+std::string ResoucesManager::getReviewText() {
+    return textValue(List::Game, "", "txt_review");
+}
 
 std::string ResoucesManager::getReviewButtonText(int i) {
     return textValue(List::Game, "", numbered("txt_button_review%d", i).c_str());
@@ -295,31 +336,69 @@ std::string ResoucesManager::getPushLoginText(int i) {
     return textValue(List::Game, "", numbered("push_time%d", i).c_str());
 }
 
-std::string ResoucesManager::getPushTweetText() { return textValue(List::Game, "", "push_tweet"); }
-std::string ResoucesManager::getPushIconText() { return textValue(List::Game, "", "push_icon"); }
-std::string ResoucesManager::getReviewUrl() { return textValue(List::Game, "", "review_send_url_and"); }
-std::string ResoucesManager::getAppUrl() { return textValue(List::Game, "", "apps_url_and"); }
-std::string ResoucesManager::getRetryText() { return textValue(List::Game, "", "txt_retry"); }
-std::string ResoucesManager::getRetryButtonText1() { return textValue(List::Game, "", "txt_retry_yes"); }
-std::string ResoucesManager::getRetryButtonText2() { return textValue(List::Game, "", "txt_retry_no"); }
-std::string ResoucesManager::getLastStageText() { return textValue(List::Game, "", "txt_last_map"); }
-std::string ResoucesManager::getEndingFirstText() { return textValue(List::Game, "", "txt_end_first"); }
-std::string ResoucesManager::getFirstGameText() { return textValue(List::Game, "", "txt_first_game"); }
-std::string ResoucesManager::getExText(std::string key) { return textValue(List::Game, "", key.c_str()); }
+std::string ResoucesManager::getPushTweetText() {
+    return textValue(List::Game, "", "push_tweet");
+}
+std::string ResoucesManager::getPushIconText() {
+    return textValue(List::Game, "", "push_icon");
+}
+std::string ResoucesManager::getReviewUrl() {
+    return textValue(List::Game, "", "review_send_url_and");
+}
+std::string ResoucesManager::getAppUrl() {
+    return textValue(List::Game, "", "apps_url_and");
+}
+std::string ResoucesManager::getRetryText() {
+    return textValue(List::Game, "", "txt_retry");
+}
+std::string ResoucesManager::getRetryButtonText1() {
+    return textValue(List::Game, "", "txt_retry_yes");
+}
+std::string ResoucesManager::getRetryButtonText2() {
+    return textValue(List::Game, "", "txt_retry_no");
+}
+std::string ResoucesManager::getLastStageText() {
+    return textValue(List::Game, "", "txt_last_map");
+}
+std::string ResoucesManager::getEndingFirstText() {
+    return textValue(List::Game, "", "txt_end_first");
+}
+std::string ResoucesManager::getFirstGameText() {
+    return textValue(List::Game, "", "txt_first_game");
+}
+std::string ResoucesManager::getExText(std::string key) {
+    return textValue(List::Game, "", key.c_str());
+}
 
 // --- saved progress --------------------------------------------------------------------------
 
-bool ResoucesManager::isSaveInit() { return store()->loadBool(kKeySaveInit); }
-void ResoucesManager::onSaveInit() { store()->saveBool(kKeySaveInit, true); }
+bool ResoucesManager::isSaveInit() {
+    return store()->loadBool(kKeySaveInit);
+}
+void ResoucesManager::onSaveInit() {
+    store()->saveBool(kKeySaveInit, true);
+}
 
-int ResoucesManager::getSceneNumber() { return store()->loadInt(kKeySceneNumber); }
-void ResoucesManager::setSceneNumber(int chapter) { store()->saveInt(kKeySceneNumber, chapter); }
+int ResoucesManager::getSceneNumber() {
+    return store()->loadInt(kKeySceneNumber);
+}
+void ResoucesManager::setSceneNumber(int chapter) {
+    store()->saveInt(kKeySceneNumber, chapter);
+}
 
-int ResoucesManager::getSceneIndex() { return store()->loadInt(kKeySceneIndex); }
-void ResoucesManager::setSceneIndex(int row) { store()->saveInt(kKeySceneIndex, row); }
+int ResoucesManager::getSceneIndex() {
+    return store()->loadInt(kKeySceneIndex);
+}
+void ResoucesManager::setSceneIndex(int row) {
+    store()->saveInt(kKeySceneIndex, row);
+}
 
-int ResoucesManager::getExp() { return store()->loadInt(kKeyExp); }
-void ResoucesManager::setExp(int exp) { store()->saveInt(kKeyExp, exp); }
+int ResoucesManager::getExp() {
+    return store()->loadInt(kKeyExp);
+}
+void ResoucesManager::setExp(int exp) {
+    store()->saveInt(kKeyExp, exp);
+}
 
 int ResoucesManager::getItemResultTime(int slot) {
     return store()->loadInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
@@ -328,12 +407,24 @@ void ResoucesManager::setItemResultTime(int slot, int time) {
     store()->saveInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
 }
 
-int ResoucesManager::getRecoveryTime() { return store()->loadInt(kKeyRecoveryTime); }
-void ResoucesManager::setRecoveryTime(int time) { store()->saveInt(kKeyRecoveryTime, time); }
-int ResoucesManager::getRecoveryTwTime() { return store()->loadInt(kKeyRecoveryTwTime); }
-void ResoucesManager::setRecoveryTwTime(int time) { store()->saveInt(kKeyRecoveryTwTime, time); }
-int ResoucesManager::getRecoveryMovieTime() { return store()->loadInt(kKeyRecoveryMovieTime); }
-void ResoucesManager::setRecoveryMovieTime(int time) { store()->saveInt(kKeyRecoveryMovieTime, time); }
+int ResoucesManager::getRecoveryTime() {
+    return store()->loadInt(kKeyRecoveryTime);
+}
+void ResoucesManager::setRecoveryTime(int time) {
+    store()->saveInt(kKeyRecoveryTime, time);
+}
+int ResoucesManager::getRecoveryTwTime() {
+    return store()->loadInt(kKeyRecoveryTwTime);
+}
+void ResoucesManager::setRecoveryTwTime(int time) {
+    store()->saveInt(kKeyRecoveryTwTime, time);
+}
+int ResoucesManager::getRecoveryMovieTime() {
+    return store()->loadInt(kKeyRecoveryMovieTime);
+}
+void ResoucesManager::setRecoveryMovieTime(int time) {
+    store()->saveInt(kKeyRecoveryMovieTime, time);
+}
 
 bool ResoucesManager::isSceneClear(int chapter) {
     return store()->loadBool(saveKeyWithIndex(kKeySceneClear, chapter).c_str());
@@ -381,23 +472,49 @@ void ResoucesManager::setTutorialFlag(int tutorial, bool shown) {
     store()->saveBool(saveKeyWithIndex(kKeyTutorialFlag, tutorial).c_str(), shown);
 }
 
-int ResoucesManager::getItemCount() { return store()->loadInt(kKeyItemCount); }
-void ResoucesManager::setItemCount(int count) { store()->saveInt(kKeyItemCount, count); }
+int ResoucesManager::getItemCount() {
+    return store()->loadInt(kKeyItemCount);
+}
+void ResoucesManager::setItemCount(int count) {
+    store()->saveInt(kKeyItemCount, count);
+}
 
-int ResoucesManager::getReviewFlag() { return store()->loadInt(kKeyReviewFlag); }
-void ResoucesManager::setReviewFlag(int state) { store()->saveInt(kKeyReviewFlag, state); }
-int ResoucesManager::getReviewCount() { return store()->loadInt(kKeyReviewCount); }
-void ResoucesManager::setReviewCount(int count) { store()->saveInt(kKeyReviewCount, count); }
+int ResoucesManager::getReviewFlag() {
+    return store()->loadInt(kKeyReviewFlag);
+}
+void ResoucesManager::setReviewFlag(int state) {
+    store()->saveInt(kKeyReviewFlag, state);
+}
+int ResoucesManager::getReviewCount() {
+    return store()->loadInt(kKeyReviewCount);
+}
+void ResoucesManager::setReviewCount(int count) {
+    store()->saveInt(kKeyReviewCount, count);
+}
 
-void ResoucesManager::setBgmName(std::string name) { store()->saveString(kKeyBgmName, std::move(name)); }
+void ResoucesManager::setBgmName(std::string name) {
+    store()->saveString(kKeyBgmName, std::move(name));
+}
 
-int ResoucesManager::getFlagLastMap() { return store()->loadInt(kKeyFlagLastMap); }
-void ResoucesManager::setFlagLastMap(int flag) { store()->saveInt(kKeyFlagLastMap, flag); }
-int ResoucesManager::getEndingFirst() { return store()->loadInt(kKeyEndingFirst); }
-void ResoucesManager::setFlagEndingFirst(int flag) { store()->saveInt(kKeyEndingFirst, flag); }
+int ResoucesManager::getFlagLastMap() {
+    return store()->loadInt(kKeyFlagLastMap);
+}
+void ResoucesManager::setFlagLastMap(int flag) {
+    store()->saveInt(kKeyFlagLastMap, flag);
+}
+int ResoucesManager::getEndingFirst() {
+    return store()->loadInt(kKeyEndingFirst);
+}
+void ResoucesManager::setFlagEndingFirst(int flag) {
+    store()->saveInt(kKeyEndingFirst, flag);
+}
 
-bool ResoucesManager::isSound() { return store()->loadBool(kKeySound); }
-void ResoucesManager::onSound() { store()->saveBool(kKeySound, true); }
+bool ResoucesManager::isSound() {
+    return store()->loadBool(kKeySound);
+}
+void ResoucesManager::onSound() {
+    store()->saveBool(kKeySound, true);
+}
 
 float ResoucesManager::getBgmVolume() {
     if (!isSound()) return 0;
@@ -414,11 +531,15 @@ float ResoucesManager::getSeVolume() {
     return static_cast<float>(store()->loadDouble(kKeySeVolume));
 }
 
-void ResoucesManager::setSeVolume(float volume) { store()->saveDouble(kKeySeVolume, volume); }
+void ResoucesManager::setSeVolume(float volume) {
+    store()->saveDouble(kKeySeVolume, volume);
+}
 
 float ResoucesManager::getVoiceVolume() {
     if (!isSound()) return 0;
     return static_cast<float>(store()->loadDouble(kKeyVoiceVolume));
 }
 
-void ResoucesManager::setVoiceVolume(float volume) { store()->saveDouble(kKeyVoiceVolume, volume); }
+void ResoucesManager::setVoiceVolume(float volume) {
+    store()->saveDouble(kKeyVoiceVolume, volume);
+}

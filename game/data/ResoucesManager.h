@@ -14,7 +14,7 @@
 #include <string>
 
 class ResoucesManager : public ht::Ref {
-public:
+  public:
     /// The singleton; the first call reads the five parameter lists.
     static ResoucesManager* getInstance();
 
@@ -185,7 +185,7 @@ public:
     float getVoiceVolume();
     void setVoiceVolume(float volume);
 
-private:
+  private:
     /// The five lists, in the order of the fields below.
     enum class List { Chara, Item, Stage, Game, Message };
 

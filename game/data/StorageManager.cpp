@@ -52,11 +52,17 @@ void StorageManager::written(const char* key) {
     if (_writeObserver) _writeObserver(key);
 }
 
-int StorageManager::loadInt(const char* key) { return ht::UserDefault::getInstance()->getIntegerForKey(key); }
+int StorageManager::loadInt(const char* key) {
+    return ht::UserDefault::getInstance()->getIntegerForKey(key);
+}
 
-double StorageManager::loadDouble(const char* key) { return ht::UserDefault::getInstance()->getDoubleForKey(key); }
+double StorageManager::loadDouble(const char* key) {
+    return ht::UserDefault::getInstance()->getDoubleForKey(key);
+}
 
-bool StorageManager::loadBool(const char* key) { return ht::UserDefault::getInstance()->getBoolForKey(key); }
+bool StorageManager::loadBool(const char* key) {
+    return ht::UserDefault::getInstance()->getBoolForKey(key);
+}
 
 std::string StorageManager::loadString(const char* key) {
     return ht::UserDefault::getInstance()->getStringForKey(key);

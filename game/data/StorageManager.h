@@ -7,7 +7,7 @@
 #include <string>
 
 class StorageManager : public ht::Ref {
-public:
+  public:
     /// The singleton, created on the first call.
     static StorageManager* getInstance();
 
@@ -26,7 +26,7 @@ public:
     using WriteObserver = std::function<void(const std::string& key)>;
     void setWriteObserver(WriteObserver observer) { _writeObserver = std::move(observer); }
 
-private:
+  private:
     StorageManager() = default;
     void written(const char* key);
 

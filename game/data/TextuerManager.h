@@ -8,7 +8,7 @@
 #include <string>
 
 class TextuerManager : public ht::Ref {
-public:
+  public:
     /// The singleton, created on the first call.
     static TextuerManager* getInstance();
 
@@ -17,7 +17,7 @@ public:
     /// How often a sheet list has been registered (0 when never).
     int getTexuerCount(const std::string& path) const;
 
-private:
+  private:
     TextuerManager() = default;
 
     std::map<std::string, int> _texuerCounts;

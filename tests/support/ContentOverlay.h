@@ -19,14 +19,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 class ContentOverlay {
-public:
+  public:
     /// The base pack with the files of `overlayDir` (same relative paths) taken instead.
     explicit ContentOverlay(const std::string& overlayDir = "",
                             const std::string& baseDir = GameHarness::demoContentDir()) {
@@ -68,7 +68,8 @@ public:
     }
     /// Sets (or, with a null value, removes) one key of a chapter's "scene_%d" record.
     bool setStageValue(int chapter, const std::string& key, const ht::Value& value) {
-        return editTable("lists/db_stage_parameter.plist", "scene", "scene_" + std::to_string(chapter), key, value);
+        return editTable("lists/db_stage_parameter.plist", "scene", "scene_" + std::to_string(chapter), key,
+                         value);
     }
     /// Writes a file of any kind into the pack (a picture, a sheet...), replacing the linked one.
     bool writeFile(const std::string& assetPath, const std::string& bytes) {
@@ -86,7 +87,7 @@ public:
         return !std::filesystem::exists(std::filesystem::symlink_status(_root / assetPath));
     }
 
-private:
+  private:
     bool editTable(const std::string& assetPath, const std::string& table, const std::string& record,
                    const std::string& key, const ht::Value& value) {
         return editList(assetPath, [&](ht::ValueMap& root) {
@@ -130,7 +131,8 @@ private:
         if (overlay.empty()) return;
         for (const auto& entry : fs::directory_iterator(overlay, ec)) {
             const fs::path target = out / entry.path().filename();
-            if (!fs::exists(fs::symlink_status(target))) fs::create_symlink(fs::absolute(entry.path()), target, ec);
+            if (!fs::exists(fs::symlink_status(target)))
+                fs::create_symlink(fs::absolute(entry.path()), target, ec);
         }
     }
 

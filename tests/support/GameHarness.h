@@ -69,7 +69,7 @@ struct GameHarnessOptions {
 };
 
 class GameHarness {
-public:
+  public:
     static constexpr float kFrameSeconds = 1.0f / 60;
     static constexpr float kDesignWidth = 640;
     static constexpr float kDesignHeight = 1136;
@@ -245,19 +245,26 @@ public:
     }
 
     // --- store --------------------------------------------------------------------------------
-    static bool hasSaved(const std::string& key) { return ht::UserDefault::getInstance()->hasKey(key.c_str()); }
-    static int savedInt(const std::string& key) { return ht::UserDefault::getInstance()->getIntegerForKey(key.c_str()); }
+    static bool hasSaved(const std::string& key) {
+        return ht::UserDefault::getInstance()->hasKey(key.c_str());
+    }
+    static int savedInt(const std::string& key) {
+        return ht::UserDefault::getInstance()->getIntegerForKey(key.c_str());
+    }
     static double savedDouble(const std::string& key) {
         return ht::UserDefault::getInstance()->getDoubleForKey(key.c_str());
     }
-    static bool savedBool(const std::string& key) { return ht::UserDefault::getInstance()->getBoolForKey(key.c_str()); }
+    static bool savedBool(const std::string& key) {
+        return ht::UserDefault::getInstance()->getBoolForKey(key.c_str());
+    }
     static std::string savedString(const std::string& key) {
         return ht::UserDefault::getInstance()->getStringForKey(key.c_str());
     }
     /// Every stored key, sorted, as "KEY TYPE VALUE" lines.
     static std::vector<std::string> saveLines() {
         std::vector<std::string> lines;
-        for (const auto& entry : ht::UserDefault::getInstance()->entries()) lines.push_back(entry.line());
+        for (const auto& entry : ht::UserDefault::getInstance()->entries())
+            lines.push_back(entry.line());
         return lines;
     }
     /// The store path in use (":memory:" for the in-memory store).
@@ -269,7 +276,8 @@ public:
     /// Number of calls recorded since the last calls() that contain the text.
     static int countCalls(const std::string& text) {
         int n = 0;
-        for (const std::string& line : ht::CallLog::peek()) n += line.find(text) != std::string::npos;
+        for (const std::string& line : ht::CallLog::peek())
+            n += line.find(text) != std::string::npos;
         return n;
     }
     /// Engine objects alive now (leak checks across scene changes).
@@ -281,7 +289,7 @@ public:
     bool logContains(const std::string& text) const { return _log->contains(text); }
     void clearLog() { _log->clear(); }
 
-private:
+  private:
     static ht::EventDispatcher* dispatcher() { return ht::Director::getInstance()->getEventDispatcher(); }
 
     /// What a new process would see: the game's singletons gone, the engine emptied.
@@ -303,7 +311,8 @@ private:
     }
 
     void removeStoreFiles() {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((_storePath + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            ::unlink((_storePath + suffix).c_str());
     }
 
     GameHarnessOptions _options;

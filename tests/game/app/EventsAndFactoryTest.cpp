@@ -16,13 +16,13 @@ namespace {
 
 TEST(GameEvents, TheCatalogueNames) {
     const std::pair<const char*, const char*> catalogue[] = {
-        {kEventMenuButton, "W1A5IQKK001"},       {kEventTweetButton, "W1A5IQKK002"},
-        {kEventMoreAppsButton, "W1A5IQKK003"},   {kEventMovieButton, "W1A5IQKK004"},
-        {kEventRecoveryButton, "W1A5IQKK005"},   {kEventItemTap, "W1A5IQKK006"},
-        {kEventStageChange, "W1A5IQKK007"},      {kEventSinarioClose, "W1A5IQKK008"},
-        {kEventBookClosed, "W1A5IQKK011"},       {kEventTweetFinished, "W1A5IQKK012"},
-        {kEventMovieFinished, "W1A5IQKK013"},    {kEventPictureClosed, "W1A5IQKK014"},
-        {kEventPictureSelect, "W1A5IQKK015"},    {kEventStageSelectClosed, "W1A5IQKK016"},
+        {kEventMenuButton, "W1A5IQKK001"},     {kEventTweetButton, "W1A5IQKK002"},
+        {kEventMoreAppsButton, "W1A5IQKK003"}, {kEventMovieButton, "W1A5IQKK004"},
+        {kEventRecoveryButton, "W1A5IQKK005"}, {kEventItemTap, "W1A5IQKK006"},
+        {kEventStageChange, "W1A5IQKK007"},    {kEventSinarioClose, "W1A5IQKK008"},
+        {kEventBookClosed, "W1A5IQKK011"},     {kEventTweetFinished, "W1A5IQKK012"},
+        {kEventMovieFinished, "W1A5IQKK013"},  {kEventPictureClosed, "W1A5IQKK014"},
+        {kEventPictureSelect, "W1A5IQKK015"},  {kEventStageSelectClosed, "W1A5IQKK016"},
         {kEventStageSelect, "W1A5IQKK017"},
     };
     std::set<std::string> distinct;
@@ -66,7 +66,7 @@ struct Probe : public ht::Node, public create_func<Probe> {
     }
     ~Probe() override { ++destroyed; }
 
-    int untouched;      // no initialiser: zero because the factory value-initialises
+    int untouched; // no initialiser: zero because the factory value-initialises
     void* alsoUntouched;
     int initValue = -1;
     static inline int destroyed = 0;

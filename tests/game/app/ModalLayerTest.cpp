@@ -1,9 +1,9 @@
+#include "game/app/ModalLayer.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/ModalLayer.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct TouchCounter {
 };
 
 class ModalLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene = ht::Scene::create();
         below = ht::Layer::create();

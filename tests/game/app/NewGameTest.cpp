@@ -24,7 +24,9 @@ GameHarnessOptions fixture(const std::string& dir) {
     return options;
 }
 
-std::string key(const char* base, int index) { return saveKeyWithIndex(base, index); }
+std::string key(const char* base, int index) {
+    return saveKeyWithIndex(base, index);
+}
 
 /// Every write of the set-up, in order, on the basic fixture (3 chapters, 3 item slots).
 std::vector<std::string> expectedFirstLaunchWrites() {
@@ -36,10 +38,13 @@ std::vector<std::string> expectedFirstLaunchWrites() {
         keys.push_back(key("A65SX012", i));
         keys.push_back(key("A65SX013", i));
     }
-    for (int t = 0; t < 3; ++t) keys.push_back(key("A65SX015", t));
+    for (int t = 0; t < 3; ++t)
+        keys.push_back(key("A65SX015", t));
     keys.push_back("A65SX016");
-    for (int i = 0; i < 3; ++i) keys.push_back(key("A65SX007", i));
-    for (int p = 1; p <= 19; ++p) keys.push_back(key("A65SX014", p));
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(key("A65SX007", i));
+    for (int p = 1; p <= 19; ++p)
+        keys.push_back(key("A65SX014", p));
     keys.push_back("A65SX021");
     keys.push_back("A65SX022");
     keys.push_back("A65SX001");
@@ -83,13 +88,15 @@ TEST(NewGame, FirstLaunchDefaultValues) {
 
     // Written as the zero they read as anyway: the keys exist.
     for (const char* base : {"A65SX011", "A65SX012", "A65SX013"})
-        for (int c = 0; c < 3; ++c) EXPECT_TRUE(game.hasSaved(key(base, c))) << key(base, c);
-    for (int p = 1; p <= 19; ++p) EXPECT_TRUE(game.hasSaved(key("A65SX014", p)));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(game.hasSaved(key(base, c))) << key(base, c);
+    for (int p = 1; p <= 19; ++p)
+        EXPECT_TRUE(game.hasSaved(key("A65SX014", p)));
 
     // Never written by the set-up.
-    for (const std::string& k : {std::string("A65SX003"), std::string("A65SX006"), std::string("A65SX017"),
-                                 key("A65SX014", 0), key("A65SX014", 20), key("A65SX011", 3), key("A65SX007", 3),
-                                 key("A65SX015", 3)})
+    for (const std::string& k :
+         {std::string("A65SX003"), std::string("A65SX006"), std::string("A65SX017"), key("A65SX014", 0),
+          key("A65SX014", 20), key("A65SX011", 3), key("A65SX007", 3), key("A65SX015", 3)})
         EXPECT_FALSE(game.hasSaved(k)) << k;
     EXPECT_FALSE(ResoucesManager::getInstance()->getPictureFlag(0));
 }
@@ -104,7 +111,8 @@ TEST(NewGame, WithNoItemSlotsNoSlotTimeIsWritten) {
 TEST(NewGame, WithZeroSpacingEverySlotIsReadyFiveSecondsAfterLaunch) {
     GameHarness game(fixture("game/app/zero-spacing"));
     GameManager::getInstance()->initGame();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.savedInt(key("A65SX007", i)), kEpoch + 5) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(game.savedInt(key("A65SX007", i)), kEpoch + 5) << i;
     EXPECT_FALSE(game.hasSaved("A65SX007_4"));
 }
 

@@ -26,7 +26,8 @@ GameHarnessOptions basic() {
 TEST(SceneStep, StepsAreSavedUnderTheirKeys) {
     GameHarness game(basic());
     auto* gm = GameManager::getInstance();
-    for (eSceneStep step : {kSceneStepTitle, kSceneStepTitleSkip, kSceneStepGame, kSceneStepMap, kSceneStepResult}) {
+    for (eSceneStep step :
+         {kSceneStepTitle, kSceneStepTitleSkip, kSceneStepGame, kSceneStepMap, kSceneStepResult}) {
         gm->setNextScene(step);
         gm->setPrevScene(step);
         EXPECT_EQ(game.savedInt("A65SX003"), static_cast<int>(step));
@@ -76,16 +77,24 @@ TEST_P(SceneTransition, ReplacesTheRunningSceneOnceWithTheTableTransition) {
     ASSERT_NE(pending, nullptr);
     auto* transition = dynamic_cast<ht::TransitionScene*>(pending);
     switch (c.type) {
-    case kTransitionNone: EXPECT_EQ(transition, nullptr); break;
-    case kTransitionFade: EXPECT_NE(dynamic_cast<ht::TransitionFade*>(pending), nullptr); break;
-    case kTransitionFadeTR: EXPECT_NE(dynamic_cast<ht::TransitionFadeTR*>(pending), nullptr); break;
+    case kTransitionNone:
+        EXPECT_EQ(transition, nullptr);
+        break;
+    case kTransitionFade:
+        EXPECT_NE(dynamic_cast<ht::TransitionFade*>(pending), nullptr);
+        break;
+    case kTransitionFadeTR:
+        EXPECT_NE(dynamic_cast<ht::TransitionFadeTR*>(pending), nullptr);
+        break;
     case kTransitionPageTurn: {
         auto* turn = dynamic_cast<ht::TransitionPageTurn*>(pending);
         ASSERT_NE(turn, nullptr);
         EXPECT_TRUE(turn->isBackwards());
         break;
     }
-    case kTransitionCrossFade: EXPECT_NE(dynamic_cast<ht::TransitionCrossFade*>(pending), nullptr); break;
+    case kTransitionCrossFade:
+        EXPECT_NE(dynamic_cast<ht::TransitionCrossFade*>(pending), nullptr);
+        break;
     }
     ht::Scene* incoming = transition ? transition->getInScene() : pending;
     if (transition) {
@@ -131,8 +140,7 @@ TEST(SceneStep, ADamagedStepGoesToTheTitle) {
     EXPECT_FLOAT_EQ(GameManager::transitionDuration(static_cast<eTransitionType>(5)), 0.0f);
 }
 
-template <typename T>
-bool holds(ht::Scene* scene) {
+template <typename T> bool holds(ht::Scene* scene) {
     if (scene == nullptr) return false;
     for (ht::Node* child : scene->getChildren())
         if (dynamic_cast<T*>(child) != nullptr) return true;

@@ -12,7 +12,9 @@
 
 namespace {
 
-GameManager* gm() { return GameManager::getInstance(); }
+GameManager* gm() {
+    return GameManager::getInstance();
+}
 
 // --- textLineBrake -------------------------------------------------------------------------------
 
@@ -33,25 +35,24 @@ TEST_P(TextLineBrake, InsertsBreaksAsTheTextBoxesNeed) {
 // "。" U+3002 and "×" U+00D7 never start a line; the break stays pending behind them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLineBrake,
-    ::testing::Values(
-        BreakCase{"Empty", "", 3, ""},
-        BreakCase{"ShorterThanWidth", "あい", 3, "あい"},
-        BreakCase{"ExactlyWidthHasNoTrailingBreak", "あいう", 3, "あいう"},
-        BreakCase{"BreaksEveryWidth", "あいうえお", 3, "あいう\nえお"},
-        BreakCase{"SeveralLines", "あいうえおかきくけ", 3, "あいう\nえおか\nきくけ"},
-        BreakCase{"FullStopStaysOnTheFullLine", "あいう。えお", 3, "あいう。\nえお"},
-        BreakCase{"TimesStaysOnTheFullLine", "あいう×えお", 3, "あいう×\nえお"},
-        BreakCase{"FullStopAndTimesInARowBothStay", "あいう。×え", 3, "あいう。×\nえ"},
-        BreakCase{"FullStopAtTheVeryEnd", "あいう。", 3, "あいう。"},
-        BreakCase{"FullStopInsideALineCounts", "あ。いうえ", 3, "あ。い\nうえ"},
-        BreakCase{"WidthOne", "あいう", 1, "あ\nい\nう"},
-        BreakCase{"WidthOneFullStopAndTimes", "あ。い×う", 1, "あ。\nい×\nう"},
-        BreakCase{"NewlineIsAnOrdinaryCharacter", "あ\nいうえ", 3, "あ\nい\nうえ"},
-        BreakCase{"Ascii", "abcdefg", 3, "abc\ndef\ng"},
-        BreakCase{"TwoByteCharacters", "ééééé", 2, "éé\néé\né"},
-        BreakCase{"FourByteCharacters", "😀😀😀😀", 3, "😀😀😀\n😀"},
-        BreakCase{"MixedLengths", "a\xC3\xA9あ😀b", 2, "a\xC3\xA9\nあ😀\nb"},
-        BreakCase{"TruncatedLastCharacterIsKeptShort", "あいう\xE3\x81", 3, "あいう\n\xE3\x81"}),
+    ::testing::Values(BreakCase{"Empty", "", 3, ""}, BreakCase{"ShorterThanWidth", "あい", 3, "あい"},
+                      BreakCase{"ExactlyWidthHasNoTrailingBreak", "あいう", 3, "あいう"},
+                      BreakCase{"BreaksEveryWidth", "あいうえお", 3, "あいう\nえお"},
+                      BreakCase{"SeveralLines", "あいうえおかきくけ", 3, "あいう\nえおか\nきくけ"},
+                      BreakCase{"FullStopStaysOnTheFullLine", "あいう。えお", 3, "あいう。\nえお"},
+                      BreakCase{"TimesStaysOnTheFullLine", "あいう×えお", 3, "あいう×\nえお"},
+                      BreakCase{"FullStopAndTimesInARowBothStay", "あいう。×え", 3, "あいう。×\nえ"},
+                      BreakCase{"FullStopAtTheVeryEnd", "あいう。", 3, "あいう。"},
+                      BreakCase{"FullStopInsideALineCounts", "あ。いうえ", 3, "あ。い\nうえ"},
+                      BreakCase{"WidthOne", "あいう", 1, "あ\nい\nう"},
+                      BreakCase{"WidthOneFullStopAndTimes", "あ。い×う", 1, "あ。\nい×\nう"},
+                      BreakCase{"NewlineIsAnOrdinaryCharacter", "あ\nいうえ", 3, "あ\nい\nうえ"},
+                      BreakCase{"Ascii", "abcdefg", 3, "abc\ndef\ng"},
+                      BreakCase{"TwoByteCharacters", "ééééé", 2, "éé\néé\né"},
+                      BreakCase{"FourByteCharacters", "😀😀😀😀", 3, "😀😀😀\n😀"},
+                      BreakCase{"MixedLengths", "a\xC3\xA9あ😀b", 2, "a\xC3\xA9\nあ😀\nb"},
+                      BreakCase{"TruncatedLastCharacterIsKeptShort", "あいう\xE3\x81", 3,
+                                "あいう\n\xE3\x81"}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 // --- split ---------------------------------------------------------------------------------------
@@ -70,12 +71,10 @@ TEST_P(Split, GivesThePiecesBetweenSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Split,
-    ::testing::Values(SplitCase{"Empty", "", {}},
-                      SplitCase{"NoSeparator", "abc", {"abc"}},
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoSeparator", "abc", {"abc"}},
                       SplitCase{"Two", "a,b", {"a", "b"}},
                       SplitCase{"AdjacentAndTrailing", "a,,b,", {"a", "", "b"}},
-                      SplitCase{"OnlySeparator", ",", {""}},
-                      SplitCase{"LeadingSeparator", ",a", {"", "a"}},
+                      SplitCase{"OnlySeparator", ",", {""}}, SplitCase{"LeadingSeparator", ",a", {"", "a"}},
                       SplitCase{"TwoTrailing", "a,,", {"a", ""}},
                       SplitCase{"Japanese", "背景,bg_01", {"背景", "bg_01"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
@@ -116,11 +115,13 @@ TEST(SharedUtilities, GetRandIsRepeatableWithTheSameSeed) {
     std::vector<int> first, second;
     {
         GameHarness game(GameHarnessOptions{.seed = 42});
-        for (int i = 0; i < 20; ++i) first.push_back(gm()->getRand(0, 100));
+        for (int i = 0; i < 20; ++i)
+            first.push_back(gm()->getRand(0, 100));
     }
     {
         GameHarness game(GameHarnessOptions{.seed = 42});
-        for (int i = 0; i < 20; ++i) second.push_back(gm()->getRand(0, 100));
+        for (int i = 0; i < 20; ++i)
+            second.push_back(gm()->getRand(0, 100));
     }
     EXPECT_EQ(first, second);
 }
@@ -169,9 +170,11 @@ TEST(SharedUtilities, SetCascadeOpacityEnabledReachesTheWholeSubtree) {
     child->addChild(grandchild);
 
     gm()->setCascadeOpacityEnabled(root.get(), true);
-    for (ht::Node* n : {root.get(), child, grandchild, sibling}) EXPECT_TRUE(n->isCascadeOpacityEnabled());
+    for (ht::Node* n : {root.get(), child, grandchild, sibling})
+        EXPECT_TRUE(n->isCascadeOpacityEnabled());
     gm()->setCascadeOpacityEnabled(root.get(), false);
-    for (ht::Node* n : {root.get(), child, grandchild, sibling}) EXPECT_FALSE(n->isCascadeOpacityEnabled());
+    for (ht::Node* n : {root.get(), child, grandchild, sibling})
+        EXPECT_FALSE(n->isCascadeOpacityEnabled());
 }
 
 } // namespace

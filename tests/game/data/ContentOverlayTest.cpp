@@ -1,7 +1,7 @@
 // The test support's overlay packs: a changed list reaches the game, the base pack stays as it was.
 
-#include "game/data/ResoucesManager.h"
 #include "tests/support/ContentOverlay.h"
+#include "game/data/ResoucesManager.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>

@@ -12,9 +12,9 @@
 
 namespace {
 
-#define REQUIRE_DEMO_PACK()                                                                  \
-    if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built at "     \
-                                                          << GameHarness::demoContentDir()
+#define REQUIRE_DEMO_PACK()                                                                                  \
+    if (!GameHarness::demoContentAvailable())                                                                \
+    GTEST_SKIP() << "demo pack not built at " << GameHarness::demoContentDir()
 
 std::string contentErrors(const GameHarness& game) {
     std::string out;
@@ -37,7 +37,8 @@ TEST(DemoPack, EveryGetterReadsWithoutAContentError) {
         res->getSceneBgmName(c);
         res->getSceneExBgmName(c);
         EXPECT_GT(res->getSenerioSize(c), 0) << c;
-        for (int frame = 0; frame < 4; ++frame) res->getCharaAnimeFileName(c, frame);
+        for (int frame = 0; frame < 4; ++frame)
+            res->getCharaAnimeFileName(c, frame);
         res->getSnsImage(c);
         res->setSceneIndex(res->getSenerioSize(c));
         EXPECT_FALSE(res->getSceneBackGroundName(c, res->getSceneMaxExp(c)).empty()) << c;
@@ -52,9 +53,12 @@ TEST(DemoPack, EveryGetterReadsWithoutAContentError) {
     res->getItemStartTime();
     res->getTwitterText();
     res->getReviewText();
-    for (int i = 1; i <= 3; ++i) res->getReviewButtonText(i);
-    for (int i = 0; i < 3; ++i) res->getTutorialText(i);
-    for (int i = 1; i <= 10; ++i) res->getPushLoginText(i);
+    for (int i = 1; i <= 3; ++i)
+        res->getReviewButtonText(i);
+    for (int i = 0; i < 3; ++i)
+        res->getTutorialText(i);
+    for (int i = 1; i <= 10; ++i)
+        res->getPushLoginText(i);
     res->getPushTweetText();
     res->getPushIconText();
     res->getReviewUrl();
@@ -65,7 +69,8 @@ TEST(DemoPack, EveryGetterReadsWithoutAContentError) {
     res->getLastStageText();
     res->getEndingFirstText();
     res->getFirstGameText();
-    for (const char* key : {"txt_exstage1", "txt_exstage2", "txt_book_info"}) res->getExText(key);
+    for (const char* key : {"txt_exstage1", "txt_exstage2", "txt_book_info"})
+        res->getExText(key);
     EXPECT_EQ(contentErrors(game), "");
 }
 

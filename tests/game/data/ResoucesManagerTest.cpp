@@ -12,7 +12,7 @@
 namespace {
 
 class ParameterDatabase : public ::testing::Test {
-protected:
+  protected:
     static GameHarnessOptions options() {
         GameHarnessOptions o;
         o.contentDir = GameHarness::fixtureDir("game/data/basic");
@@ -39,12 +39,15 @@ TEST_F(ParameterDatabase, AnEmptyBgmMeansNoMusicNotDotMp3) {
     EXPECT_EQ(res->getSceneExBgmName(1), "stage1_ex.mp3");
 }
 
-TEST_F(ParameterDatabase, ANumericTextConvertsToItsNumber) { EXPECT_EQ(res->getSceneExp(1), 25); }
+TEST_F(ParameterDatabase, ANumericTextConvertsToItsNumber) {
+    EXPECT_EQ(res->getSceneExp(1), 25);
+}
 
 TEST_F(ParameterDatabase, AMissingKeyIsReportedOnceAndReadsAsZero) {
     EXPECT_EQ(res->getSceneMaxExp(2), 0);
     EXPECT_EQ(res->getSceneMaxExp(2), 0);
-    const std::string line = "content error: lists/db_stage_parameter.plist: scene/scene_2: key \"maxexp\" missing";
+    const std::string line =
+        "content error: lists/db_stage_parameter.plist: scene/scene_2: key \"maxexp\" missing";
     EXPECT_EQ(game.log().count(line), 1);
     EXPECT_EQ(game.log().lines().size(), 1u);
 }
@@ -53,17 +56,18 @@ TEST_F(ParameterDatabase, AMissingRecordIsReportedAndReadsAsZero) {
     EXPECT_EQ(res->getSceneMaxExp(7), 0);
     EXPECT_EQ(res->getSceneStagemName(7), "");
     EXPECT_TRUE(res->getStageValue(7).empty());
-    EXPECT_TRUE(game.logContains(
-        "content error: lists/db_stage_parameter.plist: scene/scene_7: record missing (looking up key \"maxexp\")"));
+    EXPECT_TRUE(game.logContains("content error: lists/db_stage_parameter.plist: scene/scene_7: record "
+                                 "missing (looking up key \"maxexp\")"));
     EXPECT_TRUE(game.logContains("scene/scene_7: record missing (looking up key \"stage_name\")"));
     EXPECT_EQ(res->getCharaAnimeFileName(9, 0), ".png");
-    EXPECT_TRUE(game.logContains(
-        "content error: lists/db_chara_parameter.plist: chara/chara_9: record missing (looking up key \"anim1\")"));
+    EXPECT_TRUE(game.logContains("content error: lists/db_chara_parameter.plist: chara/chara_9: record "
+                                 "missing (looking up key \"anim1\")"));
 }
 
 TEST_F(ParameterDatabase, AMissingGameKeyNamesTheGameTable) {
     EXPECT_EQ(res->getExText("txt_nothing"), "");
-    EXPECT_TRUE(game.logContains("content error: lists/db_game_parameter.plist: game: key \"txt_nothing\" missing"));
+    EXPECT_TRUE(
+        game.logContains("content error: lists/db_game_parameter.plist: game: key \"txt_nothing\" missing"));
 }
 
 TEST(ParameterDatabaseFiles, AMissingFileIsReportedWithWhatWasLookedUp) {
@@ -72,8 +76,9 @@ TEST(ParameterDatabaseFiles, AMissingFileIsReportedWithWhatWasLookedUp) {
     GameHarness game(o);
     auto* res = ResoucesManager::getInstance();
     EXPECT_EQ(res->getCharaAnimeFileName(0, 1), ".png");
-    EXPECT_TRUE(game.logContains("content error: lists/db_chara_parameter.plist: file missing or empty (looking up "
-                                 "chara/chara_0 key \"anim2\")"));
+    EXPECT_TRUE(
+        game.logContains("content error: lists/db_chara_parameter.plist: file missing or empty (looking up "
+                         "chara/chara_0 key \"anim2\")"));
     EXPECT_EQ(res->getSenerioSize(0), 0);
     EXPECT_EQ(res->getSenerioIndex(0, 0).at("disp").asInt(), -1);
     EXPECT_EQ(res->getSceneCount(), 2);
@@ -151,18 +156,17 @@ struct BackgroundCase {
 TEST_F(ParameterDatabase, BackgroundFollowsTheRowsReachedAndTheExperience) {
     // Chapter 0: base "bg_field"; rows at exp 0, 30 and 60.
     const BackgroundCase cases[] = {
-        {0, 0, "bg_field_morning"}, // row 0's threshold 0 is reached at once
+        {0, 0, "bg_field_morning"},   // row 0's threshold 0 is reached at once
         {0, 100, "bg_field_morning"}, // rows beyond the saved row never count
-        {1, 29, "bg_field_morning"},
-        {1, 30, "bg_field_noon"},
-        {2, 59, "bg_field_noon"},
-        {2, 60, "bg_field_night"},
-        {9, 60, "bg_field_night"}, // a saved row beyond the script stops at its end
-        {-1, 60, "bg_field"},     // no row reached yet
+        {1, 29, "bg_field_morning"},  {1, 30, "bg_field_noon"},  {2, 59, "bg_field_noon"},
+        {2, 60, "bg_field_night"},    {9, 60, "bg_field_night"}, // a saved row beyond the script stops at its
+                                                                 // end
+        {-1, 60, "bg_field"},                                    // no row reached yet
     };
     for (const BackgroundCase& c : cases) {
         res->setSceneIndex(c.savedRow);
-        EXPECT_EQ(res->getSceneBackGroundName(0, c.exp), c.expected) << "row " << c.savedRow << " exp " << c.exp;
+        EXPECT_EQ(res->getSceneBackGroundName(0, c.exp), c.expected)
+            << "row " << c.savedRow << " exp " << c.exp;
     }
     // Chapter 1's only row needs 5: below it the chapter's own background applies.
     res->setSceneIndex(0);
