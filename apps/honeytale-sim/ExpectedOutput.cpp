@@ -12,7 +12,8 @@ std::string ExpectedOutput::load(const std::string& path) {
     int number = 0;
     while (std::getline(in, text)) {
         ++number;
-        while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+            text.pop_back();
         if (text.empty() || text.front() == '#') continue;
         _lines.push_back({text, number});
     }
@@ -23,9 +24,11 @@ std::string ExpectedOutput::check(const std::vector<std::string>& output) const 
     size_t next = 0; // first output line still to search
     for (const Line& line : _lines) {
         size_t at = next;
-        while (at < output.size() && output[at].find(line.text) == std::string::npos) ++at;
+        while (at < output.size() && output[at].find(line.text) == std::string::npos)
+            ++at;
         if (at == output.size()) {
-            return "expected line " + std::to_string(line.number) + " \"" + line.text + "\" is not in the output" +
+            return "expected line " + std::to_string(line.number) + " \"" + line.text +
+                   "\" is not in the output" +
                    (next == 0 ? std::string() : " after output line " + std::to_string(next)) + " (" +
                    std::to_string(output.size()) + " output lines)";
         }

@@ -8,7 +8,7 @@ namespace ht::sim {
 
 /// Blank lines and lines starting with '#' in an expected-output file are skipped.
 class ExpectedOutput {
-public:
+  public:
     /// Reads an expected-output file; "" or what went wrong.
     std::string load(const std::string& path);
     /// Adds one expected line (tests).
@@ -17,7 +17,7 @@ public:
     /// match; else which expected line was not found and after which output line.
     std::string check(const std::vector<std::string>& output) const;
 
-private:
+  private:
     struct Line {
         std::string text;
         int number; // in the file

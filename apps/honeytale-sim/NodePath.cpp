@@ -97,7 +97,8 @@ bool NodePath::field(const Node* node, const std::string& key, std::string& valu
 
 void NodePath::tree(const Node* node, std::vector<std::string>& lines, int depth) {
     lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + describe(node));
-    for (const Node* child : drawOrder(node)) tree(child, lines, depth + 1);
+    for (const Node* child : drawOrder(node))
+        tree(child, lines, depth + 1);
 }
 
 std::vector<Node*> NodePath::drawOrder(const Node* node) {

@@ -12,7 +12,7 @@ class Node;
 namespace ht::sim {
 
 class NodePath {
-public:
+  public:
     /// The node at `path` below `root`. Steps are separated by "/": a tag ("1004"), a child
     /// index in draw order ("[0]"), else a node name or a class name ("TopScene"). "" is `root`.
     /// Null when a step matches no child; `failedStep` then holds the path up to that step.

@@ -7,13 +7,17 @@
 namespace ht::sim {
 
 namespace {
-bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
 
 std::string trim(const std::string& text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 } // namespace
@@ -24,7 +28,8 @@ bool ScriptLine::parse(const std::string& text, ScriptLine& out, std::string& er
     size_t commentAt = text.size();
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isBlank(text[i])) ++i;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
         if (i >= text.size()) break;
         if (text[i] == '#') {
             commentAt = i;
@@ -73,10 +78,17 @@ std::string ScriptLine::unquote(const std::string& word) {
         if (quoted && ch == '\\' && i + 1 < word.size()) {
             char next = word[++i];
             switch (next) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            default: out += next;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += next;
             }
         } else if (ch == '"') {
             quoted = !quoted;

@@ -11,7 +11,7 @@ namespace ht::sim {
 /// backslash escapes the next character); a word starting with '#' outside quotes begins a
 /// comment that runs to the line end.
 class ScriptLine {
-public:
+  public:
     /// Splits `text`; false with a message in `error` for an unterminated quote.
     static bool parse(const std::string& text, ScriptLine& out, std::string& error);
 
@@ -37,7 +37,7 @@ public:
     /// A finite decimal number ("12", "-0.5", "1e3"); false for anything else.
     static bool toNumber(const std::string& word, double& value);
 
-private:
+  private:
     std::vector<std::string> _words;
     std::vector<size_t> _starts; // where each word begins in _text
     std::string _text;           // the line without its comment

@@ -3,7 +3,7 @@
 namespace ht::sim {
 
 namespace {
-const char* const kEvents[] = {"social-finished", "review-answer", "home-key", "app-finished",
+const char* const kEvents[] = {"social-finished", "review-answer", "home-key",      "app-finished",
                                "movie-start",     "movie-end",     "inter-finished"};
 }
 

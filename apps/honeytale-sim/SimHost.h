@@ -8,7 +8,7 @@
 namespace ht::sim {
 
 class SimHost {
-public:
+  public:
     /// Registers the host's Java methods and ad kits for a launch.
     static void install();
     /// Forgets the host's state (a fresh process).

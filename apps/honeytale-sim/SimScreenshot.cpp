@@ -2,7 +2,9 @@
 
 namespace ht::sim {
 
-bool SimScreenshot::available() { return false; }
+bool SimScreenshot::available() {
+    return false;
+}
 
 std::string SimScreenshot::save(const std::string& /*path*/) {
     return "not available: this build has no software renderer yet (engine/render)";

@@ -6,7 +6,7 @@
 namespace ht::sim {
 
 class SimScreenshot {
-public:
+  public:
     /// True when this build can draw headless.
     static bool available();
     /// Draws the running scene at the design size and writes it as a PNG at a file-system path;

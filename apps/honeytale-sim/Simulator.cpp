@@ -46,7 +46,9 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 bool contains(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& line : lines)
@@ -77,7 +79,9 @@ void removeFolder(const std::string& dir) {
 }
 } // namespace
 
-std::string Simulator::defaultContentDir() { return HONEYTALE_DEMO_PACK; }
+std::string Simulator::defaultContentDir() {
+    return HONEYTALE_DEMO_PACK;
+}
 
 std::string Simulator::checkOptions(const SimOptions& options) {
     const std::string content = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
@@ -87,7 +91,8 @@ std::string Simulator::checkOptions(const SimOptions& options) {
                    " has not been built (build the target honeytale_demo_pack, or give --content DIR)";
         return "content folder " + content + " does not exist";
     }
-    if (!isDirectory(content + "/lists")) return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (!isDirectory(content + "/lists"))
+        return "content folder " + content + " has no lists/ folder (not a content pack)";
     if (!options.screenshotDir.empty() && !isDirectory(options.screenshotDir))
         return "screenshot folder " + options.screenshotDir + " does not exist";
     return "";
@@ -112,13 +117,15 @@ Simulator::Simulator(SimOptions options, std::ostream& out, std::ostream& err)
     if (_options.savePath.empty()) {
         _tempDir = tempFolder();
         _storePath = _tempDir.empty() ? UserDefault::kInMemory : _tempDir + "/save.db";
-        if (_tempDir.empty()) log("honeytale-sim: no temporary folder could be made; the store is kept in memory");
+        if (_tempDir.empty())
+            log("honeytale-sim: no temporary folder could be made; the store is kept in memory");
     } else {
         _storePath = _options.savePath;
     }
     UserDefault::setStorePath(_storePath);
 
-    FileUtils::getInstance()->setAssetRoot(_options.contentDir.empty() ? defaultContentDir() : _options.contentDir);
+    FileUtils::getInstance()->setAssetRoot(_options.contentDir.empty() ? defaultContentDir()
+                                                                       : _options.contentDir);
     AudioEngine::setBackendKind(AudioEngine::BackendKind::SILENT);
     AudioEngine::reset();
 }
@@ -178,11 +185,13 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"press", 2, 2, "press X Y", "a touch begins at a design point", &Simulator::cmdPress},
         {"move", 2, 2, "move X Y", "the touch moves to a design point", &Simulator::cmdMove},
         {"release", 2, 2, "release X Y", "the touch ends at a design point", &Simulator::cmdRelease},
-        {"tap-node", 1, 1, "tap-node PATH", "tap the world centre of the node at a path", &Simulator::cmdTapNode},
+        {"tap-node", 1, 1, "tap-node PATH", "tap the world centre of the node at a path",
+         &Simulator::cmdTapNode},
         {"background", 0, 0, "background", "the app goes to the background", &Simulator::cmdBackground},
         {"foreground", 0, 0, "foreground", "the app comes back to the foreground", &Simulator::cmdForeground},
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
-        {"kill", 0, 0, "kill", "end the process abruptly (no callbacks; the store is kept)", &Simulator::cmdKill},
+        {"kill", 0, 0, "kill", "end the process abruptly (no callbacks; the store is kept)",
+         &Simulator::cmdKill},
         {"host", 1, 3, "host EVENT [ARGS]",
          "a call from the Java host or an ad network: social-finished, review-answer N, home-key, "
          "app-finished, movie-start ID, movie-end ID RESULT, inter-finished",
@@ -190,28 +199,33 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"tree", 0, 1, "tree [PATH]", "print the node tree of the running scene (or below PATH)",
          &Simulator::cmdTree},
         {"save", 0, 0, "save", "print every stored key: KEY TYPE VALUE", &Simulator::cmdSave},
-        {"calls", 0, 0, "calls", "print the outgoing platform calls since the last calls", &Simulator::cmdCalls},
+        {"calls", 0, 0, "calls", "print the outgoing platform calls since the last calls",
+         &Simulator::cmdCalls},
         {"log", 0, 0, "log", "print the engine log lines since the last log", &Simulator::cmdLog},
-        {"screenshot", 1, 1, "screenshot FILE", "write the current frame as a PNG", &Simulator::cmdScreenshot},
+        {"screenshot", 1, 1, "screenshot FILE", "write the current frame as a PNG",
+         &Simulator::cmdScreenshot},
         {"live", 0, 0, "live", "print the number of engine objects alive", &Simulator::cmdLive},
         {"echo", 0, -1, "echo TEXT", "print a text", &Simulator::cmdEcho},
         {"expect-scene", 1, 1, "expect-scene CLASS",
-         "fail unless the running scene, or a layer directly in it, is of the class", &Simulator::cmdExpectScene},
+         "fail unless the running scene, or a layer directly in it, is of the class",
+         &Simulator::cmdExpectScene},
         {"expect-node", 1, -1, "expect-node PATH [FIELD=VALUE...]",
          "fail unless the node exists (and its fields have these values, as tree prints them)",
          &Simulator::cmdExpectNode},
-        {"expect-no-node", 1, 1, "expect-no-node PATH", "fail if the node exists", &Simulator::cmdExpectNoNode},
+        {"expect-no-node", 1, 1, "expect-no-node PATH", "fail if the node exists",
+         &Simulator::cmdExpectNoNode},
         {"expect-save", 1, -1, "expect-save KEY [VALUE]",
          "fail unless the key is stored (with this value, as save prints it)", &Simulator::cmdExpectSave},
-        {"expect-no-save", 1, 1, "expect-no-save KEY", "fail if the key is stored", &Simulator::cmdExpectNoSave},
-        {"expect-log", 1, -1, "expect-log TEXT", "fail unless a log line since the last log contains the text",
-         &Simulator::cmdExpectLog},
-        {"expect-no-log", 1, -1, "expect-no-log TEXT", "fail if a log line since the last log contains the text",
-         &Simulator::cmdExpectNoLog},
-        {"expect-call", 1, -1, "expect-call TEXT", "fail unless a call since the last calls contains the text",
-         &Simulator::cmdExpectCall},
-        {"expect-no-call", 1, -1, "expect-no-call TEXT", "fail if a call since the last calls contains the text",
-         &Simulator::cmdExpectNoCall},
+        {"expect-no-save", 1, 1, "expect-no-save KEY", "fail if the key is stored",
+         &Simulator::cmdExpectNoSave},
+        {"expect-log", 1, -1, "expect-log TEXT",
+         "fail unless a log line since the last log contains the text", &Simulator::cmdExpectLog},
+        {"expect-no-log", 1, -1, "expect-no-log TEXT",
+         "fail if a log line since the last log contains the text", &Simulator::cmdExpectNoLog},
+        {"expect-call", 1, -1, "expect-call TEXT",
+         "fail unless a call since the last calls contains the text", &Simulator::cmdExpectCall},
+        {"expect-no-call", 1, -1, "expect-no-call TEXT",
+         "fail if a call since the last calls contains the text", &Simulator::cmdExpectNoCall},
     };
     return list;
 }
@@ -268,12 +282,14 @@ bool Simulator::runLine(const std::string& text) {
     if (line.empty()) return true;
     const Command* command = findCommand(line.command());
     if (command == nullptr) {
-        printError("unknown command " + quoted(line.command()) + " (honeytale-sim --help lists the commands)");
+        printError("unknown command " + quoted(line.command()) +
+                   " (honeytale-sim --help lists the commands)");
         return false;
     }
     const int n = static_cast<int>(line.argumentCount());
     if (n < command->minArgs || (command->maxArgs >= 0 && n > command->maxArgs)) {
-        printError(std::string(command->name) + ": " + (n < command->minArgs ? "missing arguments" : "too many arguments") +
+        printError(std::string(command->name) + ": " +
+                   (n < command->minArgs ? "missing arguments" : "too many arguments") +
                    " (usage: " + command->usage + ")");
         return false;
     }
@@ -304,7 +320,9 @@ std::string Simulator::launch() {
     return "";
 }
 
-void Simulator::kill() { freshProcess(); }
+void Simulator::kill() {
+    freshProcess();
+}
 
 void Simulator::runFrames(int64_t n) {
     auto* director = Director::getInstance();
@@ -329,13 +347,18 @@ Simulator::AppState Simulator::state() const {
     return _background ? AppState::BACKGROUND : AppState::RUNNING;
 }
 
-int64_t Simulator::now() const { return _clock->now(); }
+int64_t Simulator::now() const {
+    return _clock->now();
+}
 
 std::string Simulator::requireApp(const char* what) const {
     switch (state()) {
-    case AppState::NOT_RUNNING: return std::string("no app is running (launch first) for ") + what;
-    case AppState::ENDED: return std::string("the app has ended (launch starts it again) for ") + what;
-    default: return "";
+    case AppState::NOT_RUNNING:
+        return std::string("no app is running (launch first) for ") + what;
+    case AppState::ENDED:
+        return std::string("the app has ended (launch starts it again) for ") + what;
+    default:
+        return "";
     }
 }
 
@@ -348,7 +371,9 @@ std::string Simulator::requireForeground(const char* what) const {
 
 // [SECTION] commands: process and time ------------------------------------------------------
 
-std::string Simulator::cmdLaunch(const ScriptLine&) { return launch(); }
+std::string Simulator::cmdLaunch(const ScriptLine&) {
+    return launch();
+}
 
 std::string Simulator::cmdFrames(const ScriptLine& line) {
     int64_t n = 0;
@@ -400,7 +425,8 @@ std::string Simulator::cmdKill(const ScriptLine&) {
 std::string Simulator::cmdHost(const ScriptLine& line) {
     if (std::string error = requireApp("host"); !error.empty()) return error;
     std::vector<std::string> args;
-    for (size_t i = 1; i < line.argumentCount(); ++i) args.push_back(line.text(i));
+    for (size_t i = 1; i < line.argumentCount(); ++i)
+        args.push_back(line.text(i));
     return SimHost::deliver(line.argument(0), args);
 }
 
@@ -477,8 +503,8 @@ std::string Simulator::cmdTapNode(const ScriptLine& line) {
     const Size& size = node->getContentSize();
     const Vec2 p = node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     if (p.x < 0 || p.x > kDesignWidth || p.y < 0 || p.y > kDesignHeight)
-        return "the centre of " + quoted(line.text(0)) + " (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-               ") is off the screen";
+        return "the centre of " + quoted(line.text(0)) + " (" + std::to_string(p.x) + ", " +
+               std::to_string(p.y) + ") is off the screen";
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->handleTouchBegan(0, p);
     dispatcher->handleTouchEnded(0, p);
@@ -498,24 +524,28 @@ std::string Simulator::cmdTree(const ScriptLine& line) {
     }
     std::vector<std::string> lines;
     NodePath::tree(node, lines);
-    for (const std::string& text : lines) print(text);
+    for (const std::string& text : lines)
+        print(text);
     return "";
 }
 
 std::string Simulator::cmdSave(const ScriptLine&) {
-    for (const StoreEntry& entry : UserDefault::getInstance()->entries()) print(entry.line());
+    for (const StoreEntry& entry : UserDefault::getInstance()->entries())
+        print(entry.line());
     return "";
 }
 
 std::string Simulator::cmdCalls(const ScriptLine&) {
-    for (const std::string& call : CallLog::drain()) print(call);
+    for (const std::string& call : CallLog::drain())
+        print(call);
     return "";
 }
 
 std::string Simulator::cmdLog(const ScriptLine&) {
     std::vector<std::string> lines;
     lines.swap(_log);
-    for (const std::string& text : lines) print(text);
+    for (const std::string& text : lines)
+        print(text);
     return "";
 }
 
@@ -560,16 +590,20 @@ std::string Simulator::cmdExpectNode(const ScriptLine& line) {
     for (size_t i = 1; i < line.argumentCount(); ++i) {
         const std::string& word = line.argument(i);
         const size_t eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) return "bad check " + quoted(word) + " (FIELD=VALUE, as tree prints it)";
+        if (eq == std::string::npos || eq == 0)
+            return "bad check " + quoted(word) + " (FIELD=VALUE, as tree prints it)";
         const std::string key = word.substr(0, eq);
         const std::string wanted = word.substr(eq + 1);
         std::string actual;
         if (!NodePath::field(node, key, actual))
-            return quoted(line.text(0)) + " (" + NodePath::displayClass(node) + ") has no field " + quoted(key);
+            return quoted(line.text(0)) + " (" + NodePath::displayClass(node) + ") has no field " +
+                   quoted(key);
         // A class check matches the game class or the engine class alone too.
-        if (key == "class" && (wanted == NodePath::className(node) || actual.find("(" + wanted + ")") != std::string::npos))
+        if (key == "class" &&
+            (wanted == NodePath::className(node) || actual.find("(" + wanted + ")") != std::string::npos))
             continue;
-        if (actual != wanted) return quoted(line.text(0)) + " has " + key + "=" + actual + ", expected " + key + "=" + wanted;
+        if (actual != wanted)
+            return quoted(line.text(0)) + " has " + key + "=" + actual + ", expected " + key + "=" + wanted;
     }
     return "";
 }
@@ -590,7 +624,8 @@ std::string Simulator::cmdExpectSave(const ScriptLine& line) {
         const std::string wanted = line.restAfter(1);
         const std::string stored = entry.line();
         // line() is "KEY TYPE VALUE"; compare the VALUE part.
-        const std::string value = stored.substr(key.size() + 1 + std::string(StoreEntry::typeName(entry.type)).size() + 1);
+        const std::string value =
+            stored.substr(key.size() + 1 + std::string(StoreEntry::typeName(entry.type)).size() + 1);
         if (value == wanted) return "";
         return "expected " + key + " " + wanted + ", stored " + stored;
     }
@@ -614,15 +649,16 @@ std::string Simulator::cmdExpectLog(const ScriptLine& line) {
 std::string Simulator::cmdExpectNoLog(const ScriptLine& line) {
     const std::string text = line.rest();
     for (const std::string& entry : _log)
-        if (entry.find(text) != std::string::npos) return "a log line contains " + quoted(text) + ": " + entry;
+        if (entry.find(text) != std::string::npos)
+            return "a log line contains " + quoted(text) + ": " + entry;
     return "";
 }
 
 std::string Simulator::cmdExpectCall(const ScriptLine& line) {
     const std::string text = line.rest();
     if (contains(CallLog::peek(), text)) return "";
-    return "no call since the last calls contains " + quoted(text) + " (" + std::to_string(CallLog::peek().size()) +
-           " calls to look at)";
+    return "no call since the last calls contains " + quoted(text) + " (" +
+           std::to_string(CallLog::peek().size()) + " calls to look at)";
 }
 
 std::string Simulator::cmdExpectNoCall(const ScriptLine& line) {

@@ -26,7 +26,7 @@ namespace ht::sim {
 class ScriptLine;
 
 class Simulator {
-public:
+  public:
     /// Seconds of one simulated frame.
     static constexpr double kFrameSeconds = 1.0 / 60;
     /// The design screen, points.
@@ -82,7 +82,7 @@ public:
     /// The store file in use.
     const std::string& storePath() const { return _storePath; }
 
-private:
+  private:
     using Handler = std::string (Simulator::*)(const ScriptLine&);
     struct Command {
         const char* name;
@@ -153,7 +153,7 @@ private:
 
     int _logSink = 0;
     bool _previousEcho = true;
-    bool _muted = false; // no log lines are kept while a kill tears the process down
+    bool _muted = false;           // no log lines are kept while a kill tears the process down
     std::vector<std::string> _log; // engine log lines since the last `log`
 
     bool _launched = false;

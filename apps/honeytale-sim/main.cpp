@@ -20,7 +20,9 @@ void printHelp() {
               << "\nRuns the game headless, one frame = 1/60 s, from SCRIPT (or standard input).\n"
                  "\noptions:\n"
                  "  --content DIR      content pack to run (default: the built demo pack,\n"
-                 "                     " << ht::sim::Simulator::defaultContentDir() << ")\n"
+                 "                     "
+              << ht::sim::Simulator::defaultContentDir()
+              << ")\n"
                  "  --save FILE        store file, kept (default: a temporary one removed at the end)\n"
                  "  --clock EPOCH      epoch second the clock starts at (default 1767225600, 2026-01-01)\n"
                  "  --seed N           seed of the random source (default 1)\n"
@@ -29,7 +31,8 @@ void printHelp() {
                  "  --expect FILE      check: every line of FILE must be part of an output line, in order\n"
                  "  --expect-failure   with --expect: the script must also stop with an error\n"
                  "\ncommands (one per line; '#' starts a comment; \"…\" quotes a word):\n";
-    for (const std::string& line : ht::sim::Simulator::commandHelp()) std::cout << "  " << line << '\n';
+    for (const std::string& line : ht::sim::Simulator::commandHelp())
+        std::cout << "  " << line << '\n';
     std::cout << "\nPATH steps, separated by '/': a tag (1004), a child index in draw order ([0]), a node\n"
                  "name or a class name (TopScene); the path starts at the running scene.\n"
                  "\nexit status: 0 when every line ran (and the checks held), 1 after a script error or a\n"
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return usageError("--content needs a folder");
         } else if (arg == "--save") {
-            if (!value(options.savePath) || options.savePath.empty()) return usageError("--save needs a file");
+            if (!value(options.savePath) || options.savePath.empty())
+                return usageError("--save needs a file");
         } else if (arg == "--screenshots") {
             if (!value(options.screenshotDir) || options.screenshotDir.empty())
                 return usageError("--screenshots needs a folder");
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
     if (expectFile.empty()) return status;
 
     std::string problem = expected.check(simulator.transcript());
-    if (problem.empty() && expectFailure && status == 0) problem = "the script was expected to stop with an error, but every line ran";
+    if (problem.empty() && expectFailure && status == 0)
+        problem = "the script was expected to stop with an error, but every line ran";
     if (problem.empty() && !expectFailure && status != 0) problem = "the script stopped with an error";
     if (!problem.empty()) {
         std::cerr << "honeytale-sim: " << expectFile << ": " << problem << '\n';

@@ -1,11 +1,11 @@
 // The simulator run in-process: script parsing, errors with their line numbers, the clock,
 // kill and the store, determinism.
 
+#include "Simulator.h"
 #include "ExpectedOutput.h"
 #include "NodePath.h"
 #include "ScriptLine.h"
 #include "SimScreenshot.h"
-#include "Simulator.h"
 
 #include "engine/base/ProcessReset.h"
 #include "engine/base/Ref.h"
@@ -54,7 +54,7 @@ bool fileExists(const std::string& path) {
 }
 
 class SimulatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!Simulator::checkOptions(SimOptions{}).empty()) GTEST_SKIP() << "the demo pack is not built";
     }
@@ -81,7 +81,8 @@ TEST(ScriptLineTest, SplitsWordsQuotesAndComments) {
         {"frames 3 # three frames", {"frames", "3"}, "3"},
         {"expect-log 番号=#3", {"expect-log", "番号=#3"}, "番号=#3"},
         {"echo \"  # kept  \"", {"echo", "\"  # kept  \""}, "  # kept  "},
-        {"expect-node 1/2 text=\"a b\" visible=true", {"expect-node", "1/2", "text=\"a b\"", "visible=true"},
+        {"expect-node 1/2 text=\"a b\" visible=true",
+         {"expect-node", "1/2", "text=\"a b\"", "visible=true"},
          "1/2 text=\"a b\" visible=true"},
         {"echo \"say \\\"hi\\\"\"", {"echo", "\"say \\\"hi\\\"\""}, "say \"hi\""},
         {"tap 1 2\r", {"tap", "1", "2"}, "1 2"},
@@ -92,7 +93,8 @@ TEST(ScriptLineTest, SplitsWordsQuotesAndComments) {
         ASSERT_TRUE(ScriptLine::parse(c.text, line, error)) << c.text << ": " << error;
         std::vector<std::string> words;
         if (!line.empty()) words.push_back(line.command());
-        for (size_t i = 0; i < line.argumentCount(); ++i) words.push_back(line.argument(i));
+        for (size_t i = 0; i < line.argumentCount(); ++i)
+            words.push_back(line.argument(i));
         EXPECT_EQ(words, c.words) << c.text;
         EXPECT_EQ(line.rest(), c.rest) << c.text;
     }
@@ -122,9 +124,12 @@ TEST(ScriptLineTest, NumbersAreWholeDecimalWords) {
         bool number;
     };
     const Case cases[] = {
-        {"0", true, true},       {"-12", true, true},  {"+7", true, true},   {"1.5", false, true},
-        {"1e3", false, true},    {"", false, false},   {"ten", false, false}, {"3x", false, false},
-        {" 3", false, false},    {"nan", false, false}, {"inf", false, false}, {"0x10", false, false},
+        {"0", true, true},       {"-12", true, true},
+        {"+7", true, true},      {"1.5", false, true},
+        {"1e3", false, true},    {"", false, false},
+        {"ten", false, false},   {"3x", false, false},
+        {" 3", false, false},    {"nan", false, false},
+        {"inf", false, false},   {"0x10", false, false},
         {"1e999", false, false}, {"99999999999999999999", false, true},
     };
     for (const Case& c : cases) {
@@ -147,13 +152,14 @@ TEST(ExpectedOutputTest, LinesMustAppearInOrderAsParts) {
         {{}, true},
         {{"alpha", "gamma"}, true},
         {{"one", "two", "three"}, true},
-        {{"beta", "alpha"}, false},      // out of order
-        {{"beta", "beta"}, false},       // one output line matches once
+        {{"beta", "alpha"}, false}, // out of order
+        {{"beta", "beta"}, false},  // one output line matches once
         {{"delta"}, false},
     };
     for (const Case& c : cases) {
         ExpectedOutput expected;
-        for (const std::string& line : c.expected) expected.add(line);
+        for (const std::string& line : c.expected)
+            expected.add(line);
         EXPECT_EQ(expected.check(output).empty(), c.ok) << ::testing::PrintToString(c.expected);
     }
 }
@@ -191,7 +197,7 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
         {"launch\nforeground", "t.sim:2: foreground: the app is not in the background"},
         {"launch\nframes 1\ntree 9/9", "t.sim:3: tree: no node at \"9/9\" (nothing matches \"9\")"},
         {"launch\nframes 1\ntap-node TopScene/1002/55", "t.sim:3: tap-node: no node at \"TopScene/1002/55\" "
-                                                         "(nothing matches \"TopScene/1002/55\")"},
+                                                        "(nothing matches \"TopScene/1002/55\")"},
         {"tap-node 1", "t.sim:1: tap-node: no app is running"},
         {"launch\nhost nonsense", "t.sim:2: host: unknown host event \"nonsense\""},
         {"launch\nframes 1\nexpect-scene GameScene",
@@ -200,19 +206,26 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
          "t.sim:3: expect-node: \"TopScene/1002\" has opacity=0, expected opacity=7"},
         {"launch\nframes 1\nexpect-node TopScene/1002 colour=1",
          "t.sim:3: expect-node: \"TopScene/1002\" (BackgroundLayer(Layer)) has no field \"colour\""},
-        {"launch\nframes 1\nexpect-node TopScene/1002 visible", "t.sim:3: expect-node: bad check \"visible\""},
+        {"launch\nframes 1\nexpect-node TopScene/1002 visible",
+         "t.sim:3: expect-node: bad check \"visible\""},
         {"launch\nframes 1\nexpect-node TopScene class=GameScene",
          "t.sim:3: expect-node: \"TopScene\" has class=TopScene(Layer), expected class=GameScene"},
         {"launch\nframes 1\nexpect-no-node TopScene/1002",
          "t.sim:3: expect-no-node: there is a node at \"TopScene/1002\": BackgroundLayer(Layer) tag=1002"},
-        {"launch\nexpect-log nothing like this", "t.sim:2: expect-log: no log line since the last log contains "
-                                                 "\"nothing like this\""},
-        {"launch\nexpect-no-log TopScene", "t.sim:2: expect-no-log: a log line contains \"TopScene\": TopScene CREATE"},
-        {"launch\nexpect-call nothing", "t.sim:2: expect-call: no call since the last calls contains \"nothing\""},
-        {"launch\nexpect-no-call play2d", "t.sim:2: expect-no-call: a call contains \"play2d\": audio play2d"},
+        {"launch\nexpect-log nothing like this",
+         "t.sim:2: expect-log: no log line since the last log contains "
+         "\"nothing like this\""},
+        {"launch\nexpect-no-log TopScene",
+         "t.sim:2: expect-no-log: a log line contains \"TopScene\": TopScene CREATE"},
+        {"launch\nexpect-call nothing",
+         "t.sim:2: expect-call: no call since the last calls contains \"nothing\""},
+        {"launch\nexpect-no-call play2d",
+         "t.sim:2: expect-no-call: a call contains \"play2d\": audio play2d"},
         {"launch\nexpect-save A65SX999", "t.sim:2: expect-save: A65SX999 is not stored"},
-        {"launch\nexpect-save A65SX001 false", "t.sim:2: expect-save: expected A65SX001 false, stored A65SX001 bool true"},
-        {"launch\nexpect-no-save A65SX001", "t.sim:2: expect-no-save: expected no A65SX001, stored A65SX001 bool true"},
+        {"launch\nexpect-save A65SX001 false",
+         "t.sim:2: expect-save: expected A65SX001 false, stored A65SX001 bool true"},
+        {"launch\nexpect-no-save A65SX001",
+         "t.sim:2: expect-no-save: expected no A65SX001, stored A65SX001 bool true"},
         {"screenshot", "t.sim:1: screenshot: missing arguments (usage: screenshot FILE)"},
         {"screenshot a.png", "t.sim:1: screenshot: there is no running scene to draw"},
     };
@@ -220,7 +233,8 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
         ScriptRun run = runScript(std::string(c.script) + "\necho not reached\n");
         EXPECT_EQ(run.status, 1) << c.script;
         ASSERT_FALSE(run.transcript.empty()) << c.script;
-        EXPECT_EQ(run.transcript.back().rfind(c.message, 0), 0u) << c.script << "\n  got: " << run.transcript.back();
+        EXPECT_EQ(run.transcript.back().rfind(c.message, 0), 0u)
+            << c.script << "\n  got: " << run.transcript.back();
         EXPECT_EQ(run.out.find("not reached"), std::string::npos) << c.script;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script;
     }
@@ -228,26 +242,25 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
 
 TEST_F(SimulatorTest, ChecksThatHoldPrintNothing) {
     ScriptRun run = runScript(std::string(kToTitleButtons) +
-                        "expect-scene TopScene\n"
-                        "expect-node TopScene visible=true class=TopScene class=Layer\n"
-                        "expect-node TopScene/1005 class=Layer\n"
-                        "expect-node TopScene/[0] class=BackgroundLayer\n"
-                        "expect-node TopScene/1005/1013/1020 text=\"0\"\n"
-                        "expect-no-node TopScene/1003\n"
-                        "expect-save A65SX001 true\n"
-                        "expect-save A65SX020 \"\"\n"
-                        "expect-no-save A65SX999\n"
-                        "expect-log TopScene CREATE\n"
-                        "expect-call home.mp3\n");
+                              "expect-scene TopScene\n"
+                              "expect-node TopScene visible=true class=TopScene class=Layer\n"
+                              "expect-node TopScene/1005 class=Layer\n"
+                              "expect-node TopScene/[0] class=BackgroundLayer\n"
+                              "expect-node TopScene/1005/1013/1020 text=\"0\"\n"
+                              "expect-no-node TopScene/1003\n"
+                              "expect-save A65SX001 true\n"
+                              "expect-save A65SX020 \"\"\n"
+                              "expect-no-save A65SX999\n"
+                              "expect-log TopScene CREATE\n"
+                              "expect-call home.mp3\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
 }
 
 TEST_F(SimulatorTest, NodePathsTakeTagsIndexesNamesAndClasses) {
-    ScriptRun run = runScript(std::string(kToTitleButtons) +
-                        "expect-node TopScene/1002\n"
-                        "expect-node [0]/[1] class=BackgroundLayer\n"
-                        "expect-node //TopScene//1005/\n");
+    ScriptRun run = runScript(std::string(kToTitleButtons) + "expect-node TopScene/1002\n"
+                                                             "expect-node [0]/[1] class=BackgroundLayer\n"
+                                                             "expect-node //TopScene//1005/\n");
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -263,8 +276,8 @@ TEST_F(SimulatorTest, FramesWaitAndSleepMoveTheClockExactly) {
         int64_t now;
     };
     const Step steps[] = {
-        {"frames 59", 2000000000}, {"frames 1", 2000000001}, {"wait 10", 2000000011},
-        {"wait 0.5", 2000000011},  {"wait 0.5", 2000000012}, {"sleep 3600", 2000003612},
+        {"frames 59", 2000000000},  {"frames 1", 2000000001},  {"wait 10", 2000000011},
+        {"wait 0.5", 2000000011},   {"wait 0.5", 2000000012},  {"sleep 3600", 2000003612},
         {"sleep 0.25", 2000003612}, {"frames 45", 2000003613}, {"wait 0", 2000003613},
     };
     for (const Step& step : steps) {
@@ -301,8 +314,8 @@ TEST_F(SimulatorTest, KillForgetsEverySingletonAndEveryScene) {
     EXPECT_EQ(simulator.scene(), nullptr);
     EXPECT_EQ(simulator.state(), Simulator::AppState::NOT_RUNNING);
     // Play into the home scene and back out: nothing stays behind after the next kill.
-    for (const char* line : {"launch", "wait 3.5", "tap 320 300", "wait 1", "tap-node TopScene/1005/1010", "wait 4",
-                             "expect-scene GameScene", "kill"})
+    for (const char* line : {"launch", "wait 3.5", "tap 320 300", "wait 1", "tap-node TopScene/1005/1010",
+                             "wait 4", "expect-scene GameScene", "kill"})
         ASSERT_TRUE(simulator.runLine(line)) << line << ": " << simulator.lastError();
     EXPECT_EQ(ht::ProcessReset::pending(), 0);
     EXPECT_EQ(ht::Ref::liveCount(), baseline);
@@ -314,15 +327,17 @@ TEST_F(SimulatorTest, SaveFileIsKeptAndSharedBetweenRuns) {
     SimOptions options;
     options.savePath = std::string(dir) + "/save.db";
 
-    ScriptRun first = runScript(std::string(kToTitleButtons) + "tap-node TopScene/1005/1010\nwait 3\nexpect-save A65SX003 2\n",
-                          options);
+    ScriptRun first = runScript(std::string(kToTitleButtons) +
+                                    "tap-node TopScene/1005/1010\nwait 3\nexpect-save A65SX003 2\n",
+                                options);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(fileExists(options.savePath));
 
     ScriptRun second = runScript("expect-save A65SX003 2\nlaunch\nexpect-save A65SX003 2\n", options);
     EXPECT_EQ(second.status, 0) << second.err;
 
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((options.savePath + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        ::unlink((options.savePath + suffix).c_str());
     ::rmdir(dir);
 }
 
@@ -344,8 +359,9 @@ TEST_F(SimulatorTest, TemporaryStoreIsGoneAfterTheRun) {
 // [SECTION] determinism -----------------------------------------------------------------------
 
 TEST_F(SimulatorTest, SameSeedSameRunOtherSeedOtherItems) {
-    const std::string script = std::string(kToTitleButtons) + "tap-node TopScene/1005/1010\nwait 4\ntree GameScene/1001\n"
-                                                              "tap-node GameScene/1001/1000\nwait 3\ntree\nsave\ncalls\n";
+    const std::string script = std::string(kToTitleButtons) +
+                               "tap-node TopScene/1005/1010\nwait 4\ntree GameScene/1001\n"
+                               "tap-node GameScene/1001/1000\nwait 3\ntree\nsave\ncalls\n";
     ScriptRun a = runScript(script);
     ScriptRun b = runScript(script);
     ASSERT_EQ(a.status, 0) << a.err;
