@@ -106,16 +106,27 @@ def build_rows(ch):
     elif last_kind != "choice2":
         raise StoryError("chapter %d has neither an end nor a closing choice" % ch["number"])
 
-    # "next": a page whose following stop plays at once gets 次へ, else a close button.
+    # "next": a page whose following stop plays at once gets 次へ, else a close button. Sounds,
+    # silent unlocks and background changes pass straight on to the row after them.
     for i, (kind, row) in enumerate(rows):
         if kind not in PAGE_LIMITS:
             continue
         j = i + 1
         if j < len(rows) and rows[j][1]["text"].startswith("effect_se"):
             j += 1  # played with this page by the look-ahead
-        while j < len(rows) and rows[j][1]["disp"] == 1:
+        label = NEXT
+        while j < len(rows):
+            later_kind, later = rows[j]
+            if later["disp"] == 1:
+                j += 1
+                continue
+            if later["exp"] > row["exp"]:
+                label = CLOSE
+                break
+            if later_kind not in ("se", "book", "bgch"):
+                break
             j += 1
-        row["next"] = NEXT if j >= len(rows) or rows[j][1]["exp"] <= row["exp"] else CLOSE
+        row["next"] = label
 
     # "next2": book pages hold up to three rows and break where the story waits for the gauge.
     shown = 0
