@@ -25,7 +25,9 @@ constexpr float kButtonY = 60;
 
 BookLayer::~BookLayer() {}
 
-bool BookLayer::init() { return init(0); }
+bool BookLayer::init() {
+    return init(0);
+}
 
 bool BookLayer::init(int stage) {
     if (!ht::Layer::init()) return false;
@@ -42,8 +44,9 @@ bool BookLayer::init(int stage) {
         addChild(page, 0, kTagPage);
         const ht::Size size = page->getContentSize();
 
-        auto* label = ht::Label::createWithSystemFont("", manager->fontName(), kFontSize, ht::Size(size.width, 0),
-                                                      ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
+        auto* label =
+            ht::Label::createWithSystemFont("", manager->fontName(), kFontSize, ht::Size(size.width, 0),
+                                            ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
         label->setAnchorPoint(ht::Vec2(0, 1));
         label->setPosition(kLabelX, size.height - kLabelTopMargin);
         label->setTextColor(ht::Color4B::BLACK);
@@ -78,7 +81,8 @@ bool BookLayer::pageSetup() {
             break;
         }
         const std::string text = row.getText("text");
-        const bool shown = disp != 2 && !SinarioRow::startsWith(text, "effect_") && !SinarioRow::startsWith(text, "bg_ch");
+        const bool shown =
+            disp != 2 && !SinarioRow::startsWith(text, "effect_") && !SinarioRow::startsWith(text, "bg_ch");
         const std::string next2 = row.getText("next2");
         if (shown) page += GameManager::getInstance()->textLineBrake(text, kWrapWidth) + "\n\n";
         _nextRow = i + 1;
@@ -87,7 +91,8 @@ bool BookLayer::pageSetup() {
 
     auto* pageSprite = getChildByTag(kTagPage);
     if (pageSprite != nullptr) {
-        if (auto* label = dynamic_cast<ht::Label*>(pageSprite->getChildByTag(kTagLabel))) label->setString(page);
+        if (auto* label = dynamic_cast<ht::Label*>(pageSprite->getChildByTag(kTagLabel)))
+            label->setString(page);
     }
     // A furthest row beyond the script's end (a script shortened since it was reached) would
     // otherwise leave a book that never closes: its end is the last page too.
@@ -101,7 +106,9 @@ bool BookLayer::pageSetup() {
     return true;
 }
 
-void BookLayer::close() { removeFromParentAndCleanup(true); }
+void BookLayer::close() {
+    removeFromParentAndCleanup(true);
+}
 
 void BookLayer::onPageButton(ht::Ref* sender, ht::Widget::TouchEventType type) {
     if (type != ht::Widget::TouchEventType::ENDED) return;

@@ -11,7 +11,7 @@ class Ref;
 }
 
 class BookLayer : public ht::Layer, public create_func<BookLayer> {
-public:
+  public:
     using create_func<BookLayer>::create;
 
     /// Tags of the book's nodes.
@@ -40,7 +40,7 @@ public:
     /// True once the last page is on screen.
     bool isFinished() const { return _finished; }
 
-private:
+  private:
     void onPageButton(ht::Ref* sender, ht::Widget::TouchEventType type);
 
     int _stage = 0;

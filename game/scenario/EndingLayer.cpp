@@ -20,7 +20,9 @@ constexpr float kMusicFadeSeconds = 0.3f;
 
 EndingLayer::~EndingLayer() {}
 
-bool EndingLayer::init() { return init("end1"); }
+bool EndingLayer::init() {
+    return init("end1");
+}
 
 bool EndingLayer::init(std::string name) {
     if (!ht::Layer::init()) return false;

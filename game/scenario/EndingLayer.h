@@ -13,7 +13,7 @@ class Ref;
 }
 
 class EndingLayer : public ht::Layer, public create_func<EndingLayer> {
-public:
+  public:
     using create_func<EndingLayer>::create;
 
     /// Tags of the screen's nodes.
@@ -33,7 +33,7 @@ public:
     /// Seconds from init until the progress is reset and the button appears.
     static constexpr float kRevealDelay = 6.0f;
 
-private:
+  private:
     void reveal();
     void onReturnButton(ht::Ref* sender, ht::Widget::TouchEventType type);
 };

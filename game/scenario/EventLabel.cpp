@@ -30,7 +30,9 @@ EventLabel* EventLabel::createWithSystemFont(const std::string& text, const std:
 EventLabel::EventLabel(ht::TextHAlignment hAlignment, ht::TextVAlignment vAlignment)
     : ht::Label(hAlignment, vAlignment) {}
 
-EventLabel::~EventLabel() { unscheduleAllCallbacks(); }
+EventLabel::~EventLabel() {
+    unscheduleAllCallbacks();
+}
 
 void EventLabel::setEventText(const std::string& text) {
     _text = text;
@@ -42,7 +44,9 @@ void EventLabel::runText(float interval, const Callback& callback) {
     schedule([this](float dt) { oneStepInterval(dt); }, interval, kTypingKey);
 }
 
-bool EventLabel::isTyping() const { return isScheduled(kTypingKey); }
+bool EventLabel::isTyping() const {
+    return isScheduled(kTypingKey);
+}
 
 void EventLabel::oneStepInterval(float /*dt*/) {
     if (_position >= static_cast<int>(_text.size())) {

@@ -12,7 +12,7 @@ class Ref;
 }
 
 class EventLabel : public ht::Label {
-public:
+  public:
     /// Called once, on the tick after the last character was revealed, with the label itself.
     using Callback = std::function<void(ht::Ref* sender)>;
 
@@ -42,7 +42,7 @@ public:
     /// True while the typing is scheduled.
     bool isTyping() const;
 
-private:
+  private:
     Callback _callback;
     int _position = 0;
     std::string _text;

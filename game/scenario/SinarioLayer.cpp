@@ -29,7 +29,7 @@
 
 namespace {
 // Texts the script uses in "next".
-const std::string kNextPage = "次へ";   // an advance button "next.png"; anything else "close.png"
+const std::string kNextPage = "次へ";     // an advance button "next.png"; anything else "close.png"
 const std::string kChoiceMark = "選択肢"; // the first row of a choice
 const std::string kChoiceMark2 = "選択";  // the same, short form
 
@@ -66,7 +66,9 @@ constexpr float kFontBlack = 40;
 constexpr float kFontPopup = 32;
 constexpr float kFontChoice = 28;
 
-std::string buttonFrame(const std::string& next) { return next == kNextPage ? kFrameNext : kFrameClose; }
+std::string buttonFrame(const std::string& next) {
+    return next == kNextPage ? kFrameNext : kFrameClose;
+}
 
 void setButtonPicture(ht::Node* node, const std::string& next) {
     if (auto* button = dynamic_cast<ht::Button*>(node)) {
@@ -85,9 +87,13 @@ ht::Button* makeButton(const std::string& frame) {
     return button;
 }
 
-ht::Size visibleSize() { return ht::Director::getInstance()->getVisibleSize(); }
+ht::Size visibleSize() {
+    return ht::Director::getInstance()->getVisibleSize();
+}
 
-void showBanners(int kind, bool visible) { AdManager::getInstance()->adBannerAdHidden(kind, visible); }
+void showBanners(int kind, bool visible) {
+    AdManager::getInstance()->adBannerAdHidden(kind, visible);
+}
 } // namespace
 
 // [SECTION] INIT ---------------------------------------------------------------------------------
@@ -126,7 +132,8 @@ bool SinarioLayer::init() {
     if (black != nullptr) {
         if (auto* button = makeButton(kFrameNext)) {
             button->setPosition(ht::Vec2(black->getContentSize().width / 2 + 180, 60));
-            button->addTouchEventListener([this](ht::Ref*, ht::Widget::TouchEventType type) { onBlackButton(type); });
+            button->addTouchEventListener(
+                [this](ht::Ref*, ht::Widget::TouchEventType type) { onBlackButton(type); });
             black->addChild(button, 0, kTagBlackButton);
         }
     }
@@ -139,7 +146,8 @@ bool SinarioLayer::init() {
         const ht::Size size = popup->getContentSize();
         if (auto* button = makeButton(kFrameNext)) {
             button->setPosition(ht::Vec2(size.width / 2 + 140, size.height / 2 - 170));
-            button->addTouchEventListener([this](ht::Ref*, ht::Widget::TouchEventType type) { onPopupButton(type); });
+            button->addTouchEventListener(
+                [this](ht::Ref*, ht::Widget::TouchEventType type) { onPopupButton(type); });
             popup->addChild(button, 0, kTagPopupButton);
         }
     }
@@ -190,20 +198,29 @@ bool SinarioLayer::init() {
         }
     }
 
-    _closeListener = getEventDispatcher()->addCustomEventListener(kEventSinarioClose, [this](ht::EventCustom*) {
-        modalEnable(false);
-        popupEnable(false);
-        popupBlackEnable(false);
-    });
+    _closeListener =
+        getEventDispatcher()->addCustomEventListener(kEventSinarioClose, [this](ht::EventCustom*) {
+            modalEnable(false);
+            popupEnable(false);
+            popupBlackEnable(false);
+        });
     // Kept until the destructor has unregistered it, even if the engine drops every listener first.
     if (_closeListener != nullptr) _closeListener->retain();
     return true;
 }
 
-ModalLayer* SinarioLayer::modal() const { return dynamic_cast<ModalLayer*>(getChildByTag(kTagModal)); }
-ModalLayer* SinarioLayer::black() const { return dynamic_cast<ModalLayer*>(getChildByTag(kTagBlack)); }
-ht::Node* SinarioLayer::popup() const { return getChildByTag(kTagPopup); }
-ht::Node* SinarioLayer::select() const { return getChildByTag(kTagSelect); }
+ModalLayer* SinarioLayer::modal() const {
+    return dynamic_cast<ModalLayer*>(getChildByTag(kTagModal));
+}
+ModalLayer* SinarioLayer::black() const {
+    return dynamic_cast<ModalLayer*>(getChildByTag(kTagBlack));
+}
+ht::Node* SinarioLayer::popup() const {
+    return getChildByTag(kTagPopup);
+}
+ht::Node* SinarioLayer::select() const {
+    return getChildByTag(kTagSelect);
+}
 BackgroundLayer* SinarioLayer::textBoxBg() const {
     return dynamic_cast<BackgroundLayer*>(getChildByTag(kTagTextBoxBg));
 }
@@ -349,8 +366,8 @@ bool SinarioLayer::pageSetup() {
         const std::string aheadText = ahead.getText("text");
         if (SinarioRow::startsWith(aheadText, "effect_se")) {
             if (_modalOpening) {
-                runAction(ht::Sequence::create(ht::DelayTime::create(kOpeningDelay), PlaySE::create(aheadText + ".mp3"),
-                                               nullptr));
+                runAction(ht::Sequence::create(ht::DelayTime::create(kOpeningDelay),
+                                               PlaySE::create(aheadText + ".mp3"), nullptr));
             } else {
                 SoundManager::getInstance()->playSE(aheadText + ".mp3");
             }
@@ -369,7 +386,8 @@ bool SinarioLayer::endOfChapter(int stage, int index) {
 
     const int size = res->getSenerioSize(stage);
     if (size <= 0) {
-        SinarioRow(stage, 0, {}).reportError("the chapter's script is empty; the chapter ends without a change");
+        SinarioRow(stage, 0, {})
+            .reportError("the chapter's script is empty; the chapter ends without a change");
         return false;
     }
     // The end of the script is the row after its last one; a saved index beyond it (a script
@@ -389,8 +407,10 @@ bool SinarioLayer::endOfChapter(int stage, int index) {
         return true;
     }
 
-    if (lastRow.has("nextstage") && std::isdigit(static_cast<unsigned char>(nextStage.empty() ? 'x' : nextStage[0])) == 0) {
-        lastRow.reportError("\"nextstage\" \"" + nextStage + "\" is neither an ending nor a chapter number; read as " +
+    if (lastRow.has("nextstage") &&
+        std::isdigit(static_cast<unsigned char>(nextStage.empty() ? 'x' : nextStage[0])) == 0) {
+        lastRow.reportError("\"nextstage\" \"" + nextStage +
+                            "\" is neither an ending nor a chapter number; read as " +
                             std::to_string(lastRow.getInt("nextstage")));
     }
     dispatchIntEvent(kEventStageChange, lastRow.getInt("nextstage"));
@@ -417,16 +437,18 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
     auto* sprite = ht::Sprite::create(file);
     if (sprite == nullptr) {
         // The story must not stall on a missing picture: the next row follows after the delay.
-        row.reportError(std::string("illustration \"") + file + "\" cannot be loaded; the story goes on without it");
-        runAction(ht::Sequence::create(ht::DelayTime::create(delay), ht::CallFunc::create([this] { pageSetup(); }),
-                                       nullptr));
+        row.reportError(std::string("illustration \"") + file +
+                        "\" cannot be loaded; the story goes on without it");
+        runAction(ht::Sequence::create(ht::DelayTime::create(delay),
+                                       ht::CallFunc::create([this] { pageSetup(); }), nullptr));
         return;
     }
     const float y = visible.height / 2;
     sprite->setPosition(visible.width * 1.5f, y);
     addChild(sprite, 0, kTagIllust);
     sprite->runAction(ht::Sequence::create(
-        ht::DelayTime::create(delay), ht::EaseBackOut::create(ht::MoveTo::create(0.3f, ht::Vec2(visible.width / 2, y))),
+        ht::DelayTime::create(delay),
+        ht::EaseBackOut::create(ht::MoveTo::create(0.3f, ht::Vec2(visible.width / 2, y))),
         ht::DelayTime::create(3.0f),
         ht::Spawn::create(ht::EaseBackOut::create(ht::MoveTo::create(0.5f, ht::Vec2(-visible.width / 2, y))),
                           ht::FadeTo::create(0.2f, 0), nullptr),
@@ -506,8 +528,9 @@ bool SinarioLayer::buildTextBoxPage(const SinarioRow& row, const std::string& te
     if (background == nullptr || box == nullptr) return false;
 
     box->removeChildByTag(kTagTextBoxLabel, true);
-    auto* label = EventLabel::createWithSystemFont("", GameManager::getInstance()->fontName(), kFontTextBox,
-                                                   ht::Size::ZERO, ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
+    auto* label =
+        EventLabel::createWithSystemFont("", GameManager::getInstance()->fontName(), kFontTextBox,
+                                         ht::Size::ZERO, ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
     label->setEventText(GameManager::getInstance()->textLineBrake(text, kWrapTextBox));
     label->setAnchorPoint(ht::Vec2(0, 1));
     label->setPosition(30, box->getContentSize().height - 10);
@@ -549,8 +572,9 @@ bool SinarioLayer::buildBlackPage(int stage, const std::string& text, const std:
     if (layer == nullptr) return false;
 
     layer->removeChildByTag(kTagBlackLabel, true);
-    auto* label = EventLabel::createWithSystemFont("", GameManager::getInstance()->fontName(), kFontBlack,
-                                                   ht::Size::ZERO, ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
+    auto* label =
+        EventLabel::createWithSystemFont("", GameManager::getInstance()->fontName(), kFontBlack,
+                                         ht::Size::ZERO, ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
     label->setEventText(GameManager::getInstance()->textLineBrake(text, kWrapBlack));
     label->setAnchorPoint(ht::Vec2(0, 1));
     label->setPosition(40, layer->getContentSize().height / 2 + 200);
@@ -568,8 +592,8 @@ bool SinarioLayer::buildBlackPage(int stage, const std::string& text, const std:
         _openingState = 2;
         layer->setOpacity(0);
         layer->runAction(ht::Sequence::create(
-            ht::DelayTime::create(1.0f), ht::CallFunc::create([this] { clearHomeScene(); }), ht::DelayTime::create(2.0f),
-            ht::FadeTo::create(1.5f, 255),
+            ht::DelayTime::create(1.0f), ht::CallFunc::create([this] { clearHomeScene(); }),
+            ht::DelayTime::create(2.0f), ht::FadeTo::create(1.5f, 255),
             ht::CallFunc::create([music] { SoundManager::getInstance()->changeBGM(music, kMusicFade); }),
             ht::DelayTime::create(0.5f), ht::CallFunc::create([this] { startBlackTyping(); }), nullptr));
     } else {
@@ -592,9 +616,9 @@ bool SinarioLayer::buildPopupPage(const std::string& text, const std::string& ne
     popupBoxEnable(false);
 
     frame->removeChildByTag(kTagPopupLabel, true);
-    auto* label = ht::Label::createWithSystemFont(GameManager::getInstance()->textLineBrake(text, kWrapPopup),
-                                                  GameManager::getInstance()->fontName(), kFontPopup, ht::Size::ZERO,
-                                                  ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
+    auto* label = ht::Label::createWithSystemFont(
+        GameManager::getInstance()->textLineBrake(text, kWrapPopup), GameManager::getInstance()->fontName(),
+        kFontPopup, ht::Size::ZERO, ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
     label->setAnchorPoint(ht::Vec2(0, 1));
     label->setPosition(64, frame->getContentSize().height - 100);
     label->setTextColor(ht::Color4B::BLACK);
@@ -643,9 +667,9 @@ void SinarioLayer::modalEnable(bool on) {
                 delay = kOpeningDelay;
                 _modalOpening = true;
             }
-            layer->runAction(ht::Sequence::create(ht::DelayTime::create(delay),
-                                                  ht::FadeTo::create(kModalFadeSeconds, 255),
-                                                  ht::CallFunc::create([layer] { layer->setVisible(true); }), nullptr));
+            layer->runAction(
+                ht::Sequence::create(ht::DelayTime::create(delay), ht::FadeTo::create(kModalFadeSeconds, 255),
+                                     ht::CallFunc::create([layer] { layer->setVisible(true); }), nullptr));
         } else {
             layer->runAction(ht::Sequence::create(ht::FadeTo::create(kModalFadeSeconds, 0),
                                                   ht::CallFunc::create([layer] { layer->setVisible(false); }),
@@ -666,8 +690,8 @@ void SinarioLayer::popupEnable(bool on) {
         frame->stopAllActions();
         frame->setScale(0);
         const float delay = (on != _popupShown && _modalOpening) ? kOpeningDelay : kShortDelay;
-        frame->runAction(
-            ht::Sequence::create(ht::DelayTime::create(delay), ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
+        frame->runAction(ht::Sequence::create(ht::DelayTime::create(delay),
+                                              ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
     }
     frame->setVisible(on);
     _popupShown = on;
@@ -686,8 +710,8 @@ void SinarioLayer::popupSelectEnable(bool on) {
         frame->stopAllActions();
         frame->setScale(0);
         const float delay = (on != _selectShown && _modalOpening) ? kOpeningDelay : kShortDelay;
-        frame->runAction(
-            ht::Sequence::create(ht::DelayTime::create(delay), ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
+        frame->runAction(ht::Sequence::create(ht::DelayTime::create(delay),
+                                              ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
     }
     frame->setVisible(on);
     _selectShown = on;
@@ -705,8 +729,8 @@ void SinarioLayer::popupBoxEnable(bool on) {
                 background->setOpacity(0);
                 if (_modalOpening) {
                     background->runAction(ht::Sequence::create(ht::DelayTime::create(kOpeningDelay),
-                                                               ht::FadeTo::create(kBoxFadeSeconds, 255), hideBlack,
-                                                               nullptr));
+                                                               ht::FadeTo::create(kBoxFadeSeconds, 255),
+                                                               hideBlack, nullptr));
                 } else {
                     background->runAction(
                         ht::Sequence::create(ht::FadeTo::create(kBoxFadeSeconds, 255), hideBlack, nullptr));
@@ -717,8 +741,9 @@ void SinarioLayer::popupBoxEnable(bool on) {
             if (on && !_boxShown) {
                 box->stopAllActions();
                 box->setScale(0);
-                box->runAction(ht::Sequence::create(ht::DelayTime::create(_modalOpening ? kOpeningDelay : kShortDelay),
-                                                    ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
+                box->runAction(
+                    ht::Sequence::create(ht::DelayTime::create(_modalOpening ? kOpeningDelay : kShortDelay),
+                                         ht::ScaleTo::create(kPopSeconds, 1.0f), nullptr));
             }
             box->setVisible(on);
         }
@@ -820,14 +845,14 @@ void SinarioLayer::onBlackButton(ht::Widget::TouchEventType type) {
         setButtonEnabled(button, false);
         button->setVisible(false);
     }
-    layer->runAction(ht::Sequence::create(ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
-                                              popupBlackEnable(false);
-                                              showBanners(AdManager::kAdNendBottom, true);
-                                              auto* res = ResoucesManager::getInstance();
-                                              SoundManager::getInstance()->changeBGM(
-                                                  res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
-                                          }),
-                                          nullptr));
+    layer->runAction(ht::Sequence::create(
+        ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
+            popupBlackEnable(false);
+            showBanners(AdManager::kAdNendBottom, true);
+            auto* res = ResoucesManager::getInstance();
+            SoundManager::getInstance()->changeBGM(res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
+        }),
+        nullptr));
 }
 
 void SinarioLayer::onPopupButton(ht::Widget::TouchEventType type) {
@@ -851,17 +876,17 @@ void SinarioLayer::onTextBoxButton(ht::Widget::TouchEventType type) {
             button->setVisible(false);
         }
     }
-    background->runAction(ht::Sequence::create(ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
-                                                   showBanners(AdManager::kAdNendBottom, true);
-                                                   popupBlackEnable(false);
-                                                   modalEnable(false);
-                                                   popupBoxEnable(false);
-                                                   setTextBoxChara("");
-                                                   auto* res = ResoucesManager::getInstance();
-                                                   SoundManager::getInstance()->changeBGM(
-                                                       res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
-                                               }),
-                                               nullptr));
+    background->runAction(ht::Sequence::create(
+        ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
+            showBanners(AdManager::kAdNendBottom, true);
+            popupBlackEnable(false);
+            modalEnable(false);
+            popupBoxEnable(false);
+            setTextBoxChara("");
+            auto* res = ResoucesManager::getInstance();
+            SoundManager::getInstance()->changeBGM(res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
+        }),
+        nullptr));
 }
 
 void SinarioLayer::onSelectButton(int option, ht::Widget::TouchEventType type) {

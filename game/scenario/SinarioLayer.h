@@ -30,7 +30,7 @@ class ModalLayer;
 class SinarioRow;
 
 class SinarioLayer : public ht::Layer, public create_func<SinarioLayer> {
-public:
+  public:
     using create_func<SinarioLayer>::create;
 
     /// Tags of the player's nodes (the parent of each in the comment).
@@ -55,8 +55,8 @@ public:
 
     /// Page modes of a row.
     enum PageMode : int {
-        kPagePopup = 0, ///< framed pop-up, text at once
-        kPageBlack = 2, ///< black screen, typed white text
+        kPagePopup = 0,   ///< framed pop-up, text at once
+        kPageBlack = 2,   ///< black screen, typed white text
         kPageTextBox = 3, ///< picture background with a text box, typed text, optional portrait
     };
 
@@ -123,7 +123,7 @@ public:
     /// Delay of a pop-up (and a look-ahead sound) that opens while the dimmer fades in, s.
     static constexpr float kOpeningDelay = 1.5f;
 
-private:
+  private:
     // Interpreter helpers
     bool endOfChapter(int stage, int index);
     void startIllust(const SinarioRow& row, const std::string& text);

@@ -50,7 +50,9 @@ std::string SinarioRow::getText(const char* key) const {
     return value != nullptr ? value->asString() : std::string();
 }
 
-bool SinarioRow::has(const char* key) const { return _values.count(key) != 0; }
+bool SinarioRow::has(const char* key) const {
+    return _values.count(key) != 0;
+}
 
 std::string SinarioRow::where() const {
     return "message/stage_" + std::to_string(_stage) + "[" + std::to_string(_index) + "]";

@@ -9,7 +9,7 @@
 #include <string>
 
 class SinarioRow {
-public:
+  public:
     /// Row `index` of chapter `stage` (the end marker {"disp": -1} when out of range).
     static SinarioRow read(int stage, int index);
 
@@ -40,11 +40,10 @@ public:
     /// without digits).
     static int numberAt(const std::string& text, size_t offset);
 
-private:
+  private:
     const ht::Value* find(const char* key) const;
 
     int _stage;
     int _index;
     ht::ValueMap _values;
 };
-

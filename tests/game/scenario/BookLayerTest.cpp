@@ -1,10 +1,10 @@
 // The book pages: which rows are shown, page breaks, the last page's close button, the event.
 
+#include "game/scenario/BookLayer.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameEvents.h"
-#include "game/scenario/BookLayer.h"
 #include "tests/game/scenario/ScenarioWorld.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace {
 
 class BookWorld : public ScenarioWorld {
-public:
+  public:
     explicit BookWorld(const std::vector<Row>& rows) : ScenarioWorld({{2, rows}}) {}
 
     /// Opens the book of chapter 2 with `reached` as its furthest row.
@@ -28,8 +28,8 @@ public:
         return book;
     }
     std::string page() const {
-        auto* label = dynamic_cast<ht::Label*>(
-            GameHarness::findNode(book, std::to_string(BookLayer::kTagPage) + "/" + std::to_string(BookLayer::kTagLabel)));
+        auto* label = dynamic_cast<ht::Label*>(GameHarness::findNode(
+            book, std::to_string(BookLayer::kTagPage) + "/" + std::to_string(BookLayer::kTagLabel)));
         return label != nullptr ? label->getString() : "<no label>";
     }
     ht::Button* button() const {

@@ -12,7 +12,7 @@
 namespace {
 
 class Autoplayer {
-public:
+  public:
     explicit Autoplayer(GameHarness& game) : _game(game) {}
 
     /// Builds the home scene on the saved progress.
@@ -47,7 +47,7 @@ public:
     int pages = 0;
     int items = 0;
 
-private:
+  private:
     static bool usable(ht::Node* node) {
         if (node == nullptr) return false;
         if (auto* button = dynamic_cast<ht::Button*>(node)) {
@@ -86,7 +86,9 @@ private:
             for (ht::Node* child : layer->getChildren()) {
                 auto* item = dynamic_cast<ItemSprite*>(child);
                 if (item == nullptr || !item->isVisible()) continue;
-                if (item->getStatus() != ItemSprite::kStatusRest && item->getStatus() != ItemSprite::kStatusHop) continue;
+                if (item->getStatus() != ItemSprite::kStatusRest &&
+                    item->getStatus() != ItemSprite::kStatusHop)
+                    continue;
                 const ht::Vec2 p = GameHarness::worldCentre(item);
                 _game.tap(p.x, p.y);
                 ++items;
@@ -107,7 +109,8 @@ TEST(DemoPlaythrough, OpeningChapterLeadsToChapterOne) {
     player.start(0, 0, 0);
     const int rows = ResoucesManager::getInstance()->getSenerioSize(0);
 
-    for (int i = 0; i < 600 && ResoucesManager::getInstance()->getSceneNumber() == 0; ++i) player.step(1);
+    for (int i = 0; i < 600 && ResoucesManager::getInstance()->getSceneNumber() == 0; ++i)
+        player.step(1);
 
     auto* res = ResoucesManager::getInstance();
     EXPECT_EQ(res->getSceneNumber(), 1);
@@ -125,7 +128,8 @@ TEST(DemoPlaythrough, ChapterThirteenEndsInTheFirstEnding) {
     Autoplayer player(game);
     player.start(13, 0, 0);
 
-    for (int i = 0; i < 600 && player.ending() == nullptr; ++i) player.step(1);
+    for (int i = 0; i < 600 && player.ending() == nullptr; ++i)
+        player.step(1);
     ASSERT_NE(player.ending(), nullptr);
     auto* res = ResoucesManager::getInstance();
     EXPECT_TRUE(res->getPictureFlag(17));
@@ -134,7 +138,8 @@ TEST(DemoPlaythrough, ChapterThirteenEndsInTheFirstEnding) {
 
     game.runSeconds(6.5);
     EXPECT_EQ(res->getSceneNumber(), 1) << "the story starts over";
-    ht::Node* button = player.ending()->getChildByTag(EndingLayer::kTagPicture)->getChildByTag(EndingLayer::kTagButton);
+    ht::Node* button =
+        player.ending()->getChildByTag(EndingLayer::kTagPicture)->getChildByTag(EndingLayer::kTagButton);
     ASSERT_NE(button, nullptr);
     const ht::Vec2 p = GameHarness::worldCentre(button);
     game.tap(p.x, p.y);
@@ -149,7 +154,8 @@ TEST(DemoPlaythrough, ChoiceInChapterEightLeadsToTheChosenChapter) {
     Autoplayer player(game);
     player.start(8, 0, 0);
 
-    for (int i = 0; i < 600 && ResoucesManager::getInstance()->getSceneNumber() == 8; ++i) player.step(2);
+    for (int i = 0; i < 600 && ResoucesManager::getInstance()->getSceneNumber() == 8; ++i)
+        player.step(2);
     auto* res = ResoucesManager::getInstance();
     EXPECT_EQ(res->getSceneNumber(), 13) << "the second option";
     EXPECT_TRUE(res->isSceneStart(13));

@@ -1,8 +1,8 @@
 // The ending screen: the picture fades in, touches are swallowed for 6 s, the progress is reset
 // when the button appears and the button returns to the title.
 
-#include "game/menu/TopScene.h"
 #include "game/scenario/EndingLayer.h"
+#include "game/menu/TopScene.h"
 #include "game/sound/SoundManager.h"
 #include "tests/game/scenario/ScenarioWorld.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 class EndingLayerTest : public ::testing::Test {
-protected:
+  protected:
     EndingLayerTest() : world(ScenarioPack::Scripts{{3, {last(pop(0, "a"), "end2")}}}) {}
 
     void SetUp() override {
@@ -103,7 +103,8 @@ TEST_F(EndingLayerTest, ReturnButtonGoesToTheTitle) {
     ht::Scene* scene = world.game.scene();
     ASSERT_NE(scene, nullptr);
     ASSERT_FALSE(scene->getChildren().empty());
-    EXPECT_NE(dynamic_cast<TopScene*>(scene->getChildren()[0]), nullptr) << "the title has replaced the ending";
+    EXPECT_NE(dynamic_cast<TopScene*>(scene->getChildren()[0]), nullptr)
+        << "the title has replaced the ending";
 }
 
 } // namespace
@@ -120,9 +121,11 @@ TEST(EndingLayerPicture, MissingPictureIsReportedAndTheEndingGoesOn) {
     scene->addChild(ending);
     world.game.runScene(scene);
 
-    EXPECT_TRUE(world.game.logContains("content error: ending picture \"images/background/end9_1136.jpg\" missing"));
+    EXPECT_TRUE(
+        world.game.logContains("content error: ending picture \"images/background/end9_1136.jpg\" missing"));
     world.game.runSeconds(6.2);
-    EXPECT_NE(ending->getChildByTag(EndingLayer::kTagPicture)->getChildByTag(EndingLayer::kTagButton), nullptr);
+    EXPECT_NE(ending->getChildByTag(EndingLayer::kTagPicture)->getChildByTag(EndingLayer::kTagButton),
+              nullptr);
     EXPECT_EQ(ResoucesManager::getInstance()->getSceneNumber(), 1);
 }
 

@@ -1,6 +1,6 @@
+#include "game/scenario/EventLabel.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "game/scenario/EventLabel.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ struct TypingCase {
 };
 
 class EventLabelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* scene = ht::Scene::create();
         _layer = ht::Layer::create();
@@ -43,7 +43,9 @@ TEST_F(EventLabelTest, RevealsWholeCharactersTickByTick) {
         {"two-byte character", "é!", {"é", "é!"}},
         {"four-byte character", "😀x", {"😀", "😀x"}},
         // The text stops inside "い": the last step passes the end and shows what there is.
-        {"cut inside a character", std::string("あい").substr(0, 4), {"あ", std::string("あい").substr(0, 4)}},
+        {"cut inside a character",
+         std::string("あい").substr(0, 4),
+         {"あ", std::string("あい").substr(0, 4)}},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.name);

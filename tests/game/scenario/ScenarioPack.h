@@ -3,7 +3,8 @@
 // and game lists, with a stage list and a message list of the test's own, written into a
 // temporary folder. Scripts are small tables of rows:
 //
-//   ScenarioPack pack({{1, {pop(0, "はじめ"), se(0, "effect_se_bell"), pop(0, "つぎ"), last(pop(0, "おわり"), 2)}}});
+//   ScenarioPack pack({{1, {pop(0, "はじめ"), se(0, "effect_se_bell"), pop(0, "つぎ"), last(pop(0, "おわり"),
+//   2)}}});
 //
 // Every row helper fills all the keys the player reads, so a test states only what matters.
 
@@ -51,13 +52,21 @@ inline Row box(int exp, const std::string& who, const std::string& text, const s
     return pop(exp, text).set("textbox", 1).set("disp2", who).set("bg", bg);
 }
 /// A black page.
-inline Row black(int exp, const std::string& text) { return pop(exp, text).set("dispmode", 1); }
+inline Row black(int exp, const std::string& text) {
+    return pop(exp, text).set("dispmode", 1);
+}
 /// A command row ("effect_se_…", "effect_…", "bg_ch,…", "book_…").
-inline Row command(int exp, const std::string& text) { return pop(exp, text).set("next", ""); }
+inline Row command(int exp, const std::string& text) {
+    return pop(exp, text).set("next", "");
+}
 /// A row the player steps over ("disp" 1; the book shows it).
-inline Row skipped(const std::string& text) { return pop(0, text).set("disp", 1); }
+inline Row skipped(const std::string& text) {
+    return pop(0, text).set("disp", 1);
+}
 /// A row left out of the book ("disp" 2; the player shows it).
-inline Row hidden(int exp, const std::string& text) { return pop(exp, text).set("disp", 2); }
+inline Row hidden(int exp, const std::string& text) {
+    return pop(exp, text).set("disp", 2);
+}
 /// The first and second rows of a choice.
 inline Row choice1(int exp, const std::string& title, int target) {
     return pop(exp, title).set("next", "選択肢").set("nextstage", target);
@@ -66,11 +75,17 @@ inline Row choice2(int exp, const std::string& title, int target) {
     return pop(exp, title).set("next", "選択").set("nextstage", target);
 }
 /// A script's last row: "nextstage" is a chapter number.
-inline Row last(Row row, int nextStage) { return row.set("nextstage", nextStage); }
+inline Row last(Row row, int nextStage) {
+    return row.set("nextstage", nextStage);
+}
 /// A script's last row: "nextstage" is an ending marker or any text.
-inline Row last(Row row, const std::string& nextStage) { return row.set("nextstage", nextStage); }
+inline Row last(Row row, const std::string& nextStage) {
+    return row.set("nextstage", nextStage);
+}
 /// Ends a book page after this row.
-inline Row pageBreak(Row row) { return row.set("next2", "改"); }
+inline Row pageBreak(Row row) {
+    return row.set("next2", "改");
+}
 
 /// One chapter of the stage list.
 struct Chapter {
@@ -81,7 +96,7 @@ struct Chapter {
 };
 
 class ScenarioPack {
-public:
+  public:
     using Scripts = std::map<int, std::vector<Row>>;
 
     /// Chapters 0 … 5 (more when a script names a higher one), each with the default Chapter.
@@ -93,15 +108,19 @@ public:
 
         namespace fs = std::filesystem;
         const fs::path demo = GameHarness::demoContentDir();
-        for (const char* entry : {"images", "sounds", "fonts"}) fs::create_directory_symlink(demo / entry, _dir / entry);
+        for (const char* entry : {"images", "sounds", "fonts"})
+            fs::create_directory_symlink(demo / entry, _dir / entry);
         fs::create_directory(_dir / "lists");
-        for (const char* list : {"db_chara_parameter.plist", "db_item_parameter.plist", "db_game_parameter.plist"}) {
+        for (const char* list :
+             {"db_chara_parameter.plist", "db_item_parameter.plist", "db_game_parameter.plist"}) {
             fs::create_symlink(demo / "lists" / list, _dir / "lists" / list);
         }
 
         int count = 6;
-        for (const auto& entry : scripts) count = std::max(count, entry.first + 1);
-        for (const auto& entry : chapters) count = std::max(count, entry.first + 1);
+        for (const auto& entry : scripts)
+            count = std::max(count, entry.first + 1);
+        for (const auto& entry : chapters)
+            count = std::max(count, entry.first + 1);
         ht::ValueMap scene;
         for (int i = 0; i < count; ++i) {
             Chapter c = chapters.count(i) ? chapters.at(i) : Chapter{};
@@ -123,7 +142,8 @@ public:
         for (int i = 0; i < count; ++i) {
             ht::ValueVector rows;
             if (scripts.count(i)) {
-                for (const Row& row : scripts.at(i)) rows.emplace_back(row.values);
+                for (const Row& row : scripts.at(i))
+                    rows.emplace_back(row.values);
             }
             message["stage_" + std::to_string(i)] = ht::Value(rows);
         }
@@ -145,7 +165,7 @@ public:
     bool ready() const { return _ready; }
     std::string dir() const { return _dir.string(); }
 
-private:
+  private:
     std::filesystem::path _dir;
     bool _ready = false;
 };

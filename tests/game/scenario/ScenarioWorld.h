@@ -43,7 +43,7 @@ constexpr const char* kIllust = "1014";
 } // namespace path
 
 class ScenarioWorld {
-public:
+  public:
     static GameHarnessOptions optionsFor(const ScenarioPack& pack) {
         GameHarnessOptions options;
         options.contentDir = pack.dir();
@@ -84,8 +84,9 @@ public:
     /// which the scene enters and calls runSinario.
     GameScene* buildGame() {
         ht::Scene* scene = GameScene::createScene();
-        _home = scene != nullptr && !scene->getChildren().empty() ? dynamic_cast<GameScene*>(scene->getChildren()[0])
-                                                                  : nullptr;
+        _home = scene != nullptr && !scene->getChildren().empty()
+                    ? dynamic_cast<GameScene*>(scene->getChildren()[0])
+                    : nullptr;
         _player = _home != nullptr ? dynamic_cast<SinarioLayer*>(_home->getChildByTag(1002)) : nullptr;
         _root = _player;
         game.runScene(scene);
@@ -96,8 +97,7 @@ public:
     GameScene* home() const { return _home; }
     /// The node at a tag path below the player, or null.
     ht::Node* node(const std::string& tagPath) const { return GameHarness::findNode(_root, tagPath); }
-    template <typename T>
-    T* nodeAs(const std::string& tagPath) const {
+    template <typename T> T* nodeAs(const std::string& tagPath) const {
         return dynamic_cast<T*>(node(tagPath));
     }
     /// True when the node exists, is visible and so are all its ancestors.
@@ -142,13 +142,13 @@ public:
     ScenarioPack pack;
     GameHarness game;
 
-private:
+  private:
     SinarioLayer* _player = nullptr;
     GameScene* _home = nullptr;
     ht::Node* _root = nullptr;
 };
 
-#define SKIP_WITHOUT_DEMO(world)                                                   \
-    do {                                                                           \
-        if (!(world).ready()) GTEST_SKIP() << "the demo content pack is not built"; \
+#define SKIP_WITHOUT_DEMO(world)                                                                             \
+    do {                                                                                                     \
+        if (!(world).ready()) GTEST_SKIP() << "the demo content pack is not built";                          \
     } while (0)

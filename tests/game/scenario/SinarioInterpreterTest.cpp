@@ -14,7 +14,7 @@ namespace {
 
 /// Records the chapters sent with "W1A5IQKK007" while it lives.
 class StageChangeSpy {
-public:
+  public:
     StageChangeSpy() {
         _listener = ht::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             kEventStageChange, [this](ht::EventCustom* event) { chapters.push_back(eventIntData(event)); });
@@ -22,7 +22,7 @@ public:
     ~StageChangeSpy() { ht::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener); }
     std::vector<int> chapters;
 
-private:
+  private:
     ht::EventListenerCustom* _listener;
 };
 
@@ -73,8 +73,8 @@ TEST(SinarioInterpreter, SoundRowThenPageInOneStep) {
 
 TEST(SinarioInterpreter, LookAheadSoundWaitsForTheDimmerThenPlaysAtOnce) {
     ScenarioWorld world({{1,
-                          {pop(0, "a"), command(99, "effect_se_chime"), pop(0, "b"), command(99, "effect_se_water"),
-                           last(pop(0, "c"), 2)}}});
+                          {pop(0, "a"), command(99, "effect_se_chime"), pop(0, "b"),
+                           command(99, "effect_se_water"), last(pop(0, "c"), 2)}}});
     SKIP_WITHOUT_DEMO(world);
     world.progress(1, 0, 0);
     SinarioLayer* player = world.buildHost();
@@ -121,7 +121,8 @@ TEST(SinarioInterpreter, BackgroundChangeWithoutNameIsReportedAndTheStoryGoesOn)
 
     EXPECT_TRUE(player->runSinario());
     EXPECT_EQ(home->getBgName(), "meadow");
-    EXPECT_TRUE(world.game.logContains("content error: lists/db_message_parameter.plist: message/stage_1[0]"));
+    EXPECT_TRUE(
+        world.game.logContains("content error: lists/db_message_parameter.plist: message/stage_1[0]"));
     EXPECT_TRUE(world.game.logContains("names no background"));
     EXPECT_EQ(world.savedIndex(), 2);
 }
@@ -309,12 +310,15 @@ TEST(SinarioInterpreter, EndingsFreeTheHomeSceneAndSetTheirFlags) {
         world.game.runSeconds(2);
         ASSERT_TRUE(world.tap(path::kPopupButton));
 
-        for (int tag : {2000, 1001, 3000, 1004, 1000}) EXPECT_EQ(home->getChildByTag(tag), nullptr) << tag;
+        for (int tag : {2000, 1001, 3000, 1004, 1000})
+            EXPECT_EQ(home->getChildByTag(tag), nullptr) << tag;
         int endings = 0;
-        for (ht::Node* child : player->getChildren()) endings += dynamic_cast<EndingLayer*>(child) != nullptr;
+        for (ht::Node* child : player->getChildren())
+            endings += dynamic_cast<EndingLayer*>(child) != nullptr;
         EXPECT_EQ(endings, 1);
         auto* res = ResoucesManager::getInstance();
-        for (int picture : {17, 18, 19}) EXPECT_EQ(res->getPictureFlag(picture), picture == c.picture) << picture;
+        for (int picture : {17, 18, 19})
+            EXPECT_EQ(res->getPictureFlag(picture), picture == c.picture) << picture;
         EXPECT_EQ(world.clearIndex(3), 3) << "the furthest index is the end of the script";
         EXPECT_TRUE(res->isSceneClear(3));
     }

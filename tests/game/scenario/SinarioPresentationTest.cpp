@@ -16,7 +16,8 @@ TEST(SinarioPresentation, InitBuildsEverythingHidden) {
     world.progress(1, 0, 0);
     SinarioLayer* player = world.buildHost();
 
-    for (const char* p : {path::kModal, path::kBlack, path::kPopup, path::kBoxBg, path::kBox, path::kSelect}) {
+    for (const char* p :
+         {path::kModal, path::kBlack, path::kPopup, path::kBoxBg, path::kBox, path::kSelect}) {
         ASSERT_NE(world.node(p), nullptr) << p;
         EXPECT_FALSE(world.node(p)->isVisible()) << p;
     }
@@ -113,7 +114,8 @@ TEST(SinarioPresentation, PopupPopsInOnlyWhenItWasHidden) {
 
 TEST(SinarioPresentation, PopupPageShowsTheWrappedTextAtOnceAndChangesTheHomeBackground) {
     const std::string text = "あいうえおかきくけこさしすせそたち"; // 17 characters
-    ScenarioWorld world({{1, {pop(0, text).set("bg", "forest").set("next", "閉じる"), last(pop(0, "b"), 2)}}});
+    ScenarioWorld world(
+        {{1, {pop(0, text).set("bg", "forest").set("next", "閉じる"), last(pop(0, "b"), 2)}}});
     SKIP_WITHOUT_DEMO(world);
     world.progress(1, 0, 0);
     SinarioLayer* player = world.buildHost();
@@ -278,7 +280,8 @@ TEST(SinarioPresentation, ChoiceOfATextBoxRowPopsIn) {
 }
 
 TEST(SinarioPresentation, BlackPageFadesOutBeforeItIsHidden) {
-    ScenarioWorld world({{1, {pop(0, "x"), last(black(0, "a"), 2)}}}, {{1, Chapter{100, 10, "bgm_03", "ex_03"}}});
+    ScenarioWorld world({{1, {pop(0, "x"), last(black(0, "a"), 2)}}},
+                        {{1, Chapter{100, 10, "bgm_03", "ex_03"}}});
     SKIP_WITHOUT_DEMO(world);
     world.progress(1, 1, 0);
     SinarioLayer* player = world.buildHost();
@@ -309,7 +312,8 @@ TEST(SinarioPresentation, BlackPageFadesOutBeforeItIsHidden) {
     EXPECT_FALSE(world.nodeAs<ModalLayer>(path::kBlack)->isButtonTouchEnable());
     world.game.runSeconds(1.0); // the special music fades out, the chapter's comes back
     bool restored = false;
-    for (const std::string& line : ht::CallLog::peek()) restored |= line.find("sounds/bgm/bgm_03.mp3") != std::string::npos;
+    for (const std::string& line : ht::CallLog::peek())
+        restored |= line.find("sounds/bgm/bgm_03.mp3") != std::string::npos;
     EXPECT_TRUE(restored);
 }
 
