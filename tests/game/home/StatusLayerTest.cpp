@@ -126,7 +126,7 @@ TEST_F(StatusLayerTest, MinusOneHidesAndTheFirstCallAlwaysApplies) {
 // Each setter, its child, and how to tell whether it was touched.
 struct SetterCase {
     const char* name;
-    void (StatusLayer::*setter)(int);
+    void (*setter)(StatusLayer*, int);
     int tag;
     int value;
 };
@@ -135,13 +135,13 @@ class StatusSetterOnce : public StatusLayerTest, public ::testing::WithParamInte
 
 TEST_P(StatusSetterOnce, ARepeatedValueTouchesNoChild) {
     const SetterCase& c = GetParam();
-    (status->*c.setter)(c.value);
+    c.setter(status, c.value);
     ht::Node* child = status->getChildByTag(c.tag);
     // Scribble on the child; a second call with the same value must leave the scribble.
     child->setVisible(false);
     if (auto* l = dynamic_cast<ht::Label*>(child)) l->setString("scribble");
     if (auto* s = dynamic_cast<ht::Sprite*>(child)) s->setSpriteFrame("zukan.png");
-    (status->*c.setter)(c.value);
+    c.setter(status, c.value);
     EXPECT_FALSE(child->isVisible());
     if (auto* l = dynamic_cast<ht::Label*>(child)) {
         EXPECT_EQ(l->getString(), "scribble");
@@ -153,13 +153,14 @@ TEST_P(StatusSetterOnce, ARepeatedValueTouchesNoChild) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, StatusSetterOnce,
-    ::testing::Values(SetterCase{"RecoveryCount", &StatusLayer::updateRecoveryCount, 1005, 1},
-                      SetterCase{"TweetCount", &StatusLayer::updateRecoveryTweetCount, 1004, 1},
-                      SetterCase{"MovieCount", &StatusLayer::updateRecoveryMovieCount, 1006, 0},
-                      SetterCase{"RecoveryText", &StatusLayer::updateRecoveryText, 1007, 90},
-                      SetterCase{"TweetText", &StatusLayer::updateTweetText, 1008, 90},
-                      SetterCase{"MovieText", &StatusLayer::updateMovieText, 1009, 90},
-                      SetterCase{"MovieNotice", &StatusLayer::updateMovieText, 1010, 90}),
+    ::testing::Values(
+        SetterCase{"RecoveryCount", [](StatusLayer* l, int v) { l->updateRecoveryCount(v); }, 1005, 1},
+        SetterCase{"TweetCount", [](StatusLayer* l, int v) { l->updateRecoveryTweetCount(v); }, 1004, 1},
+        SetterCase{"MovieCount", [](StatusLayer* l, int v) { l->updateRecoveryMovieCount(v); }, 1006, 0},
+        SetterCase{"RecoveryText", [](StatusLayer* l, int v) { l->updateRecoveryText(v); }, 1007, 90},
+        SetterCase{"TweetText", [](StatusLayer* l, int v) { l->updateTweetText(v); }, 1008, 90},
+        SetterCase{"MovieText", [](StatusLayer* l, int v) { l->updateMovieText(v); }, 1009, 90},
+        SetterCase{"MovieNotice", [](StatusLayer* l, int v) { l->updateMovieText(v); }, 1010, 90}),
     [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StatusLayerTest, IconsFollowReadiness) {
