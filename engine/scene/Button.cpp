@@ -99,15 +99,18 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
     updateLook();
 }
 
-Size Button::getNormalTextureSize() const { return _normalRenderer ? _normalRenderer->getContentSize() : Size::ZERO; }
+Size Button::getNormalTextureSize() const {
+    return _normalRenderer ? _normalRenderer->getContentSize() : Size::ZERO;
+}
 
 // --- title ------------------------------------------------------------------------------------
 
 Label* Button::getTitleRenderer() const {
     if (!_titleRenderer) {
         auto* self = const_cast<Button*>(this);
-        _titleRenderer = Label::createWithSystemFont("", Label::getDefaultSystemFont(), Label::kDefaultFontSize,
-                                                     Size::ZERO, TextHAlignment::CENTER, TextVAlignment::CENTER);
+        _titleRenderer =
+            Label::createWithSystemFont("", Label::getDefaultSystemFont(), Label::kDefaultFontSize,
+                                        Size::ZERO, TextHAlignment::CENTER, TextVAlignment::CENTER);
         _titleRenderer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         const Size& size = getContentSize();
         _titleRenderer->setPosition(size.width / 2, size.height / 2);
@@ -133,9 +136,13 @@ void Button::setTitleText(const std::string& text) {
     updateLayout();
 }
 
-const std::string& Button::getTitleText() const { return _titleRenderer ? _titleRenderer->getString() : kNoText; }
+const std::string& Button::getTitleText() const {
+    return _titleRenderer ? _titleRenderer->getString() : kNoText;
+}
 
-void Button::setTitleColor(const Color3B& color) { getTitleRenderer()->setTextColor(Color4B(color, 255)); }
+void Button::setTitleColor(const Color3B& color) {
+    getTitleRenderer()->setTextColor(Color4B(color, 255));
+}
 
 Color3B Button::getTitleColor() const {
     const Color4B& c = getTitleRenderer()->getTextColor();
@@ -147,16 +154,22 @@ void Button::setTitleFontSize(float size) {
     updateLayout();
 }
 
-float Button::getTitleFontSize() const { return getTitleRenderer()->getSystemFontSize(); }
+float Button::getTitleFontSize() const {
+    return getTitleRenderer()->getSystemFontSize();
+}
 
 void Button::setTitleFontName(const std::string& fontName) {
     getTitleRenderer()->setSystemFontName(fontName);
     updateLayout();
 }
 
-const std::string& Button::getTitleFontName() const { return getTitleRenderer()->getSystemFontName(); }
+const std::string& Button::getTitleFontName() const {
+    return getTitleRenderer()->getSystemFontName();
+}
 
-void Button::setTitleAlignment(TextHAlignment hAlignment) { getTitleRenderer()->setHorizontalAlignment(hAlignment); }
+void Button::setTitleAlignment(TextHAlignment hAlignment) {
+    getTitleRenderer()->setHorizontalAlignment(hAlignment);
+}
 
 void Button::setTitleAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     getTitleRenderer()->setAlignment(hAlignment, vAlignment);
@@ -234,14 +247,17 @@ bool Button::hitTest(const Vec2& worldPoint) const {
     Size title = _titleRenderer->getContentSize();
     Size box(std::max(own.width, title.width), std::max(own.height, title.height));
     Vec2 p = convertToNodeSpace(worldPoint);
-    return Rect((own.width - box.width) / 2, (own.height - box.height) / 2, box.width, box.height).containsPoint(p);
+    return Rect((own.width - box.width) / 2, (own.height - box.height) / 2, box.width, box.height)
+        .containsPoint(p);
 }
 
 void Button::describe(NodeDescription& out) const {
     Node::describe(out);
     out.className = "Button";
-    if (!_normalName.empty()) out.addText(_normalType == TextureResType::PLIST ? "frame" : "file", _normalName);
-    if (_titleRenderer && !_titleRenderer->getString().empty()) out.addText("title", _titleRenderer->getString());
+    if (!_normalName.empty())
+        out.addText(_normalType == TextureResType::PLIST ? "frame" : "file", _normalName);
+    if (_titleRenderer && !_titleRenderer->getString().empty())
+        out.addText("title", _titleRenderer->getString());
     out.add("enabled", _enabled);
 }
 

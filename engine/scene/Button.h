@@ -16,7 +16,7 @@ class Sprite;
 /// picture when there is one (else the normal one, zoomed when the pressed action is on).
 /// Disabled look: the disabled picture when there is one, else the normal one greyed.
 class Button : public Widget {
-public:
+  public:
     /// An empty button (no pictures, no title).
     static Button* create();
     /// A button with its pictures; empty names mean "none". PLIST: frame names in the
@@ -85,7 +85,7 @@ public:
     void setContentSize(const Size& size) override;
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     Button() = default;
 
     void onPressStateChangedToNormal() override;
@@ -99,9 +99,9 @@ protected:
     void updateLayout();
     void setRendererScale(float scale);
 
-    Sprite* _normalRenderer = nullptr;   // child
-    Sprite* _pressedRenderer = nullptr;  // child
-    Sprite* _disabledRenderer = nullptr; // child
+    Sprite* _normalRenderer = nullptr;       // child
+    Sprite* _pressedRenderer = nullptr;      // child
+    Sprite* _disabledRenderer = nullptr;     // child
     mutable Label* _titleRenderer = nullptr; // child, created on first use
     std::string _normalName;
     std::string _pressedName;

@@ -16,18 +16,25 @@ std::string& defaultFont() {
 
 const char* alignmentName(TextHAlignment a) {
     switch (a) {
-    case TextHAlignment::LEFT: return "left";
-    case TextHAlignment::CENTER: return "center";
-    case TextHAlignment::RIGHT: return "right";
+    case TextHAlignment::LEFT:
+        return "left";
+    case TextHAlignment::CENTER:
+        return "center";
+    case TextHAlignment::RIGHT:
+        return "right";
     }
     return "?";
 }
 
 } // namespace
 
-void Label::setDefaultSystemFont(const std::string& fontFile) { defaultFont() = fontFile; }
+void Label::setDefaultSystemFont(const std::string& fontFile) {
+    defaultFont() = fontFile;
+}
 
-const std::string& Label::getDefaultSystemFont() { return defaultFont(); }
+const std::string& Label::getDefaultSystemFont() {
+    return defaultFont();
+}
 
 Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
     : _fontName(defaultFont()), _hAlignment(hAlignment), _vAlignment(vAlignment) {
@@ -35,7 +42,9 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
 }
 
-bool Label::init() { return Node::init(); }
+bool Label::init() {
+    return Node::init();
+}
 
 Label* Label::create() {
     auto* label = new Label();
@@ -95,16 +104,22 @@ void Label::setDimensions(float width, float height) {
     updateContent();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) { setHorizontalAlignment(hAlignment); }
+void Label::setAlignment(TextHAlignment hAlignment) {
+    setHorizontalAlignment(hAlignment);
+}
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     _hAlignment = hAlignment;
     _vAlignment = vAlignment;
 }
 
-void Label::setHorizontalAlignment(TextHAlignment hAlignment) { _hAlignment = hAlignment; }
+void Label::setHorizontalAlignment(TextHAlignment hAlignment) {
+    _hAlignment = hAlignment;
+}
 
-void Label::setVerticalAlignment(TextVAlignment vAlignment) { _vAlignment = vAlignment; }
+void Label::setVerticalAlignment(TextVAlignment vAlignment) {
+    _vAlignment = vAlignment;
+}
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _outlineColor = outlineColor;
@@ -121,7 +136,9 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
     _shadowBlurRadius = std::max(0, blurRadius);
 }
 
-void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
+void Label::disableEffect() {
+    disableEffect(LabelEffect::ALL);
+}
 
 void Label::disableEffect(LabelEffect effect) {
     if (effect == LabelEffect::SHADOW || effect == LabelEffect::ALL) _shadowEnabled = false;
@@ -166,17 +183,27 @@ Vec2 Label::getLineOrigin(size_t index) const {
     float x = inset;
     float w = _lineWidths[index];
     switch (_hAlignment) {
-    case TextHAlignment::LEFT: break;
-    case TextHAlignment::CENTER: x += (innerWidth - w) / 2; break;
-    case TextHAlignment::RIGHT: x += innerWidth - w; break;
+    case TextHAlignment::LEFT:
+        break;
+    case TextHAlignment::CENTER:
+        x += (innerWidth - w) / 2;
+        break;
+    case TextHAlignment::RIGHT:
+        x += innerWidth - w;
+        break;
     }
 
     // The block of lines, placed in the box; line 0 is the top one.
     float blockTop = inset + innerHeight; // TOP
     switch (_vAlignment) {
-    case TextVAlignment::TOP: break;
-    case TextVAlignment::CENTER: blockTop = inset + (innerHeight + _textSize.height) / 2; break;
-    case TextVAlignment::BOTTOM: blockTop = inset + _textSize.height; break;
+    case TextVAlignment::TOP:
+        break;
+    case TextVAlignment::CENTER:
+        blockTop = inset + (innerHeight + _textSize.height) / 2;
+        break;
+    case TextVAlignment::BOTTOM:
+        blockTop = inset + _textSize.height;
+        break;
     }
     float y = blockTop - _lineHeight * static_cast<float>(index + 1);
     return Vec2(x, y);

@@ -20,7 +20,7 @@ enum class LabelEffect { NORMAL, OUTLINE, SHADOW, GLOW, ALL };
 /// measured sides by twice its size. The laid-out lines are kept for the renderer (getLines and
 /// getLineOrigin).
 class Label : public Node {
-public:
+  public:
     /// A label with `text` in the font file `font` (an asset path such as "fonts/arial.ttf") at
     /// `fontSize` points; dimensions of zero mean "as large as the text".
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -117,11 +117,11 @@ public:
 
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     /// Lays the text out again and sets the content size.
     void updateContent();
 
-private:
+  private:
     // Private so that subclasses (the typing label keeps a text of its own) go through the setters.
     std::string _text;
     std::string _fontName;

@@ -46,9 +46,13 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite->getContentSize());
 }
 
-void ProgressTimer::setMidpoint(const Vec2& midpoint) { _midpoint = clamp01(midpoint); }
+void ProgressTimer::setMidpoint(const Vec2& midpoint) {
+    _midpoint = clamp01(midpoint);
+}
 
-void ProgressTimer::setBarChangeRate(const Vec2& rate) { _barChangeRate = clamp01(rate); }
+void ProgressTimer::setBarChangeRate(const Vec2& rate) {
+    _barChangeRate = clamp01(rate);
+}
 
 void ProgressTimer::setPercentage(float percentage) {
     // An experience gauge divides by a maximum that may be 0: that reads as empty, not as NaN.
@@ -59,16 +63,30 @@ Rect ProgressTimer::getBarVisibleRect() const {
     float alpha = _percentage / 100.0f;
     // Half the visible share per axis; an axis with rate 0 stays full.
     Vec2 half = Vec2((1 - _barChangeRate.x) + alpha * _barChangeRate.x,
-                     (1 - _barChangeRate.y) + alpha * _barChangeRate.y) * 0.5f;
+                     (1 - _barChangeRate.y) + alpha * _barChangeRate.y) *
+                0.5f;
     Vec2 min = _midpoint - half;
     Vec2 max = _midpoint + half;
     // Pushed back inside the sprite, so a bar from an edge grows from that edge.
-    if (min.x < 0) { max.x -= min.x; min.x = 0; }
-    if (max.x > 1) { min.x -= max.x - 1; max.x = 1; }
-    if (min.y < 0) { max.y -= min.y; min.y = 0; }
-    if (max.y > 1) { min.y -= max.y - 1; max.y = 1; }
+    if (min.x < 0) {
+        max.x -= min.x;
+        min.x = 0;
+    }
+    if (max.x > 1) {
+        min.x -= max.x - 1;
+        max.x = 1;
+    }
+    if (min.y < 0) {
+        max.y -= min.y;
+        min.y = 0;
+    }
+    if (max.y > 1) {
+        min.y -= max.y - 1;
+        max.y = 1;
+    }
     const Size& size = getContentSize();
-    return Rect(min.x * size.width, min.y * size.height, (max.x - min.x) * size.width, (max.y - min.y) * size.height);
+    return Rect(min.x * size.width, min.y * size.height, (max.x - min.x) * size.width,
+                (max.y - min.y) * size.height);
 }
 
 std::vector<Vec2> ProgressTimer::getRadialPolygon() const {
@@ -87,7 +105,8 @@ std::vector<Vec2> ProgressTimer::getRadialPolygon() const {
 
     polygon.push_back(centre);
     polygon.push_back(Vec2(centre.x, size.height));
-    std::vector<Vec2> corners = {Vec2(size.width, size.height), Vec2(size.width, 0), Vec2(0, 0), Vec2(0, size.height)};
+    std::vector<Vec2> corners = {Vec2(size.width, size.height), Vec2(size.width, 0), Vec2(0, 0),
+                                 Vec2(0, size.height)};
     if (_reverseDirection) std::reverse(corners.begin(), corners.end());
     for (const Vec2& corner : corners)
         if (angleOf(corner) < sweep) polygon.push_back(corner);

@@ -15,7 +15,7 @@ class Sprite;
 /// around the midpoint. The renderer draws getSprite()'s picture with this node's displayed colour
 /// and opacity, clipped to getBarVisibleRect() or getRadialPolygon().
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { RADIAL, BAR };
 
     /// A timer on the sprite (RADIAL, midpoint (0.5, 0.5), rate (1, 1), 0%); null when sprite is null.
@@ -51,7 +51,7 @@ public:
     void setOpacity(GLubyte opacity) override;
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     ProgressTimer() = default;
 
     Sprite* _sprite = nullptr; // retained

@@ -27,9 +27,13 @@ Scale9Sprite* Scale9Sprite::create() {
     return finish(sprite, sprite->init());
 }
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect::ZERO, Rect::ZERO); }
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    return create(file, Rect::ZERO, Rect::ZERO);
+}
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect) { return create(file, rect, Rect::ZERO); }
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect) {
+    return create(file, rect, Rect::ZERO);
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
     auto* sprite = new Scale9Sprite();
@@ -59,12 +63,14 @@ bool Scale9Sprite::init() {
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
     if (!init()) return false;
     _pictureName = file;
-    Texture2D* texture = FileUtils::getInstance()->isFileExist(file) ? TextureCache::getInstance()->addImage(file) : nullptr;
+    Texture2D* texture =
+        FileUtils::getInstance()->isFileExist(file) ? TextureCache::getInstance()->addImage(file) : nullptr;
     if (texture) {
         _texture = texture;
         _textureFile = file;
-        _textureRect = rect == Rect::ZERO ? Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height)
-                                          : rect;
+        _textureRect = rect == Rect::ZERO
+                           ? Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height)
+                           : rect;
         _originalSize = _textureRect.size;
     } else if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(file)) {
         // A name that is no file but a loaded frame is taken as the frame.
@@ -128,7 +134,9 @@ Rect Scale9Sprite::normalizeInsets(const Rect& capInsets) const {
     return Rect(x, y, cw, ch);
 }
 
-void Scale9Sprite::setCapInsets(const Rect& capInsets) { _capInsets = normalizeInsets(capInsets); }
+void Scale9Sprite::setCapInsets(const Rect& capInsets) {
+    _capInsets = normalizeInsets(capInsets);
+}
 
 void Scale9Sprite::setContentSize(const Size& size) {
     Node::setContentSize(Size(std::max(0.0f, size.width), std::max(0.0f, size.height)));

@@ -15,7 +15,7 @@ namespace ht {
 /// Rect::ZERO means a third of each side. The content size starts as the picture's size; a
 /// smaller size than the caps shrinks the caps in proportion.
 class Scale9Sprite : public Node {
-public:
+  public:
     /// One piece to draw: `source` in picture pixels (x right, y down from the picture's top-left),
     /// `dest` in the node's own points (origin bottom-left).
     struct Slice {
@@ -33,7 +33,8 @@ public:
     /// The whole image file (or frame) with cap insets.
     static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
     /// A frame of the SpriteFrameCache.
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets = Rect::ZERO);
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName,
+                                                   const Rect& capInsets = Rect::ZERO);
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
 
     bool init() override;
@@ -76,7 +77,7 @@ public:
 
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     Scale9Sprite() = default;
 
     /// Cap insets made valid for the picture (ZERO -> thirds; clipped to the picture).

@@ -27,10 +27,16 @@ constexpr float kInsetRatio = 0.2f;
 
 Vec2 filterAxis(Vec2 v, ScrollView::Direction direction) {
     switch (direction) {
-    case ScrollView::Direction::NONE: return Vec2::ZERO;
-    case ScrollView::Direction::HORIZONTAL: v.y = 0; break;
-    case ScrollView::Direction::VERTICAL: v.x = 0; break;
-    case ScrollView::Direction::BOTH: break;
+    case ScrollView::Direction::NONE:
+        return Vec2::ZERO;
+    case ScrollView::Direction::HORIZONTAL:
+        v.y = 0;
+        break;
+    case ScrollView::Direction::VERTICAL:
+        v.x = 0;
+        break;
+    case ScrollView::Direction::BOTH:
+        break;
     }
     return v;
 }
@@ -57,7 +63,9 @@ ScrollView* ScrollView::create() {
     return view;
 }
 
-bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
+bool ScrollView::init() {
+    return initWithViewSize(Size(200, 200), nullptr);
+}
 
 bool ScrollView::initWithViewSize(const Size& size, Node* container) {
     if (!Layer::init()) return false;
@@ -116,9 +124,13 @@ void ScrollView::onExit() {
 
 // --- children ---------------------------------------------------------------------------------
 
-void ScrollView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : INVALID_TAG); }
+void ScrollView::addChild(Node* child) {
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : INVALID_TAG);
+}
 
-void ScrollView::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->getTag() : INVALID_TAG); }
+void ScrollView::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
+}
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
     if (_container && child != _container)
@@ -154,7 +166,9 @@ void ScrollView::setViewSize(const Size& size) {
     if (_container) onContentSizeChanged();
 }
 
-const Size& ScrollView::getContentSize() const { return _container ? _container->getContentSize() : Node::getContentSize(); }
+const Size& ScrollView::getContentSize() const {
+    return _container ? _container->getContentSize() : Node::getContentSize();
+}
 
 void ScrollView::setContentSize(const Size& size) {
     // Base-class set-up (the layer's full-screen size) happens before the container exists.
@@ -166,9 +180,13 @@ void ScrollView::setContentSize(const Size& size) {
     onContentSizeChanged();
 }
 
-void ScrollView::setDirection(Direction direction) { _direction = direction; }
+void ScrollView::setDirection(Direction direction) {
+    _direction = direction;
+}
 
-Vec2 ScrollView::getContentOffset() const { return _container ? _container->getPosition() : Vec2::ZERO; }
+Vec2 ScrollView::getContentOffset() const {
+    return _container ? _container->getPosition() : Vec2::ZERO;
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     Size content = getContentSize();
@@ -262,7 +280,9 @@ void ScrollView::setZoomScale(float scale) {
     if (_delegate) _delegate->scrollViewDidZoom(this);
 }
 
-float ScrollView::getZoomScale() const { return _container ? _container->getScaleX() : 1; }
+float ScrollView::getZoomScale() const {
+    return _container ? _container->getScaleX() : 1;
+}
 
 void ScrollView::stopScrolling() {
     _decelerating = false;
@@ -410,7 +430,8 @@ void ScrollView::observeEnded(Touch* touch) {
                                 ? _frameDelta / Director::getInstance()->getAnimationInterval()
                                 : _dragVelocity;
             velocity = filterAxis(velocity, _direction);
-            velocity = Vec2(std::clamp(velocity.x, -kMaxSpeed, kMaxSpeed), std::clamp(velocity.y, -kMaxSpeed, kMaxSpeed));
+            velocity = Vec2(std::clamp(velocity.x, -kMaxSpeed, kMaxSpeed),
+                            std::clamp(velocity.y, -kMaxSpeed, kMaxSpeed));
             _dragging = false;
             bool inRange = clampOffset(getContentOffset()) == getContentOffset();
             // Released past an end it bounces back at once; inside the range it coasts.
@@ -445,13 +466,17 @@ void ScrollView::releaseTouch() {
     }
 }
 
-bool ScrollView::interceptTouchBegan(Touch* touch) { return activateTracking(touch); }
+bool ScrollView::interceptTouchBegan(Touch* touch) {
+    return activateTracking(touch);
+}
 
 bool ScrollView::isDraggingTouch(const Touch* touch) const {
     return touch && touch->getId() == _touchId && _touchMoved;
 }
 
-bool ScrollView::onTouchBegan(Touch* touch, Event* /*event*/) { return activateTracking(touch); }
+bool ScrollView::onTouchBegan(Touch* touch, Event* /*event*/) {
+    return activateTracking(touch);
+}
 
 void ScrollView::onTouchMoved(Touch* /*touch*/, Event* /*event*/) {}
 

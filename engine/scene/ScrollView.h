@@ -17,7 +17,7 @@ class Touch;
 /// bounceable); on release it decelerates frame by frame (dt from the scheduler) and bounces back
 /// into range. A touch is claimed when it begins inside the view (swallowed by default).
 class ScrollView : public Layer {
-public:
+  public:
     enum class Direction { NONE = -1, HORIZONTAL = 0, VERTICAL, BOTH };
 
     /// Seconds a bounce back (or an animated offset change) takes.
@@ -107,7 +107,7 @@ public:
     /// Fixed priority of the observer listener (before every scene-graph listener).
     static constexpr int kObserverPriority = -1000;
 
-protected:
+  protected:
     ScrollView() = default;
 
     // The view's own scene-graph listener: a touch that nothing in front claimed. Movement is
@@ -165,9 +165,9 @@ protected:
     bool _touchMoved = false;
     Vec2 _touchStart;
     Vec2 _lastTouchPoint;
-    Vec2 _rawOffset;     // where the finger alone would put the content (no resistance past the ends)
-    Vec2 _frameDelta;    // movement since the last frame
-    Vec2 _dragVelocity;  // points per second, measured per frame
+    Vec2 _rawOffset;    // where the finger alone would put the content (no resistance past the ends)
+    Vec2 _frameDelta;   // movement since the last frame
+    Vec2 _dragVelocity; // points per second, measured per frame
 
     // Deceleration after release.
     bool _decelerating = false;

@@ -7,7 +7,7 @@ class ScrollView;
 
 /// Receives a scroll view's changes; every method does nothing unless overridden.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     /// The content offset changed (drag, deceleration, bounce, or a call of setContentOffset).
     virtual void scrollViewDidScroll(ScrollView* view) { (void)view; }

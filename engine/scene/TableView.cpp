@@ -73,14 +73,16 @@ void TableView::updateCellPositions() {
     _cellStarts[static_cast<size_t>(count)] = position;
     if (count == 0) _cellStarts.clear();
     // The container is sized directly: the cells are about to be rebuilt anyway.
-    _container->setContentSize(horizontal ? Size(position, _viewSize.height) : Size(_viewSize.width, position));
+    _container->setContentSize(horizontal ? Size(position, _viewSize.height)
+                                          : Size(_viewSize.width, position));
 }
 
 Vec2 TableView::offsetFromIndex(ssize_t idx) const {
     if (idx < 0 || idx >= cellCount()) return Vec2::ZERO;
     auto i = static_cast<size_t>(idx);
     if (_direction == Direction::HORIZONTAL) return Vec2(_cellStarts[i], 0);
-    if (_fillOrder == VerticalFillOrder::TOP_DOWN) return Vec2(0, getContentSize().height - _cellStarts[i + 1]);
+    if (_fillOrder == VerticalFillOrder::TOP_DOWN)
+        return Vec2(0, getContentSize().height - _cellStarts[i + 1]);
     return Vec2(0, _cellStarts[i]);
 }
 
@@ -137,9 +139,11 @@ void TableView::reloadData() {
     RefPtr<TableView> keepAlive(this);
     unhighlightTouchedCell();
     std::vector<RefPtr<TableViewCell>> used;
-    for (auto& [idx, cell] : _cellsUsed) used.push_back(cell);
+    for (auto& [idx, cell] : _cellsUsed)
+        used.push_back(cell);
     _cellsUsed.clear();
-    for (auto& cell : used) moveCellOutOfSight(cell.get());
+    for (auto& cell : used)
+        moveCellOutOfSight(cell.get());
     float oldHeight = getContentSize().height;
     updateCellPositions();
     Vec2 offset = getContentOffset();
@@ -204,7 +208,8 @@ void TableView::updateCellsInSight() {
             ++it;
         }
     }
-    for (auto& cell : leaving) moveCellOutOfSight(cell.get());
+    for (auto& cell : leaving)
+        moveCellOutOfSight(cell.get());
 
     for (ssize_t idx = first; idx <= last; ++idx) {
         if (_cellsUsed.count(idx)) continue;
@@ -252,13 +257,21 @@ void TableView::updateCellAtIndex(ssize_t idx) {
     placeCell(idx, cell);
 }
 
-void TableView::insertCellAtIndex(ssize_t /*idx*/) { reloadData(); }
+void TableView::insertCellAtIndex(ssize_t /*idx*/) {
+    reloadData();
+}
 
-void TableView::removeCellAtIndex(ssize_t /*idx*/) { reloadData(); }
+void TableView::removeCellAtIndex(ssize_t /*idx*/) {
+    reloadData();
+}
 
-void TableView::onContentOffsetChanged() { updateCellsInSight(); }
+void TableView::onContentOffsetChanged() {
+    updateCellsInSight();
+}
 
-void TableView::onContentSizeChanged() { updateCellsInSight(); }
+void TableView::onContentSizeChanged() {
+    updateCellsInSight();
+}
 
 // --- taps -------------------------------------------------------------------------------------
 

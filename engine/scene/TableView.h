@@ -18,7 +18,7 @@ namespace ht {
 /// A tap on a cell (a touch that did not move more than kMoveThreshold) calls tableCellTouched.
 /// The data source and delegate are not retained; they must outlive the table or be cleared.
 class TableView : public ScrollView {
-public:
+  public:
     enum class VerticalFillOrder { TOP_DOWN, BOTTOM_UP };
 
     /// A vertical table of `size` points filled from `dataSource`; the cells in sight are built
@@ -61,7 +61,7 @@ public:
 
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     TableView() = default;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -80,7 +80,9 @@ protected:
     void unhighlightTouchedCell();
     /// The first and last index in sight (first > last when none).
     void indexRangeInSight(ssize_t& first, ssize_t& last) const;
-    ssize_t cellCount() const { return static_cast<ssize_t>(_cellStarts.empty() ? 0 : _cellStarts.size() - 1); }
+    ssize_t cellCount() const {
+        return static_cast<ssize_t>(_cellStarts.empty() ? 0 : _cellStarts.size() - 1);
+    }
 
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableDelegate = nullptr;

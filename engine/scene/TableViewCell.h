@@ -10,7 +10,7 @@ constexpr ssize_t CC_INVALID_INDEX = -1;
 
 /// A plain node that knows its index in the table; placed with its bottom-left corner.
 class TableViewCell : public Node {
-public:
+  public:
     /// A new, empty, autoreleased cell.
     static TableViewCell* create();
     /// A cell passes its table's opacity and colour on to what it holds.
@@ -24,7 +24,7 @@ public:
 
     void describe(NodeDescription& out) const override;
 
-private:
+  private:
     ssize_t _idx = CC_INVALID_INDEX;
 };
 

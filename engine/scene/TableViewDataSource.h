@@ -12,7 +12,7 @@ class TableViewCell;
 
 /// Supplies the number of cells, their sizes and the cells themselves (built on demand).
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     /// Size of cell `idx` in points; the same for every cell unless overridden.
     virtual Size tableCellSizeForIndex(TableView* table, ssize_t idx) {

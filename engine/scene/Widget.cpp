@@ -72,7 +72,9 @@ void Widget::setSwallowTouches(bool swallow) {
     if (_touchListener) _touchListener->setSwallowTouches(swallow);
 }
 
-bool Widget::isSwallowTouches() const { return _swallowTouches; }
+bool Widget::isSwallowTouches() const {
+    return _swallowTouches;
+}
 
 void Widget::setHighlighted(bool highlighted) {
     if (highlighted == _highlighted) return;
@@ -98,7 +100,8 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
     for (Node* n = getParent(); n; n = n->getParent()) {
         auto* view = dynamic_cast<ScrollView*>(n);
-        if (view && view->isClippingToBounds() && !view->getViewRect().containsPoint(worldPoint)) return false;
+        if (view && view->isClippingToBounds() && !view->getViewRect().containsPoint(worldPoint))
+            return false;
     }
     return true;
 }

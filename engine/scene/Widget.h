@@ -20,7 +20,7 @@ class Touch;
 /// (or cancelled). Inside a scroll view, a press that turns into a drag of the list is CANCELED
 /// and the list scrolls.
 class Widget : public Node {
-public:
+  public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     /// Where pictures come from: LOCAL asset files, or PLIST frame names in the SpriteFrameCache.
     enum class TextureResType { LOCAL = 0, PLIST = 1 };
@@ -74,7 +74,7 @@ public:
     void onExit() override;
     void describe(NodeDescription& out) const override;
 
-protected:
+  protected:
     Widget();
 
     virtual bool onTouchBegan(Touch* touch, Event* event);

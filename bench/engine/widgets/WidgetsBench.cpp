@@ -44,13 +44,14 @@ void useRealFont() {
     fs::create_directories(root / "fonts");
     fs::path font = root / "fonts" / "arial.ttf";
     std::error_code ignored;
-    if (!fs::exists(font)) fs::create_symlink("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", font, ignored);
+    if (!fs::exists(font))
+        fs::create_symlink("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", font, ignored);
     FileUtils::getInstance()->setAssetRoot(root.string());
 }
 
 // Rows of three buttons with a label each, as the story map builds them; cells are reused.
 class Rows : public TableViewDataSource {
-public:
+  public:
     explicit Rows(ssize_t count) : _count(count) {}
     Size cellSizeForTable(TableView*) override { return Size(640, 120); }
     ssize_t numberOfCellsInTableView(TableView*) override { return _count; }
@@ -66,11 +67,12 @@ public:
             }
         }
         for (int i = 0; i < 3; ++i)
-            static_cast<Button*>(cell->getChildByTag(i))->setTitleText("chapter " + std::to_string(idx * 3 + i));
+            static_cast<Button*>(cell->getChildByTag(i))
+                ->setTitleText("chapter " + std::to_string(idx * 3 + i));
         return cell;
     }
 
-private:
+  private:
     ssize_t _count;
 };
 
@@ -131,7 +133,8 @@ static void BM_LabelWrapParagraph(benchmark::State& state) {
     useRealFont();
     freshScene();
     std::string paragraph;
-    for (int i = 0; i < 8; ++i) paragraph += "The bees went out over the meadow again and came back with honey. ";
+    for (int i = 0; i < 8; ++i)
+        paragraph += "The bees went out over the meadow again and came back with honey. ";
     Label* label = Label::createWithSystemFont("", kFont, 24, Size(520, 0));
     label->retain();
     int i = 0;
@@ -148,7 +151,9 @@ BENCHMARK(BM_LabelWrapParagraph);
 static void BM_FontLayoutParagraph(benchmark::State& state) {
     useRealFont();
     std::string paragraph;
-    for (int i = 0; i < 8; ++i) paragraph += "The bees went out over the meadow again and came back with honey. ";
-    for (auto _ : state) benchmark::DoNotOptimize(FontMetrics::layoutLines(kFont, 24, paragraph, 520));
+    for (int i = 0; i < 8; ++i)
+        paragraph += "The bees went out over the meadow again and came back with honey. ";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FontMetrics::layoutLines(kFont, 24, paragraph, 520));
 }
 BENCHMARK(BM_FontLayoutParagraph);

@@ -15,16 +15,20 @@ using Type = Widget::TouchEventType;
 
 std::string name(Type t) {
     switch (t) {
-    case Type::BEGAN: return "began";
-    case Type::MOVED: return "moved";
-    case Type::ENDED: return "ended";
-    case Type::CANCELED: return "canceled";
+    case Type::BEGAN:
+        return "began";
+    case Type::MOVED:
+        return "moved";
+    case Type::ENDED:
+        return "ended";
+    case Type::CANCELED:
+        return "canceled";
     }
     return "?";
 }
 
 class ButtonTest : public WidgetTestScene {
-protected:
+  protected:
     void SetUp() override {
         WidgetTestScene::SetUp();
         addFrame("btn.png", Size(100, 50));
@@ -42,7 +46,8 @@ protected:
 
     std::string joined() const {
         std::string s;
-        for (const auto& e : events) s += (s.empty() ? "" : ",") + e;
+        for (const auto& e : events)
+            s += (s.empty() ? "" : ",") + e;
         return s;
     }
 
@@ -71,7 +76,8 @@ class ButtonPathTest : public ButtonTest, public ::testing::WithParamInterface<P
 TEST_P(ButtonPathTest, ReportsThePhasesOfOnePress) {
     const PathCase& c = GetParam();
     press(200, 300);
-    for (const Vec2& p : c.moves) move(p.x, p.y);
+    for (const Vec2& p : c.moves)
+        move(p.x, p.y);
     release(c.releaseAt.x, c.releaseAt.y);
     EXPECT_EQ(joined(), c.expected) << c.what;
     EXPECT_EQ(clicks, c.clicks) << c.what;
@@ -82,9 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, ButtonPathTest,
     ::testing::Values(PathCase{"tap", {}, {200, 300}, "began,ended", 1},
                       PathCase{"tap on the edge", {}, {250, 325}, "began,ended", 1},
-                      PathCase{"slide off, release outside", {{230, 300}, {400, 300}}, {400, 300}, "began,moved,moved,canceled", 0},
+                      PathCase{"slide off, release outside",
+                               {{230, 300}, {400, 300}},
+                               {400, 300},
+                               "began,moved,moved,canceled",
+                               0},
                       PathCase{"release outside without a move", {}, {200, 500}, "began,canceled", 0},
-                      PathCase{"slide off and back, release inside", {{400, 300}, {210, 300}}, {210, 300}, "began,moved,moved,ended", 1}));
+                      PathCase{"slide off and back, release inside",
+                               {{400, 300}, {210, 300}},
+                               {210, 300},
+                               "began,moved,moved,ended",
+                               1}));
 
 TEST_F(ButtonTest, SlidingOffDropsThePressedLookUntilTheFingerComesBack) {
     press(200, 300);

@@ -1,5 +1,5 @@
-#include "engine/resource/FontMetrics.h"
 #include "engine/scene/Label.h"
+#include "engine/resource/FontMetrics.h"
 
 #include "WidgetTestScene.h"
 
@@ -7,7 +7,7 @@ namespace ht::test {
 namespace {
 
 class LabelTest : public WidgetTestScene {
-protected:
+  protected:
     static constexpr const char* kFont = "fonts/arial.ttf";
 };
 
@@ -33,14 +33,15 @@ TEST_P(LabelSizeTest, ContentSizeIsTheDimensionsWhereGivenElseTheText) {
     EXPECT_FLOAT_EQ(label->getContentSize().height, expected.height) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LabelSizeTest,
-    ::testing::Values(SizeCase{"measured", "Loading", Size::ZERO, 0},
-                      SizeCase{"measured with an outline", "12:05", Size::ZERO, 4},
-                      SizeCase{"fixed width wraps, height measured", "one two three four five six seven", Size(80, 0), 0},
-                      SizeCase{"fixed width and outline: width stays", "one two three", Size(520, 0), 5},
-                      SizeCase{"both fixed", "anything at all", Size(300, 120), 3},
-                      SizeCase{"two lines", "first\nsecond", Size::ZERO, 0}));
+INSTANTIATE_TEST_SUITE_P(Sizes, LabelSizeTest,
+                         ::testing::Values(SizeCase{"measured", "Loading", Size::ZERO, 0},
+                                           SizeCase{"measured with an outline", "12:05", Size::ZERO, 4},
+                                           SizeCase{"fixed width wraps, height measured",
+                                                    "one two three four five six seven", Size(80, 0), 0},
+                                           SizeCase{"fixed width and outline: width stays", "one two three",
+                                                    Size(520, 0), 5},
+                                           SizeCase{"both fixed", "anything at all", Size(300, 120), 3},
+                                           SizeCase{"two lines", "first\nsecond", Size::ZERO, 0}));
 
 TEST_F(LabelTest, OutlineAddsTwiceItsSizeToEachMeasuredSide) {
     auto* plain = Label::createWithSystemFont("62:05", kFont, 24);

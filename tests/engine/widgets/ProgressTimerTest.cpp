@@ -10,7 +10,7 @@ namespace ht::test {
 namespace {
 
 class ProgressTimerTest : public WidgetTestScene {
-protected:
+  protected:
     void SetUp() override {
         WidgetTestScene::SetUp();
         addFrame("guage2.png", Size(200, 20));
@@ -25,8 +25,13 @@ TEST_F(ProgressTimerTest, PercentageIsClampedToZeroToHundred) {
     struct Case {
         float in;
         float out;
-    } cases[] = {{30, 30}, {0, 0}, {100, 100}, {-5, 0}, {120, 100},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 100}};
+    } cases[] = {{30, 30},
+                 {0, 0},
+                 {100, 100},
+                 {-5, 0},
+                 {120, 100},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 100}};
     for (const Case& c : cases) {
         timer->setPercentage(c.in);
         EXPECT_FLOAT_EQ(timer->getPercentage(), c.out) << c.in;
@@ -40,12 +45,12 @@ TEST_F(ProgressTimerTest, BarRectangleGrowsFromTheMidpointAlongTheRate) {
         float percentage;
         Rect expected;
     } cases[] = {
-        {{0, 0.5f}, {1, 0}, 30, {0, 0, 60, 20}},   // from the left edge, full height
-        {{0, 1}, {1, 0}, 50, {0, 0, 100, 20}},     // the experience gauge's settings
+        {{0, 0.5f}, {1, 0}, 30, {0, 0, 60, 20}}, // from the left edge, full height
+        {{0, 1}, {1, 0}, 50, {0, 0, 100, 20}},   // the experience gauge's settings
         {{0, 1}, {1, 0}, 0, {0, 0, 0, 20}},
         {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}}, // from the right edge
         {{0.5f, 0.5f}, {1, 0}, 50, {50, 0, 100, 20}},
-        {{0.5f, 0}, {0, 1}, 25, {0, 0, 200, 5}},   // upwards from the bottom
+        {{0.5f, 0}, {0, 1}, 25, {0, 0, 200, 5}}, // upwards from the bottom
         {{0, 0}, {1, 1}, 100, {0, 0, 200, 20}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
+#include "engine/scene/TableView.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TableView.h"
 
 #include "WidgetTestScene.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // Ten cells of 100 points in a 300 × 250 view placed at (0, 100): the view covers world y 100..350.
 class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
+  public:
     Size cellSizeForTable(TableView*) override { return Size(300, height); }
     TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override {
         ++built;
@@ -31,8 +31,12 @@ public:
     }
     ssize_t numberOfCellsInTableView(TableView*) override { return count; }
     void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
-    void tableCellHighlight(TableView*, TableViewCell* cell) override { highlights.push_back(cell->getIdx()); }
-    void tableCellUnhighlight(TableView*, TableViewCell* cell) override { highlights.push_back(-1 - cell->getIdx()); }
+    void tableCellHighlight(TableView*, TableViewCell* cell) override {
+        highlights.push_back(cell->getIdx());
+    }
+    void tableCellUnhighlight(TableView*, TableViewCell* cell) override {
+        highlights.push_back(-1 - cell->getIdx());
+    }
     void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
 
     ssize_t count = 10;
@@ -47,7 +51,7 @@ public:
 };
 
 class TableViewTest : public WidgetTestScene {
-protected:
+  protected:
     void SetUp() override {
         WidgetTestScene::SetUp();
         makeTable();
@@ -107,7 +111,7 @@ TEST_F(TableViewTest, BuildsOnlyTheCellsInSight) {
     EXPECT_EQ(rows.built, 3);
     EXPECT_EQ(table->getCellsInUseCount(), 3u);
     EXPECT_EQ(cellsInUse(), (std::vector<ssize_t>{0, 1, 2})); // the top stayed in view
-    table->setContentOffset(Vec2(0, -99350)); // rows 4..6 of a 100000-high list
+    table->setContentOffset(Vec2(0, -99350));                 // rows 4..6 of a 100000-high list
     EXPECT_EQ(table->getCellsInUseCount(), 3u);
     EXPECT_NE(table->cellAtIndex(4), nullptr);
     EXPECT_NE(table->cellAtIndex(6), nullptr);
@@ -181,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, TableDragTest,
                          ::testing::Values(DragCase{"past the bottom", 0, 150, 75, 0},
                                            DragCase{"past the top", -750, -120, -810, -750},
                                            DragCase{"from inside past the bottom", -100, 300, 100, 0},
-                                           DragCase{"far past the top: half the view at most", -750, -600, -875, -750}));
+                                           DragCase{"far past the top: half the view at most", -750, -600,
+                                                    -875, -750}));
 
 TEST_F(TableViewTest, PullingPastAnEndAndBackReturnsTheContentWithTheFinger) {
     table->setContentOffset(Vec2(0, -50));
@@ -234,7 +239,7 @@ TEST_F(TableViewTest, AFlingDeceleratesFrameByFrameAndSettlesInRange) {
         return path;
     };
     std::vector<float> first = fling();
-    EXPECT_GT(first[0], -750 + 90);    // it kept going after the finger left
+    EXPECT_GT(first[0], -750 + 90); // it kept going after the finger left
     EXPECT_GT(first[30], first[0]);
     EXPECT_FALSE(table->isScrolling()); // and stopped
     EXPECT_LE(first.back(), 0);
@@ -299,7 +304,7 @@ TEST_F(TableViewTest, ClipsToTheViewRectangle) {
 // --- buttons inside cells ---------------------------------------------------------------------
 
 class TableButtonsTest : public TableViewTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTestScene::SetUp();
         addFrame("plate.png", Size(200, 80));
@@ -338,7 +343,8 @@ TEST_F(TableButtonsTest, ADragStartedOnAPlateScrollsTheListAndCancelsThePress) {
 
 TEST_F(TableButtonsTest, TheDragGoesOnWhenThePressedPlateScrollsAway) {
     press(150, 300);
-    for (float y = 320; y <= 700; y += 20) move(150, y);
+    for (float y = 320; y <= 700; y += 20)
+        move(150, y);
     EXPECT_EQ(table->cellAtIndex(0), nullptr); // its cell was recycled
     move(150, 750);
     EXPECT_FLOAT_EQ(offsetY(), -750 + 450);

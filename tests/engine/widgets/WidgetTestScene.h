@@ -17,7 +17,7 @@
 namespace ht::test {
 
 class WidgetTestScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
@@ -34,7 +34,8 @@ protected:
     EventDispatcher* dispatcher() const { return Director::getInstance()->getEventDispatcher(); }
 
     static void frames(int count) {
-        for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->mainLoop(kFrame);
     }
 
     void press(float x, float y, int id = 0) { dispatcher()->handleTouchBegan(id, Vec2(x, y)); }
@@ -48,7 +49,8 @@ protected:
     /// A frame of `size` in the sprite-frame cache (no image behind it; sizes are all that count).
     static void addFrame(const std::string& name, const Size& size) {
         SpriteFrameCache::getInstance()->addSpriteFrame(
-            SpriteFrame::create("sheet.png", Rect(0, 0, size.width, size.height), false, Vec2::ZERO, size), name);
+            SpriteFrame::create("sheet.png", Rect(0, 0, size.width, size.height), false, Vec2::ZERO, size),
+            name);
     }
 
     /// A listener on `node` that claims (and swallows, when asked) every touch inside its content.
@@ -66,7 +68,7 @@ protected:
         return listener;
     }
 
-private:
+  private:
     Scene* _scene = nullptr;
 };
 
