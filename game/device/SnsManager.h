@@ -6,7 +6,8 @@
 class SnsManager : public ht::Ref {
 public:
     static SnsManager* getInstance();
-    /// Shares the game's tweet text with the current chapter's picture.
+    /// Shares "txt_sns_tw" with the current chapter's picture ("images/sns/" + the character's
+    /// "anim4" + ".png"); the host reports a sent share through nativeSocialFinished.
     void postTwitter();
 
 private:
