@@ -147,6 +147,13 @@ def validate_chapter(ch, rows):
     if len(ch["name"]) > 6 or len(ch["name2"]) > 10:
         raise StoryError("chapter %d: name or sub-title too long for the map plates" % n)
     for i, row in enumerate(rows):
+        # After a page, an illustration or a background change the player plays a directly
+        # following sound at once, whatever its threshold.
+        if i > 0 and row["text"].startswith("effect_se"):
+            prev = rows[i - 1]
+            if prev["disp"] != 1 and not prev["text"].startswith(("effect_se", "book_")) \
+                    and prev["next"] not in ("選択肢", "選択") and prev["exp"] < row["exp"]:
+                raise StoryError("chapter %d row %d: the sound would play with row %d, before its threshold" % (n, i, i - 1))
         kind = ("box" if row["textbox"] else "black" if row["dispmode"] else "pop")
         text = row["text"]
         if text.startswith(("effect_", "bg_ch", "book_")):

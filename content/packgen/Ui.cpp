@@ -227,14 +227,14 @@ void addUiFrames(Sheet& sheet, Text& text) {
         panel(c, 4, 4, 262, 178, 32, base, kWhite, 5);
         icon(c);
         TextStyle st;
-        st.size = 30;
+        st.size = 28;
         st.color = kWhite;
         st.outline = 3;
         st.outlineColor = shade(base, -0.45f);
         text.drawCentered(c, label, 135, 140, st);
         return c;
     };
-    sheet.add("btn_map.png", card("ストーリー", hex("#4fa3d9"), [](Canvas& c) {
+    sheet.add("btn_map.png", card("ストーリーマップ", hex("#4fa3d9"), [](Canvas& c) {
         c.polygon({85, 30, 120, 22, 150, 30, 185, 22, 185, 92, 150, 100, 120, 92, 85, 100}, kCream);
         c.line(120, 24, 120, 92, 2, hex("#b0bec5"));
         c.line(150, 30, 150, 98, 2, hex("#b0bec5"));
@@ -243,7 +243,7 @@ void addUiFrames(Sheet& sheet, Text& text) {
         c.line(140, 66, 170, 40, 4, hex("#e85d4a"));
         c.circle(170, 40, 7, hex("#e85d4a"));
     }));
-    sheet.add("btn_illust.png", card("イラスト", hex("#ef6f8e"), [](Canvas& c) {
+    sheet.add("btn_illust.png", card("イラスト図鑑", hex("#ef6f8e"), [](Canvas& c) {
         c.roundRect(92, 24, 86, 76, 6, kCream);
         c.roundRect(100, 32, 70, 60, 4, hex("#a5d6f7"));
         c.polygon({100, 92, 125, 58, 145, 80, 155, 68, 170, 92}, hex("#8bcf5a"));

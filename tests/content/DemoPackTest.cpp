@@ -95,7 +95,9 @@ TEST_F(DemoPack, EveryRowKindAppears) {
                 seen.insert(cmd);
                 if (text.rfind("effect_illust", 0) == 0) illustrated.insert(std::atoi(text.c_str() + 14));
                 else if (cmd == "effect_") seen.insert("plain illustration");
-                bool afterPage = i > 0 && ChapterFlow::commandOf(v[i - 1].asValueMap().at("text").asString()).empty();
+                // The scenario player plays a sound right after a page together with that page.
+                bool afterPage = i > 0 && v[i - 1].asValueMap().at("disp").asInt() != 1 &&
+                                 ChapterFlow::commandOf(v[i - 1].asValueMap().at("text").asString()).empty();
                 if (cmd == "effect_se") seen.insert(afterPage ? "sound after a page" : "sound before a page");
                 continue;
             }
