@@ -18,6 +18,10 @@ class SimHost {
     static std::string deliver(const std::string& event, const std::vector<std::string>& args);
     /// The events and their arguments, for messages and --help.
     static const char* usage();
+    /// The host's state as lines (banners, notifications, dialog, …), sorted within each kind.
+    static std::vector<std::string> state();
+    /// True when this build has the desktop host.
+    static bool available();
 };
 
 } // namespace ht::sim

@@ -192,10 +192,13 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
         {"kill", 0, 0, "kill", "end the process abruptly (no callbacks; the store is kept)",
          &Simulator::cmdKill},
-        {"host", 1, 3, "host EVENT [ARGS]",
+        {"host", 1, -1, "host EVENT [ARGS]",
          "a call from the Java host or an ad network: social-finished, review-answer N, home-key, "
          "app-finished, movie-start ID, movie-end ID RESULT, inter-finished",
          &Simulator::cmdHost},
+        {"host-state", 0, 0, "host-state",
+         "print what the host shows: banners, notifications, the dialog, the interstitial, the video",
+         &Simulator::cmdHostState},
         {"tree", 0, 1, "tree [PATH]", "print the node tree of the running scene (or below PATH)",
          &Simulator::cmdTree},
         {"save", 0, 0, "save", "print every stored key: KEY TYPE VALUE", &Simulator::cmdSave},
@@ -222,6 +225,10 @@ const std::vector<Simulator::Command>& Simulator::commands() {
          "fail unless a log line since the last log contains the text", &Simulator::cmdExpectLog},
         {"expect-no-log", 1, -1, "expect-no-log TEXT",
          "fail if a log line since the last log contains the text", &Simulator::cmdExpectNoLog},
+        {"expect-host", 1, -1, "expect-host TEXT", "fail unless a line of host-state contains the text",
+         &Simulator::cmdExpectHost},
+        {"expect-no-host", 1, -1, "expect-no-host TEXT", "fail if a line of host-state contains the text",
+         &Simulator::cmdExpectNoHost},
         {"expect-call", 1, -1, "expect-call TEXT",
          "fail unless a call since the last calls contains the text", &Simulator::cmdExpectCall},
         {"expect-no-call", 1, -1, "expect-no-call TEXT",
@@ -241,7 +248,12 @@ std::vector<std::string> Simulator::commandHelp() {
     for (const Command& command : commands()) {
         std::string usage = command.usage;
         usage.resize(std::max<size_t>(usage.size() + 2, 36), ' ');
-        lines.push_back(usage + command.help);
+        // The host knows its own events.
+        const std::string help =
+            std::string(command.name) == "host"
+                ? std::string("a call from the Java host or an ad network: ") + SimHost::usage()
+                : std::string(command.help);
+        lines.push_back(usage + help);
     }
     return lines;
 }
@@ -293,11 +305,14 @@ bool Simulator::runLine(const std::string& text) {
                    " (usage: " + command->usage + ")");
         return false;
     }
+    const size_t printed = _transcript.size();
     error = (this->*(command->handler))(line);
     if (!error.empty()) {
         printError(std::string(command->name) + ": " + error);
         return false;
     }
+    // A program driving the simulator through a pipe reads each answer before it sends more.
+    if (_transcript.size() != printed) _out.flush();
     return true;
 }
 
@@ -428,6 +443,31 @@ std::string Simulator::cmdHost(const ScriptLine& line) {
     for (size_t i = 1; i < line.argumentCount(); ++i)
         args.push_back(line.text(i));
     return SimHost::deliver(line.argument(0), args);
+}
+
+std::string Simulator::cmdHostState(const ScriptLine&) {
+    if (!SimHost::available()) return "not available: this build has no desktop host (host/)";
+    for (const std::string& line : SimHost::state())
+        print(line);
+    return "";
+}
+
+std::string Simulator::cmdExpectHost(const ScriptLine& line) {
+    if (!SimHost::available()) return "not available: this build has no desktop host (host/)";
+    const std::string text = line.rest();
+    const std::vector<std::string> state = SimHost::state();
+    if (contains(state, text)) return "";
+    return "no line of the host state contains " + quoted(text) + " (" + std::to_string(state.size()) +
+           " lines)";
+}
+
+std::string Simulator::cmdExpectNoHost(const ScriptLine& line) {
+    if (!SimHost::available()) return "not available: this build has no desktop host (host/)";
+    const std::string text = line.rest();
+    for (const std::string& entry : SimHost::state())
+        if (entry.find(text) != std::string::npos)
+            return "a line of the host state contains " + quoted(text) + ": " + entry;
+    return "";
 }
 
 // [SECTION] commands: touches ---------------------------------------------------------------

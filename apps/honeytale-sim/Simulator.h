@@ -119,6 +119,9 @@ class Simulator {
     std::string cmdSleep(const ScriptLine& line);
     std::string cmdKill(const ScriptLine& line);
     std::string cmdHost(const ScriptLine& line);
+    std::string cmdHostState(const ScriptLine& line);
+    std::string cmdExpectHost(const ScriptLine& line);
+    std::string cmdExpectNoHost(const ScriptLine& line);
     std::string cmdTree(const ScriptLine& line);
     std::string cmdSave(const ScriptLine& line);
     std::string cmdCalls(const ScriptLine& line);

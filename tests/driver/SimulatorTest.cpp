@@ -5,6 +5,7 @@
 #include "ExpectedOutput.h"
 #include "NodePath.h"
 #include "ScriptLine.h"
+#include "SimHost.h"
 #include "SimScreenshot.h"
 
 #include "engine/base/ProcessReset.h"
@@ -200,6 +201,10 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
                                                         "(nothing matches \"TopScene/1002/55\")"},
         {"tap-node 1", "t.sim:1: tap-node: no app is running"},
         {"launch\nhost nonsense", "t.sim:2: host: unknown host event \"nonsense\""},
+        {"host home-key", "t.sim:1: host: no app is running (launch first)"},
+        {"launch\nframes 1\nhost app-finished\nframes 1\ntap 1 1", "t.sim:5: tap: the app has ended"},
+        {"launch\nframes 1\nhost app-finished\nframes 1\nbackground",
+         "t.sim:5: background: the app has ended"},
         {"launch\nframes 1\nexpect-scene GameScene",
          "t.sim:3: expect-scene: expected GameScene, but the running scene is Scene holding TopScene"},
         {"launch\nframes 1\nexpect-node TopScene/1002 opacity=7",
@@ -375,6 +380,23 @@ TEST_F(SimulatorTest, SameSeedSameRunOtherSeedOtherItems) {
 }
 
 // [SECTION] screenshots ---------------------------------------------------------------------
+
+TEST_F(SimulatorTest, HostAnswersWithoutADialogAreErrors) {
+    if (!ht::sim::SimHost::available()) GTEST_SKIP() << "this build has no desktop host";
+    ScriptRun run = runScript("launch\nframes 1\nhost review-answer 2\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("t.sim:3: host: no review dialog is open"), std::string::npos) << run.err;
+    run = runScript("launch\nframes 1\nhost review-answer two\n");
+    EXPECT_NE(run.err.find("t.sim:3: host: review-answer: bad number \"two\""), std::string::npos) << run.err;
+}
+
+TEST_F(SimulatorTest, KillGivesAFreshHost) {
+    if (!ht::sim::SimHost::available()) GTEST_SKIP() << "this build has no desktop host";
+    ScriptRun run =
+        runScript("launch\nframes 1\nbackground\nexpect-host notification 6000\nkill\n"
+                  "launch\nframes 1\nexpect-no-host notification 6000\nexpect-host ads initialised\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
 
 TEST_F(SimulatorTest, ScreenshotWithoutRendererSaysSo) {
     if (ht::sim::SimScreenshot::available()) GTEST_SKIP() << "this build has a renderer";
