@@ -74,20 +74,27 @@ constexpr int kTitleBanner = AdManager::kAdNendNativeB;
 /// Interstitial request queued on coming back from a scene step; 0 for none.
 int interRequestFor(int previousStep) {
     switch (previousStep) {
-    case kSceneStepResult: return 8;
-    case kSceneStepMap: return 7;
-    case kSceneStepGame: return 6;
-    default: return 0;
+    case kSceneStepResult:
+        return 8;
+    case kSceneStepMap:
+        return 7;
+    case kSceneStepGame:
+        return 6;
+    default:
+        return 0;
     }
 }
 
 /// Chapters counted for completion: every chapter but the last, the extra chapter.
-int regularChapterCount() { return ResoucesManager::getInstance()->getSceneCount() - 1; }
+int regularChapterCount() {
+    return ResoucesManager::getInstance()->getSceneCount() - 1;
+}
 
 int clearedRegularChapters(int regular) {
     auto* resources = ResoucesManager::getInstance();
     int cleared = 0;
-    for (int i = 0; i < regular; ++i) cleared += resources->isSceneClear(i) ? 1 : 0;
+    for (int i = 0; i < regular; ++i)
+        cleared += resources->isSceneClear(i) ? 1 : 0;
     return cleared;
 }
 
@@ -107,7 +114,9 @@ ht::Button* makeButton(const char* image, const ht::Vec2& anchor, const ht::Vec2
 
 // [SECTION] creation ---------------------------------------------------------------------------
 
-TopScene::~TopScene() { ht::log("TopScene DELETE"); }
+TopScene::~TopScene() {
+    ht::log("TopScene DELETE");
+}
 
 ht::Scene* TopScene::createScene(bool waitForTap, bool skipSplash) {
     ht::log("TopScene CREATE");
@@ -116,7 +125,9 @@ ht::Scene* TopScene::createScene(bool waitForTap, bool skipSplash) {
     return scene;
 }
 
-bool TopScene::init() { return init(false, true); }
+bool TopScene::init() {
+    return init(false, true);
+}
 
 bool TopScene::init(bool waitForTap, bool skipSplash) {
     if (!ht::Layer::init()) return false;
@@ -149,11 +160,17 @@ bool TopScene::init(bool waitForTap, bool skipSplash) {
     auto* splash = create_func<BackgroundLayer>::create(kSplashPicture);
     splash->setOpacity(0);
     addChild(splash, 0, kTagSplash);
-    splash->runAction(ht::Sequence::create(ht::FadeTo::create(kSplashFadeInSeconds, 255),
-                                           ht::DelayTime::create(kSplashHoldSeconds),
-                                           ht::CallFunc::create([title] { title->setVisible(true); }),
-                                           ht::FadeTo::create(kSplashFadeOutSeconds, 0),
-                                           ht::CallFunc::create([this] { startButtonAnimetion(); }), nullptr));
+    splash->runAction(ht::Sequence::create(
+        ht::FadeTo::create(kSplashFadeInSeconds, 255), ht::DelayTime::create(kSplashHoldSeconds),
+        ht::CallFunc::create([title] { title->setVisible(true); }),
+        ht::FadeTo::create(kSplashFadeOutSeconds, 0), ht::CallFunc::create([this] {
+            startButtonAnimetion();
+            // Nobody waits for a tap (a title built from a
+            // damaged or empty scene step): without the menu the
+            // player would be stuck on the title for good.
+            if (!_waitForTap) setupButton(true);
+        }),
+        nullptr));
     return true;
 }
 
@@ -174,10 +191,9 @@ void TopScene::startButtonAnimetion() {
     if (_skipSplash) return;
     auto* overlay = getChildByTag(kTagTapOverlay);
     if (overlay == nullptr) return;
-    overlay->runAction(ht::RepeatForever::create(ht::Sequence::create(ht::FadeTo::create(kBlinkInSeconds, 255),
-                                                                      ht::DelayTime::create(kBlinkHoldSeconds),
-                                                                      ht::FadeTo::create(kBlinkOutSeconds, 0),
-                                                                      nullptr)));
+    overlay->runAction(ht::RepeatForever::create(ht::Sequence::create(
+        ht::FadeTo::create(kBlinkInSeconds, 255), ht::DelayTime::create(kBlinkHoldSeconds),
+        ht::FadeTo::create(kBlinkOutSeconds, 0), nullptr)));
 }
 
 // [SECTION] menu -------------------------------------------------------------------------------
@@ -186,23 +202,25 @@ int TopScene::storyCompletion() {
     const int regular = regularChapterCount();
     // A pack without regular chapters has nothing to complete (and 100/0 has no value).
     if (regular <= 0) return 0;
-    const float percent = (100.0f / static_cast<float>(regular)) * static_cast<float>(clearedRegularChapters(regular));
+    const float percent =
+        (100.0f / static_cast<float>(regular)) * static_cast<float>(clearedRegularChapters(regular));
     return static_cast<int>(percent);
 }
 
 int TopScene::pictureCompletion() {
     auto* resources = ResoucesManager::getInstance();
     int unlocked = 0;
-    for (int k = 1; k <= kPictureCount; ++k) unlocked += resources->getPictureFlag(k) ? 1 : 0;
+    for (int k = 1; k <= kPictureCount; ++k)
+        unlocked += resources->getPictureFlag(k) ? 1 : 0;
     return static_cast<int>(static_cast<float>(unlocked) * kPercentPerPicture);
 }
 
 ht::Label* TopScene::makePercentLabel(int percent) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", percent);
-    auto* label = ht::Label::createWithSystemFont(text, GameManager::getInstance()->fontName(), kPercentFontSize,
-                                                  ht::Size(kPercentWidth, 0), ht::TextHAlignment::RIGHT,
-                                                  ht::TextVAlignment::TOP);
+    auto* label = ht::Label::createWithSystemFont(text, GameManager::getInstance()->fontName(),
+                                                  kPercentFontSize, ht::Size(kPercentWidth, 0),
+                                                  ht::TextHAlignment::RIGHT, ht::TextVAlignment::TOP);
     label->setAnchorPoint(ht::Vec2(1, 0.5f));
     label->setTextColor(ht::Color4B::WHITE);
     label->enableShadow(ht::Color4B(0, 0, 0, 255), ht::Size(2, -4), 4);
@@ -223,13 +241,14 @@ void TopScene::setupButton(bool fadeIn) {
     menu->addChild(create_func<BackgroundLayer>::create(kMenuPicture), 0, kTagMenuBackground);
 
     menu->addChild(makeButton(kStartImage, ht::Vec2(0.5f, 0.5f),
-                              ht::Vec2(w / 2, h / 2 + (tall ? kStartRaiseTall : kStartRaiseShort)), kTagStartButton,
-                              [this] { onStart(); }));
-    menu->addChild(makeButton(kMapImage, ht::Vec2(0, 0.5f), ht::Vec2(kSideMargin, h / 2 + (tall ? 0 : kSideRaiseShort)),
-                              kTagMapButton, [this] { onMap(); }));
+                              ht::Vec2(w / 2, h / 2 + (tall ? kStartRaiseTall : kStartRaiseShort)),
+                              kTagStartButton, [this] { onStart(); }));
+    menu->addChild(makeButton(kMapImage, ht::Vec2(0, 0.5f),
+                              ht::Vec2(kSideMargin, h / 2 + (tall ? 0 : kSideRaiseShort)), kTagMapButton,
+                              [this] { onMap(); }));
     menu->addChild(makeButton(kIllustImage, ht::Vec2(1, 0.5f),
-                              ht::Vec2(w - kSideMargin, h / 2 + (tall ? 0 : kSideRaiseShort)), kTagIllustButton,
-                              [this] { onIllust(); }));
+                              ht::Vec2(w - kSideMargin, h / 2 + (tall ? 0 : kSideRaiseShort)),
+                              kTagIllustButton, [this] { onIllust(); }));
     auto* comp = makeButton(kCompImage, ht::Vec2(0.5f, 0), ht::Vec2(w / 2, kCompY), kTagCompButton,
                             [this] { onCompletion(); });
     menu->addChild(comp);
@@ -330,9 +349,9 @@ void TopScene::openPopup(std::string text) {
     popup->addChild(box, 0, kTagPopupTextBox);
     const ht::Size size = box->getContentSize();
 
-    auto* label = ht::Label::createWithSystemFont(text, GameManager::getInstance()->fontName(), kPopupFontSize,
-                                                  ht::Size(kPopupTextWidth, 0), ht::TextHAlignment::CENTER,
-                                                  ht::TextVAlignment::TOP);
+    auto* label = ht::Label::createWithSystemFont(text, GameManager::getInstance()->fontName(),
+                                                  kPopupFontSize, ht::Size(kPopupTextWidth, 0),
+                                                  ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
     label->setAnchorPoint(ht::Vec2(0.5f, 1));
     label->setPosition(size.width / 2, size.height - kPopupTextTopMargin);
     label->setTextColor(ht::Color4B::BLACK);
@@ -373,7 +392,8 @@ void TopScene::onEnterTransitionDidFinish() {
     ht::Layer::onEnterTransitionDidFinish();
     auto* game = GameManager::getInstance();
     const int request = interRequestFor(game->getPrevScene());
-    runAction(ht::Sequence::create(ht::DelayTime::create(kInterRequestDelaySeconds), ht::CallFunc::create([request] {
+    runAction(ht::Sequence::create(ht::DelayTime::create(kInterRequestDelaySeconds),
+                                   ht::CallFunc::create([request] {
                                        if (request != 0) AdManager::getInstance()->reqAdInter(request);
                                    }),
                                    nullptr));

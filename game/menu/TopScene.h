@@ -15,7 +15,7 @@ class Scene;
 } // namespace ht
 
 class TopScene : public ht::Layer, public create_func<TopScene> {
-public:
+  public:
     using create_func<TopScene>::create;
 
     /// Tags of the TopScene's children.
@@ -80,11 +80,11 @@ public:
     /// Picture completion in percent of the 19 pictures.
     static int pictureCompletion();
 
-protected:
+  protected:
     TopScene() = default;
     friend class create_func<TopScene>;
 
-private:
+  private:
     /// The tap anywhere that leaves the tap-to-start state.
     bool onTapToStart();
     void onStart();

@@ -13,7 +13,9 @@ constexpr const char* kFolder = "images/background/";
 
 BackgroundLayer::~BackgroundLayer() {}
 
-bool BackgroundLayer::init() { return init("", false); }
+bool BackgroundLayer::init() {
+    return init("", false);
+}
 
 bool BackgroundLayer::init(std::string name, bool png) {
     if (!ht::Layer::init()) return false;

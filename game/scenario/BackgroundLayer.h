@@ -10,7 +10,7 @@
 #include <string>
 
 class BackgroundLayer : public ht::Layer, public create_func<BackgroundLayer> {
-public:
+  public:
     using create_func<BackgroundLayer>::create;
 
     /// Tag of the picture sprite.
@@ -31,10 +31,10 @@ public:
     /// Asset path of a picture for this screen.
     static std::string fileNameFor(const std::string& name, bool png);
 
-protected:
+  protected:
     BackgroundLayer() = default;
     friend class create_func<BackgroundLayer>;
 
-private:
+  private:
     std::string _currentName;
 };

@@ -24,9 +24,13 @@ bool FadeBGM::initWithDuration(float duration, float volume) {
 
 FadeBGM::~FadeBGM() {}
 
-FadeBGM* FadeBGM::clone() const { return create(getDuration(), _targetVolume); }
+FadeBGM* FadeBGM::clone() const {
+    return create(getDuration(), _targetVolume);
+}
 
-FadeBGM* FadeBGM::reverse() const { return create(getDuration(), _targetVolume); }
+FadeBGM* FadeBGM::reverse() const {
+    return create(getDuration(), _targetVolume);
+}
 
 void FadeBGM::startWithTarget(ht::Node* target) {
     ht::ActionInterval::startWithTarget(target);

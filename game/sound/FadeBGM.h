@@ -5,7 +5,7 @@
 #include "engine/action/ActionInterval.h"
 
 class FadeBGM : public ht::ActionInterval {
-public:
+  public:
     /// An autoreleased fade over `duration` seconds to `volume` (0.0 … 1.0); null on failure.
     static FadeBGM* create(float duration, float volume);
     /// Sets the duration and the target volume.
@@ -24,10 +24,10 @@ public:
     /// Volume sampled when the fade started.
     float getStartVolume() const { return _startVolume; }
 
-protected:
+  protected:
     FadeBGM() = default;
 
-private:
+  private:
     float _targetVolume = 0;
     float _startVolume = 0;
 };

@@ -23,8 +23,14 @@ bool PlayBGM::initWithName(std::string name) {
 
 PlayBGM::~PlayBGM() {}
 
-PlayBGM* PlayBGM::clone() const { return create(_name); }
+PlayBGM* PlayBGM::clone() const {
+    return create(_name);
+}
 
-PlayBGM* PlayBGM::reverse() const { return create(_name); }
+PlayBGM* PlayBGM::reverse() const {
+    return create(_name);
+}
 
-void PlayBGM::update(float /*t*/) { SoundManager::getInstance()->playBGM(_name); }
+void PlayBGM::update(float /*t*/) {
+    SoundManager::getInstance()->playBGM(_name);
+}

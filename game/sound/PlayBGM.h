@@ -6,7 +6,7 @@
 #include <string>
 
 class PlayBGM : public ht::ActionInstant {
-public:
+  public:
     /// An autoreleased action that starts the BGM `name`.
     static PlayBGM* create(std::string name);
     /// Stores the name; returns true.
@@ -20,9 +20,9 @@ public:
 
     const std::string& getName() const { return _name; }
 
-protected:
+  protected:
     PlayBGM() = default;
 
-private:
+  private:
     std::string _name;
 };

@@ -23,8 +23,14 @@ bool PlaySE::initWithName(std::string name) {
 
 PlaySE::~PlaySE() {}
 
-PlaySE* PlaySE::clone() const { return create(_name); }
+PlaySE* PlaySE::clone() const {
+    return create(_name);
+}
 
-PlaySE* PlaySE::reverse() const { return create(_name); }
+PlaySE* PlaySE::reverse() const {
+    return create(_name);
+}
 
-void PlaySE::update(float /*t*/) { SoundManager::getInstance()->playSE(_name); }
+void PlaySE::update(float /*t*/) {
+    SoundManager::getInstance()->playSE(_name);
+}

@@ -6,7 +6,7 @@
 #include <string>
 
 class PlaySE : public ht::ActionInstant {
-public:
+  public:
     /// An autoreleased action that plays the effect `name` (under "sounds/se/").
     static PlaySE* create(std::string name);
     /// Stores the name; returns true.
@@ -20,9 +20,9 @@ public:
 
     const std::string& getName() const { return _name; }
 
-protected:
+  protected:
     PlaySE() = default;
 
-private:
+  private:
     std::string _name;
 };

@@ -23,8 +23,14 @@ bool PlayVoice::initWithName(std::string name) {
 
 PlayVoice::~PlayVoice() {}
 
-PlayVoice* PlayVoice::clone() const { return create(_name); }
+PlayVoice* PlayVoice::clone() const {
+    return create(_name);
+}
 
-PlayVoice* PlayVoice::reverse() const { return create(_name); }
+PlayVoice* PlayVoice::reverse() const {
+    return create(_name);
+}
 
-void PlayVoice::update(float /*t*/) { SoundManager::getInstance()->playVoice(_name); }
+void PlayVoice::update(float /*t*/) {
+    SoundManager::getInstance()->playVoice(_name);
+}

@@ -6,7 +6,7 @@
 #include <string>
 
 class PlayVoice : public ht::ActionInstant {
-public:
+  public:
     /// An autoreleased action that plays the voice `name` (under "sounds/se/").
     static PlayVoice* create(std::string name);
     /// Stores the name; returns true.
@@ -20,9 +20,9 @@ public:
 
     const std::string& getName() const { return _name; }
 
-protected:
+  protected:
     PlayVoice() = default;
 
-private:
+  private:
     std::string _name;
 };

@@ -61,12 +61,14 @@ void SoundManager::playBGM(std::string name) {
     watchFinish(_bgmId);
 }
 
-void SoundManager::stopBGM() { ht::AudioEngine::stop(_bgmId); }
+void SoundManager::stopBGM() {
+    ht::AudioEngine::stop(_bgmId);
+}
 
 void SoundManager::stopBGM(float duration) {
     // Added unpaused: the manager is never part of a running scene.
-    getActionManager()->addAction(ht::Sequence::create(FadeBGM::create(duration, 0.0f), StopBGM::create(), nullptr),
-                                  this, false);
+    getActionManager()->addAction(
+        ht::Sequence::create(FadeBGM::create(duration, 0.0f), StopBGM::create(), nullptr), this, false);
 }
 
 void SoundManager::changeBGM(std::string name, float duration) {
@@ -87,7 +89,9 @@ void SoundManager::changeBGM(std::string name, float duration) {
     playBGM(name);
 }
 
-void SoundManager::setBgmVolume(float volume) { ht::AudioEngine::setVolume(_bgmId, volume); }
+void SoundManager::setBgmVolume(float volume) {
+    ht::AudioEngine::setVolume(_bgmId, volume);
+}
 
 int SoundManager::playSE(std::string name) {
     int id = ht::AudioEngine::play2d(kSeFolder + name, false, ResoucesManager::getInstance()->getSeVolume());
@@ -104,10 +108,13 @@ void SoundManager::stopSE(int id) {
     eraseFirst(_playingSeIds, id);
 }
 
-void SoundManager::setSeVolume(int id, float volume) { ht::AudioEngine::setVolume(id, volume); }
+void SoundManager::setSeVolume(int id, float volume) {
+    ht::AudioEngine::setVolume(id, volume);
+}
 
 int SoundManager::playVoice(std::string name) {
-    int id = ht::AudioEngine::play2d(kSeFolder + name, false, ResoucesManager::getInstance()->getVoiceVolume());
+    int id =
+        ht::AudioEngine::play2d(kSeFolder + name, false, ResoucesManager::getInstance()->getVoiceVolume());
     if (id == ht::AudioEngine::INVALID_AUDIO_ID) return id;
     _playingVoiceIds.push_back(id);
     watchFinish(id);
@@ -119,7 +126,9 @@ void SoundManager::stopVoice(int id) {
     eraseFirst(_playingVoiceIds, id);
 }
 
-void SoundManager::setVoiceVolume(int id, float volume) { ht::AudioEngine::setVolume(id, volume); }
+void SoundManager::setVoiceVolume(int id, float volume) {
+    ht::AudioEngine::setVolume(id, volume);
+}
 
 void SoundManager::finishCallBack(int id, std::string /*path*/) {
     if (id == _bgmId) return;
@@ -127,15 +136,25 @@ void SoundManager::finishCallBack(int id, std::string /*path*/) {
     eraseFirst(_playingVoiceIds, id);
 }
 
-void SoundManager::sndPause() { ht::AudioEngine::pauseAll(); }
+void SoundManager::sndPause() {
+    ht::AudioEngine::pauseAll();
+}
 
-void SoundManager::sndResume() { ht::AudioEngine::resumeAll(); }
+void SoundManager::sndResume() {
+    ht::AudioEngine::resumeAll();
+}
 
-void SoundManager::playOpen() { playSE(kOpenSe); }
+void SoundManager::playOpen() {
+    playSE(kOpenSe);
+}
 
-void SoundManager::playHeart() { playSE(kHeartSe); }
+void SoundManager::playHeart() {
+    playSE(kHeartSe);
+}
 
-void SoundManager::playItem() { playSE(kItemSe); }
+void SoundManager::playItem() {
+    playSE(kItemSe);
+}
 
 void SoundManager::preload() {}
 
@@ -144,4 +163,6 @@ void SoundManager::endSound() {
     ht::AudioEngine::end();
 }
 
-int SoundManager::getBgmId() { return _bgmId; }
+int SoundManager::getBgmId() {
+    return _bgmId;
+}

@@ -9,7 +9,7 @@
 
 /// A node only so that its BGM fades can run as actions on it; it is never added to a scene.
 class SoundManager : public ht::Node {
-public:
+  public:
     /// The singleton, created on the first call.
     static SoundManager* getInstance();
 
@@ -69,7 +69,7 @@ public:
     /// Voice ids started and not yet finished.
     const std::vector<int>& getPlayingVoiceIds() const { return _playingVoiceIds; }
 
-private:
+  private:
     SoundManager() = default;
     /// Registers finishCallBack for an id.
     void watchFinish(int id);

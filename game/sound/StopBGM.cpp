@@ -13,8 +13,14 @@ StopBGM* StopBGM::create() {
 
 StopBGM::~StopBGM() {}
 
-StopBGM* StopBGM::clone() const { return create(); }
+StopBGM* StopBGM::clone() const {
+    return create();
+}
 
-StopBGM* StopBGM::reverse() const { return create(); }
+StopBGM* StopBGM::reverse() const {
+    return create();
+}
 
-void StopBGM::update(float /*t*/) { SoundManager::getInstance()->stopBGM(); }
+void StopBGM::update(float /*t*/) {
+    SoundManager::getInstance()->stopBGM();
+}

@@ -4,7 +4,7 @@
 #include "engine/action/ActionInstant.h"
 
 class StopBGM : public ht::ActionInstant {
-public:
+  public:
     /// An autoreleased action that stops the BGM at once.
     static StopBGM* create();
 
@@ -14,6 +14,6 @@ public:
     StopBGM* reverse() const override;
     void update(float t) override;
 
-protected:
+  protected:
     StopBGM() = default;
 };

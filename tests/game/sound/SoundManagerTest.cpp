@@ -27,7 +27,7 @@ using ht::AudioEngine;
 using ht::AudioState;
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(GameHarness::demoContentAvailable()) << "build the demo pack first";
         // The saved settings a new game writes: sound on, every volume 1.
@@ -59,7 +59,8 @@ TEST_F(SoundManagerTest, PlayBgmStartsTheTrackLoopingAtTheSavedVolume) {
     GameHarness::calls();
     sound->playBGM("home.mp3");
 
-    EXPECT_EQ(callsWith("play2d"), std::vector<std::string>{"audio play2d sounds/bgm/home.mp3 loop=1 volume=0.75"});
+    EXPECT_EQ(callsWith("play2d"),
+              std::vector<std::string>{"audio play2d sounds/bgm/home.mp3 loop=1 volume=0.75"});
     EXPECT_EQ(sound->getCurrentBgmName(), "home.mp3");
     EXPECT_EQ(AudioEngine::getState(sound->getBgmId()), AudioState::PLAYING);
     EXPECT_TRUE(game.logContains("PLAYBGM=home.mp3"));
@@ -118,7 +119,8 @@ TEST_F(SoundManagerTest, ChangeBgmWhileATrackPlaysFadesStopsThenStartsTheNewOne)
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(sound->getBgmId()), 0.8f);
     const auto calls = GameHarness::calls();
     const auto stop = std::find(calls.begin(), calls.end(), "audio stop " + std::to_string(old));
-    const auto play = std::find(calls.begin(), calls.end(), "audio play2d sounds/bgm/bgm_01.mp3 loop=1 volume=0.8");
+    const auto play =
+        std::find(calls.begin(), calls.end(), "audio play2d sounds/bgm/bgm_01.mp3 loop=1 volume=0.8");
     ASSERT_NE(stop, calls.end());
     ASSERT_NE(play, calls.end());
     EXPECT_LT(stop, play);
@@ -198,7 +200,8 @@ TEST_F(SoundManagerTest, WithSoundOffEverySoundStartsSilentAndStaysSoWhenTurnedO
     const int voice = sound->playVoice("se2.mp3");
     const auto plays = callsWith("play2d");
     ASSERT_EQ(plays.size(), 3u);
-    for (const std::string& line : plays) EXPECT_NE(line.find("volume=0"), std::string::npos) << line;
+    for (const std::string& line : plays)
+        EXPECT_NE(line.find("volume=0"), std::string::npos) << line;
 
     setSoundFlag(true);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(sound->getBgmId()), 0.0f);
@@ -206,7 +209,8 @@ TEST_F(SoundManagerTest, WithSoundOffEverySoundStartsSilentAndStaysSoWhenTurnedO
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(voice), 0.0f);
     // The next sound starts at the saved volume again.
     sound->playOpen();
-    EXPECT_EQ(callsWith("play2d"), std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1"});
+    EXPECT_EQ(callsWith("play2d"),
+              std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1"});
 }
 
 TEST_F(SoundManagerTest, EffectsAndVoicesUseTheirOwnSavedVolumes) {
@@ -216,17 +220,19 @@ TEST_F(SoundManagerTest, EffectsAndVoicesUseTheirOwnSavedVolumes) {
     GameHarness::calls();
     sound->playSE("se3.mp3");
     sound->playVoice("se2.mp3");
-    EXPECT_EQ(callsWith("play2d"), (std::vector<std::string>{"audio play2d sounds/se/se3.mp3 loop=0 volume=0.25",
-                                                             "audio play2d sounds/se/se2.mp3 loop=0 volume=0.5"}));
+    EXPECT_EQ(callsWith("play2d"),
+              (std::vector<std::string>{"audio play2d sounds/se/se3.mp3 loop=0 volume=0.25",
+                                        "audio play2d sounds/se/se2.mp3 loop=0 volume=0.5"}));
 }
 
 TEST_F(SoundManagerTest, FixedEffects) {
     sound->playOpen();
     sound->playHeart();
     sound->playItem();
-    EXPECT_EQ(callsWith("play2d"), (std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1",
-                                                             "audio play2d sounds/se/se2.mp3 loop=0 volume=1",
-                                                             "audio play2d sounds/se/se3.mp3 loop=0 volume=1"}));
+    EXPECT_EQ(callsWith("play2d"),
+              (std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1",
+                                        "audio play2d sounds/se/se2.mp3 loop=0 volume=1",
+                                        "audio play2d sounds/se/se3.mp3 loop=0 volume=1"}));
 }
 
 TEST_F(SoundManagerTest, FinishedEffectsAndVoicesLeaveTheirLists) {
@@ -346,17 +352,20 @@ TEST_F(SoundManagerTest, SoundActionsPlayAtTheirPlaceInASequence) {
     auto* node = ht::Node::create();
     node->retain();
     node->getActionManager()->addAction(
-        ht::Sequence::create(ht::DelayTime::create(0.5f), PlaySE::create("se1.mp3"), ht::DelayTime::create(0.5f),
-                             PlayVoice::create("se2.mp3"), PlayBGM::create("home.mp3"), ht::DelayTime::create(0.5f),
-                             StopBGM::create(), nullptr),
+        ht::Sequence::create(ht::DelayTime::create(0.5f), PlaySE::create("se1.mp3"),
+                             ht::DelayTime::create(0.5f), PlayVoice::create("se2.mp3"),
+                             PlayBGM::create("home.mp3"), ht::DelayTime::create(0.5f), StopBGM::create(),
+                             nullptr),
         node, false);
     game.runSeconds(0.4);
     EXPECT_TRUE(callsWith("play2d").empty());
     game.runSeconds(0.2);
-    EXPECT_EQ(callsWith("play2d"), std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1"});
+    EXPECT_EQ(callsWith("play2d"),
+              std::vector<std::string>{"audio play2d sounds/se/se1.mp3 loop=0 volume=1"});
     game.runSeconds(0.5);
-    EXPECT_EQ(callsWith("play2d"), (std::vector<std::string>{"audio play2d sounds/se/se2.mp3 loop=0 volume=1",
-                                                             "audio play2d sounds/bgm/home.mp3 loop=1 volume=1"}));
+    EXPECT_EQ(callsWith("play2d"),
+              (std::vector<std::string>{"audio play2d sounds/se/se2.mp3 loop=0 volume=1",
+                                        "audio play2d sounds/bgm/home.mp3 loop=1 volume=1"}));
     EXPECT_EQ(sound->getPlayingVoiceIds().size(), 1u);
     EXPECT_EQ(AudioEngine::getState(sound->getBgmId()), AudioState::PLAYING);
     game.runSeconds(0.5);

@@ -15,7 +15,7 @@
 namespace {
 
 class BackgroundLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(GameHarness::demoContentAvailable()) << "build the demo pack first"; }
 
     static ht::Sprite* picture(BackgroundLayer* layer) {

@@ -18,7 +18,7 @@
 /// A temporary asset root: the demo pack with its stage list cut down to the first `chapters`
 /// chapters ("scene_0" …). Removed when destroyed.
 class ChapterPack {
-public:
+  public:
     explicit ChapterPack(int chapters) {
         namespace fs = std::filesystem;
         char pattern[] = "/tmp/honeytale-title-XXXXXX";
@@ -36,7 +36,8 @@ public:
             if (entry.path().filename() == "db_stage_parameter.plist") continue;
             fs::create_symlink(entry.path(), _root / "lists" / entry.path().filename(), ec);
         }
-        ht::ValueMap stages = ht::PlistReader::readMapFromPath((demo / "lists/db_stage_parameter.plist").string());
+        ht::ValueMap stages =
+            ht::PlistReader::readMapFromPath((demo / "lists/db_stage_parameter.plist").string());
         const ht::ValueMap all = stages["scene"].asValueMap();
         ht::ValueMap kept;
         for (int i = 0; i < chapters; ++i) {
@@ -56,7 +57,7 @@ public:
 
     std::string dir() const { return _root.string(); }
 
-private:
+  private:
     std::filesystem::path _root;
 };
 

@@ -23,7 +23,7 @@ constexpr float kCentreY = 568;
 
 /// The first launch of the app on a pack (the demo pack unless given).
 class TitleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(GameHarness::demoContentAvailable()) << "build the demo pack first"; }
 
     /// Starts the harness on a pack and launches; runs one frame so the title has entered.
@@ -52,14 +52,28 @@ protected:
     /// Plays of the open sound since the last look.
     static int openSounds() {
         int n = 0;
-        for (const std::string& line : GameHarness::calls()) n += line == "audio play2d sounds/se/se1.mp3 loop=0 volume=1";
+        for (const std::string& line : GameHarness::calls())
+            n += line == "audio play2d sounds/se/se1.mp3 loop=0 volume=1";
         return n;
     }
     std::string label(int tag) const {
-        auto* l = dynamic_cast<ht::Label*>(node(buttonPath(TopScene::kTagCompButton) + "/" + std::to_string(tag)));
+        auto* l =
+            dynamic_cast<ht::Label*>(node(buttonPath(TopScene::kTagCompButton) + "/" + std::to_string(tag)));
         return l == nullptr ? "?" : l->getString();
     }
     bool bannerShowPending() const { return top()->getActionByTag(TopScene::kActionTagBanner) != nullptr; }
+    /// The title banner's (native banner B's) shows and hides since the last look, in order:
+    /// "show hide …". Other calls are dropped.
+    static std::string bannerCalls() {
+        std::string seen;
+        for (const std::string& line : GameHarness::calls()) {
+            if (line.find("NendLumoxNativeModule bannerHidden") == std::string::npos) continue;
+            // "… (Ljava/lang/String;Z)V "<spot>" true|false", perhaps followed by " [missing]".
+            const bool hidden = line.find("\" true") != std::string::npos;
+            seen += std::string(seen.empty() ? "" : " ") + (hidden ? "hide" : "show");
+        }
+        return seen;
+    }
 
     std::unique_ptr<GameHarness> game;
 };
@@ -83,17 +97,15 @@ TEST_F(TitleTest, LaunchPlaysTheSplashThenBlinksTheOverlay) {
         int overlayMin, overlayMax;
     };
     const Moment moments[] = {
-        {0.25, 100, 155, false, 0, 0},  // splash fading in
-        {0.6, 255, 255, false, 0, 0},   // held
-        {2.4, 255, 255, false, 0, 0},   // still held
-        {2.6, 180, 230, true, 0, 0},    // title shown, splash fading out
-        {3.1, 0, 0, true, 0, 30},       // splash gone, the overlay starts to blink
-        {3.5, 0, 0, true, 100, 155},    // 1 s fade in
-        {4.1, 0, 0, true, 255, 255},    // 1.5 s shown
-        {5.4, 0, 0, true, 255, 255},
-        {6.0, 0, 0, true, 100, 155},    // 1 s fade out
-        {6.6, 0, 0, true, 0, 30},
-        {7.0, 0, 0, true, 100, 155},    // and again
+        {0.25, 100, 155, false, 0, 0}, // splash fading in
+        {0.6, 255, 255, false, 0, 0},  // held
+        {2.4, 255, 255, false, 0, 0},  // still held
+        {2.6, 180, 230, true, 0, 0},   // title shown, splash fading out
+        {3.1, 0, 0, true, 0, 30},      // splash gone, the overlay starts to blink
+        {3.5, 0, 0, true, 100, 155},   // 1 s fade in
+        {4.1, 0, 0, true, 255, 255},   // 1.5 s shown
+        {5.4, 0, 0, true, 255, 255},   {6.0, 0, 0, true, 100, 155}, // 1 s fade out
+        {6.6, 0, 0, true, 0, 30},      {7.0, 0, 0, true, 100, 155}, // and again
     };
     double now = 0;
     for (const Moment& m : moments) {
@@ -112,7 +124,8 @@ TEST_F(TitleTest, LaunchPlaysTheSplashThenBlinksTheOverlay) {
 TEST_F(TitleTest, LaunchStartsTheTitleMusic) {
     launch();
     int plays = 0;
-    for (const std::string& line : GameHarness::calls()) plays += line == "audio play2d sounds/bgm/home.mp3 loop=1 volume=1";
+    for (const std::string& line : GameHarness::calls())
+        plays += line == "audio play2d sounds/bgm/home.mp3 loop=1 volume=1";
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(SoundManager::getInstance()->getCurrentBgmName(), "home.mp3");
 }
@@ -180,6 +193,24 @@ TEST_F(TitleTest, MenuButtonsSitWhereTheTallScreenPutsThem) {
     EXPECT_NE(node(buttonPath(TopScene::kTagMenuBackground) + "/1000"), nullptr);
 }
 
+TEST_F(TitleTest, ATitleThatWaitsForNoTapShowsTheMenuAfterTheSplash) {
+    launch();
+    auto* gm = GameManager::getInstance();
+    gm->setNextScene(kSceneStepTitle);
+    gm->nextScene(kTransitionNone);
+    game->runFrames(1);
+    ASSERT_NE(node(std::to_string(TopScene::kTagSplash)), nullptr);
+    game->runSeconds(2.9);
+    EXPECT_EQ(node(std::to_string(TopScene::kTagButtonLayer)), nullptr);
+    game->runSeconds(0.2);
+    ASSERT_NE(node(std::to_string(TopScene::kTagButtonLayer)), nullptr);
+    game->runSeconds(0.6);
+    EXPECT_EQ(opacityOf(std::to_string(TopScene::kTagButtonLayer)), 255);
+    GameHarness::calls();
+    ASSERT_TRUE(tapTitleNode(*game, buttonPath(TopScene::kTagCompButton)));
+    EXPECT_EQ(openSounds(), 1);
+}
+
 // --- returning to the title ---------------------------------------------------------------
 
 TEST_F(TitleTest, ReturningShowsTheButtonsAtOnceWithoutSplashOrBlinking) {
@@ -202,8 +233,11 @@ TEST_F(TitleTest, ReturningQueuesTheInterstitialOfTheSceneLeftTwoSecondsLater) {
         eSceneStep from;
         int request;
     };
-    const Case cases[] = {{kSceneStepGame, 6}, {kSceneStepMap, 7}, {kSceneStepResult, 8},
-                          {kSceneStepTitle, 0}, {kSceneStepTitleSkip, 0}};
+    const Case cases[] = {{kSceneStepGame, 6},
+                          {kSceneStepMap, 7},
+                          {kSceneStepResult, 8},
+                          {kSceneStepTitle, 0},
+                          {kSceneStepTitleSkip, 0}};
     launch();
     auto* ads = AdManager::getInstance();
     for (const Case& c : cases) {
@@ -213,12 +247,56 @@ TEST_F(TitleTest, ReturningQueuesTheInterstitialOfTheSceneLeftTwoSecondsLater) {
         EXPECT_EQ(GameManager::getInstance()->getPrevScene(), kSceneStepTitle);
         // Hold the consumer back to see what is queued.
         top()->unscheduleUpdate();
-        while (ads->getReqAdInter() != 0) {}
+        while (ads->getReqAdInter() != 0) {
+        }
         game->runSeconds(1.9);
         EXPECT_EQ(ads->pendingInterCount(), 0u);
         game->runSeconds(0.2);
         EXPECT_EQ(ads->getReqAdInter(), c.request);
         EXPECT_EQ(ads->getReqAdInter(), 0);
+    }
+}
+
+TEST_F(TitleTest, TheTwoSecondsCountFromTheEndOfTheTransition) {
+    launch();
+    auto* ads = AdManager::getInstance();
+    auto* gm = GameManager::getInstance();
+    gm->setPrevScene(kSceneStepMap);
+    gm->setNextScene(kSceneStepTitleSkip);
+    gm->nextScene(kTransitionFade); // 0.5 s
+    game->runFrames(1);
+    ASSERT_TRUE(game->inTransition());
+    EXPECT_EQ(gm->getPrevScene(), kSceneStepMap); // not read before the transition ends
+    game->runSeconds(0.6);
+    ASSERT_FALSE(game->inTransition());
+    EXPECT_EQ(gm->getPrevScene(), kSceneStepTitle);
+    top()->unscheduleUpdate();
+    while (ads->getReqAdInter() != 0) {
+    }
+    game->runSeconds(1.8);
+    EXPECT_EQ(ads->pendingInterCount(), 0u);
+    game->runSeconds(0.3);
+    EXPECT_EQ(ads->getReqAdInter(), 7);
+}
+
+TEST_F(TitleTest, TheQueuedInterstitialIsOpenedByTheNextUpdate) {
+    struct Case {
+        eSceneStep from;
+        const char* shown; // part of the ad call that opens it
+    };
+    const Case cases[] = {{kSceneStepGame, "NendInterstitialModule showNADInterstitialView"},
+                          {kSceneStepMap, "IMobileLumoxModule show \""},
+                          {kSceneStepResult, "ZucksPluginLumox showInter"}};
+    launch();
+    game->runFrames(1); // the launch's own request
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        returnToTitle(c.from);
+        game->runSeconds(1.9);
+        GameHarness::calls();
+        game->runSeconds(0.2);
+        EXPECT_EQ(GameHarness::countCalls(c.shown), 1);
+        EXPECT_EQ(AdManager::getInstance()->pendingInterCount(), 0u);
     }
 }
 
@@ -286,7 +364,8 @@ TEST_F(TitleTest, StartBeginsTheGameAndMapOrIllustThenLeave) {
         int tag;
         eSceneStep next;
     };
-    for (const Case& c : {Case{TopScene::kTagMapButton, kSceneStepMap}, Case{TopScene::kTagIllustButton, kSceneStepResult}}) {
+    for (const Case& c :
+         {Case{TopScene::kTagMapButton, kSceneStepMap}, Case{TopScene::kTagIllustButton, kSceneStepResult}}) {
         SCOPED_TRACE(c.tag);
         game->runSeconds(2.5);
         returnToTitle(kSceneStepTitle);
@@ -323,9 +402,13 @@ TEST_F(TitleTest, CompletionCountsRegularChaptersAndPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cleared) + " chapters, " + std::to_string(c.pictures) + " pictures");
         for (int i = 0; i < 10; ++i) {
-            if (i < c.cleared) resources->onSceneClear(i); else resources->offSceneClear(i);
+            if (i < c.cleared)
+                resources->onSceneClear(i);
+            else
+                resources->offSceneClear(i);
         }
-        for (int k = 1; k <= 19; ++k) resources->setPictureFlag(k, k <= c.pictures);
+        for (int k = 1; k <= 19; ++k)
+            resources->setPictureFlag(k, k <= c.pictures);
         resources->setFlagLastMap(1); // keep the unlock pop-up out of this test
         returnToTitle(kSceneStepMap);
         EXPECT_EQ(label(TopScene::kTagStoryPercent), c.story);
@@ -337,7 +420,8 @@ TEST_F(TitleTest, TheExtraChapterIsNotCounted) {
     ChapterPack pack(10);
     launch(pack.dir());
     auto* resources = ResoucesManager::getInstance();
-    for (int i = 0; i < 4; ++i) resources->onSceneClear(i);
+    for (int i = 0; i < 4; ++i)
+        resources->onSceneClear(i);
     resources->onSceneClear(9);
     resources->setFlagLastMap(1);
     returnToTitle(kSceneStepMap);
@@ -352,7 +436,8 @@ TEST_F(TitleTest, PercentLabelsSitOnTheCompletionButton) {
         float y;
     };
     for (const Case& c : {Case{TopScene::kTagStoryPercent, 112}, Case{TopScene::kTagPicturePercent, 66}}) {
-        auto* l = dynamic_cast<ht::Label*>(node(buttonPath(TopScene::kTagCompButton) + "/" + std::to_string(c.tag)));
+        auto* l = dynamic_cast<ht::Label*>(
+            node(buttonPath(TopScene::kTagCompButton) + "/" + std::to_string(c.tag)));
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->getPosition(), ht::Vec2(350, c.y));
         EXPECT_EQ(l->getAnchorPoint(), ht::Vec2(1, 0.5f));
@@ -375,7 +460,9 @@ TEST_F(TitleTest, ClearingEveryRegularChapterUnlocksTheExtraChapterOnce) {
     EXPECT_EQ(popupText(*game), resources->getExText("txt_exstage1"));
     ASSERT_TRUE(tapTitleNode(*game, kPopupClosePath));
 
-    for (int i = 0; i < 9; ++i) resources->onSceneClear(i);
+    for (int i = 0; i < 9; ++i)
+        resources->onSceneClear(i);
+    GameHarness::calls();
     returnToTitle(kSceneStepMap);
     EXPECT_EQ(popupText(*game), resources->getLastStageText());
     EXPECT_TRUE(GameHarness::savedBool("A65SX013_9"));
@@ -383,10 +470,11 @@ TEST_F(TitleTest, ClearingEveryRegularChapterUnlocksTheExtraChapterOnce) {
     // No banner while the pop-up is open.
     EXPECT_FALSE(bannerShowPending());
     game->runSeconds(1);
-    EXPECT_FALSE(bannerShowPending());
+    EXPECT_EQ(bannerCalls(), "hide hide"); // by the unlock, then by the pop-up
 
     ASSERT_TRUE(tapTitleNode(*game, kPopupClosePath));
-    EXPECT_TRUE(bannerShowPending());
+    game->runSeconds(0.6);
+    EXPECT_EQ(bannerCalls(), "show");
     ASSERT_TRUE(tapTitleNode(*game, buttonPath(TopScene::kTagCompButton)));
     EXPECT_EQ(popupText(*game), resources->getExText("txt_exstage2"));
     ASSERT_TRUE(tapTitleNode(*game, kPopupClosePath));
@@ -411,16 +499,19 @@ TEST_F(TitleTest, APackWithoutRegularChaptersUnlocksNothing) {
 TEST_F(TitleTest, TheBannerShowsHalfASecondAfterAPopupClosesUnlessHiddenMeanwhile) {
     launch();
     game->tap(kCentreX, kCentreY);
-    game->runSeconds(1);
-    EXPECT_FALSE(bannerShowPending()); // the menu's own show has run
+    game->runSeconds(0.45);
+    EXPECT_EQ(bannerCalls(), "");
+    game->runSeconds(0.1);
+    EXPECT_EQ(bannerCalls(), "show"); // the menu's own show
 
     ASSERT_TRUE(tapTitleNode(*game, buttonPath(TopScene::kTagCompButton)));
-    EXPECT_FALSE(bannerShowPending());
+    EXPECT_EQ(bannerCalls(), "hide");
     ASSERT_TRUE(tapTitleNode(*game, kPopupClosePath));
     EXPECT_TRUE(bannerShowPending());
     game->runSeconds(0.4);
-    EXPECT_TRUE(bannerShowPending());
+    EXPECT_EQ(bannerCalls(), "");
     game->runSeconds(0.15);
+    EXPECT_EQ(bannerCalls(), "show");
     EXPECT_FALSE(bannerShowPending());
 
     // Hidden again within the half second: the pending show is cancelled.
@@ -429,9 +520,26 @@ TEST_F(TitleTest, TheBannerShowsHalfASecondAfterAPopupClosesUnlessHiddenMeanwhil
     game->runSeconds(0.2);
     top()->bannerOff();
     EXPECT_FALSE(bannerShowPending());
+    game->runSeconds(1);
+    EXPECT_EQ(bannerCalls(), "hide hide");
 }
 
 // --- lifetime -------------------------------------------------------------------------------
+
+TEST_F(TitleTest, ReturningAgainAndAgainKeepsNoObjects) {
+    launch();
+    game->tap(kCentreX, kCentreY);
+    returnToTitle(kSceneStepMap);
+    game->runSeconds(3);
+    const int64_t settled = GameHarness::liveRefs();
+    for (int i = 0; i < 5; ++i) {
+        returnToTitle(kSceneStepMap);
+        ASSERT_TRUE(tapTitleNode(*game, buttonPath(TopScene::kTagCompButton)));
+        ASSERT_TRUE(tapTitleNode(*game, kPopupClosePath));
+        game->runSeconds(3);
+    }
+    EXPECT_EQ(GameHarness::liveRefs(), settled);
+}
 
 TEST_F(TitleTest, TheOldTitleIsDestroyedWhenReplaced) {
     launch();
