@@ -67,11 +67,12 @@ ChapterFlow ChapterFlow::fromTables(const ht::ValueMap& scene, const ht::ValueMa
             for (size_t i = 0; i < rows.size(); ++i) {
                 const ht::ValueMap& row = rows[i].asValueMap();
                 if (!isChoiceRow(row)) continue;
-                node.choices.push_back({textOf(row, "text"), row.count("nextstage") ? row.at("nextstage").asInt() : -1});
+                node.choices.push_back(
+                    {textOf(row, "text"), row.count("nextstage") ? row.at("nextstage").asInt() : -1});
                 if (i + 1 < rows.size()) {
                     const ht::ValueMap& second = rows[i + 1].asValueMap();
-                    node.choices.push_back(
-                        {textOf(second, "text"), second.count("nextstage") ? second.at("nextstage").asInt() : -1});
+                    node.choices.push_back({textOf(second, "text"),
+                                            second.count("nextstage") ? second.at("nextstage").asInt() : -1});
                 }
                 break;
             }
@@ -80,8 +81,10 @@ ChapterFlow ChapterFlow::fromTables(const ht::ValueMap& scene, const ht::ValueMa
                 auto ns = last.find("nextstage");
                 if (ns != last.end()) {
                     std::string text = ns->second.asString();
-                    if (GameFacts::isEndingMarker(text)) node.ending = text;
-                    else node.next = ns->second.asInt();
+                    if (GameFacts::isEndingMarker(text))
+                        node.ending = text;
+                    else
+                        node.next = ns->second.asInt();
                 }
             }
         }
@@ -99,7 +102,8 @@ std::set<int> ChapterFlow::reachableFrom(int start) const {
         if (c < 0 || c >= static_cast<int>(_chapters.size()) || !seen.insert(c).second) continue;
         const ChapterNode& node = _chapters[static_cast<size_t>(c)];
         if (node.next >= 0) todo.push_back(node.next);
-        for (const ChapterChoice& ch : node.choices) todo.push_back(ch.target);
+        for (const ChapterChoice& ch : node.choices)
+            todo.push_back(ch.target);
     }
     return seen;
 }
@@ -109,7 +113,8 @@ std::string ChapterFlow::toDot() const {
     const int extra = static_cast<int>(_chapters.size()) - 1;
     out << "digraph honeytale {\n"
         << "  graph [rankdir=TB, fontname=\"VL Gothic\", labelloc=t, label=\"Chapter flow\"];\n"
-        << "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#fff3c4\", color=\"#8d5a2b\", fontname=\"VL Gothic\"];\n"
+        << "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#fff3c4\", color=\"#8d5a2b\", "
+           "fontname=\"VL Gothic\"];\n"
         << "  edge [color=\"#8d5a2b\", fontname=\"VL Gothic\", fontsize=10];\n";
     std::set<std::string> endings;
     std::set<int> missing;
@@ -139,8 +144,9 @@ std::string ChapterFlow::toDot() const {
             out << "  c" << n.number << " -> " << target(n.next) << ";\n";
         }
         for (const ChapterChoice& ch : n.choices) {
-            out << "  c" << n.number << " -> " << target(ch.target) << " [style=dashed, color=\"#d9534f\", fontcolor=\"#d9534f\", label=\""
-                << dotEscape(ch.title) << "\"];\n";
+            out << "  c" << n.number << " -> " << target(ch.target)
+                << " [style=dashed, color=\"#d9534f\", fontcolor=\"#d9534f\", label=\"" << dotEscape(ch.title)
+                << "\"];\n";
         }
     }
     for (const std::string& e : endings) {

@@ -31,7 +31,7 @@ struct ChapterNode {
 };
 
 class ChapterFlow {
-public:
+  public:
     /// From the "scene" and "message" tables as read; entries that cannot be read are left out.
     static ChapterFlow fromTables(const ht::ValueMap& scene, const ht::ValueMap& message);
 
@@ -48,7 +48,7 @@ public:
     /// The scenario player's row kind by its text: "effect_se", "effect_", "bg_ch", "book_" or "".
     static std::string commandOf(const std::string& text);
 
-private:
+  private:
     std::vector<ChapterNode> _chapters;
 };
 

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 std::string FlowGraphOutput::formatFor(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".svg" || ext == ".png" || ext == ".pdf") return ext.substr(1);
     return "";
 }

@@ -6,7 +6,7 @@
 namespace htcontent {
 
 class FlowGraphOutput {
-public:
+  public:
     /// Writes `dot` to `path`: as is for .dot/.gv (or no extension), rendered through Graphviz
     /// for .svg, .png and .pdf. Returns "" on success, otherwise what went wrong.
     static std::string write(const std::string& dot, const std::string& path);

@@ -6,12 +6,14 @@ namespace htcontent {
 
 const std::vector<std::vector<int>>& GameFacts::mapRows() {
     static const std::vector<std::vector<int>> rows = {
-        {0}, {1}, {2}, {3}, {4, 5}, {6, 7}, {8, 9, 10}, {11, 12, 13}, {14}, {15}, {16}, {17, 18},
-        {19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28}, {29}, {30}};
+        {0},  {1},      {2},      {3},      {4, 5},   {6, 7},   {8, 9, 10}, {11, 12, 13}, {14}, {15},
+        {16}, {17, 18}, {19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28},   {29},         {30}};
     return rows;
 }
 
-int GameFacts::lastMappedChapter() { return 30; }
+int GameFacts::lastMappedChapter() {
+    return 30;
+}
 
 bool GameFacts::isChoiceChapter(int chapter) {
     return chapter == 3 || chapter == 7 || chapter == 8 || chapter == 16 || chapter == 21;
@@ -104,20 +106,24 @@ bool GameFacts::isEndingMarker(const std::string& text) {
 }
 
 const std::vector<std::string>& GameFacts::gameIntegerKeys() {
-    static const std::vector<std::string> keys = {"flower_recovery_time", "tweet_recovery_time", "movie_recovery_time",
-                                                  "max_item", "item_recovery_time", "item_recovery_start_time"};
+    static const std::vector<std::string> keys = {"flower_recovery_time", "tweet_recovery_time",
+                                                  "movie_recovery_time",  "max_item",
+                                                  "item_recovery_time",   "item_recovery_start_time"};
     return keys;
 }
 
 const std::vector<std::string>& GameFacts::gameTextKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k = {"flower_text_time", "txt_sns_tw", "txt_review"};
-        for (int i = 1; i <= 3; ++i) k.push_back("txt_button_review" + std::to_string(i));
-        for (int i = 1; i <= 3; ++i) k.push_back("tutorial" + std::to_string(i));
-        for (int i = 1; i <= 10; ++i) k.push_back("push_time" + std::to_string(i));
+        for (int i = 1; i <= 3; ++i)
+            k.push_back("txt_button_review" + std::to_string(i));
+        for (int i = 1; i <= 3; ++i)
+            k.push_back("tutorial" + std::to_string(i));
+        for (int i = 1; i <= 10; ++i)
+            k.push_back("push_time" + std::to_string(i));
         for (const char* s : {"push_tweet", "push_icon", "review_send_url_and", "apps_url_and", "txt_retry",
-                              "txt_retry_yes", "txt_retry_no", "txt_last_map", "txt_end_first", "txt_first_game",
-                              "txt_exstage1", "txt_exstage2", "txt_book_info"}) {
+                              "txt_retry_yes", "txt_retry_no", "txt_last_map", "txt_end_first",
+                              "txt_first_game", "txt_exstage1", "txt_exstage2", "txt_book_info"}) {
             k.push_back(s);
         }
         return k;
@@ -133,14 +139,16 @@ const std::vector<std::string>& GameFacts::gameUrlKeys() {
 const std::vector<SettingKey>& GameFacts::settingKeys() {
     static const std::vector<SettingKey> keys = [] {
         std::vector<SettingKey> k;
-        for (const char* p : {"nend_banner", "nend_native_a", "nend_native_b", "nend_native_c", "nend_inter1", "nend_inter2"}) {
+        for (const char* p : {"nend_banner", "nend_native_a", "nend_native_b", "nend_native_c", "nend_inter1",
+                              "nend_inter2"}) {
             k.push_back({std::string(p) + "_api_key", SettingForm::Hex40});
             k.push_back({std::string(p) + "_spot_id", SettingForm::Digits6});
         }
         k.push_back({"imobile_publisher_id", SettingForm::Digits5});
         k.push_back({"imobile_media_id", SettingForm::Digits6});
-        for (const char* s : {"imobile_inline_spot_id", "imobile_native_spot_id", "imobile_fullscreen1_spot_id",
-                              "imobile_fullscreen2_spot_id", "imobile_fullscreen3_spot_id", "imobile_fullscreen4_spot_id"}) {
+        for (const char* s :
+             {"imobile_inline_spot_id", "imobile_native_spot_id", "imobile_fullscreen1_spot_id",
+              "imobile_fullscreen2_spot_id", "imobile_fullscreen3_spot_id", "imobile_fullscreen4_spot_id"}) {
             k.push_back({s, SettingForm::Digits6});
         }
         k.push_back({"zucks_frame_id", SettingForm::FrameId});
@@ -152,11 +160,16 @@ const std::vector<SettingKey>& GameFacts::settingKeys() {
 
 std::string GameFacts::describe(SettingForm form) {
     switch (form) {
-    case SettingForm::Hex40: return "40 lowercase hexadecimal characters";
-    case SettingForm::Digits5: return "5 decimal digits";
-    case SettingForm::Digits6: return "6 decimal digits";
-    case SettingForm::FrameId: return "an underscore and 10 lowercase hexadecimal characters";
-    case SettingForm::Hex24: return "24 lowercase hexadecimal characters";
+    case SettingForm::Hex40:
+        return "40 lowercase hexadecimal characters";
+    case SettingForm::Digits5:
+        return "5 decimal digits";
+    case SettingForm::Digits6:
+        return "6 decimal digits";
+    case SettingForm::FrameId:
+        return "an underscore and 10 lowercase hexadecimal characters";
+    case SettingForm::Hex24:
+        return "24 lowercase hexadecimal characters";
     }
     return "";
 }
@@ -171,11 +184,16 @@ bool GameFacts::matches(SettingForm form, const std::string& v) {
     auto hex = [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); };
     auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
     switch (form) {
-    case SettingForm::Hex40: return v.size() == 40 && all(0, hex);
-    case SettingForm::Digits5: return v.size() == 5 && all(0, digit);
-    case SettingForm::Digits6: return v.size() == 6 && all(0, digit);
-    case SettingForm::FrameId: return v.size() == 11 && v[0] == '_' && all(1, hex);
-    case SettingForm::Hex24: return v.size() == 24 && all(0, hex);
+    case SettingForm::Hex40:
+        return v.size() == 40 && all(0, hex);
+    case SettingForm::Digits5:
+        return v.size() == 5 && all(0, digit);
+    case SettingForm::Digits6:
+        return v.size() == 6 && all(0, digit);
+    case SettingForm::FrameId:
+        return v.size() == 11 && v[0] == '_' && all(1, hex);
+    case SettingForm::Hex24:
+        return v.size() == 24 && all(0, hex);
     }
     return false;
 }

@@ -23,7 +23,7 @@ struct SettingKey {
 };
 
 class GameFacts {
-public:
+  public:
     /// The chapters the story map's rows list, in row order (0 … 30).
     static const std::vector<std::vector<int>>& mapRows();
     /// Highest chapter number the story map and the stage selection know.

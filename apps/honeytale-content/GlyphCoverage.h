@@ -9,7 +9,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace htcontent {
 
 class GlyphCoverage {
-public:
+  public:
     /// Opens the font file; see isOpen().
     explicit GlyphCoverage(const std::string& fontPath);
     ~GlyphCoverage();
@@ -26,7 +26,7 @@ public:
     /// well-formed UTF-8.
     static bool decodeUtf8(const std::string& text, std::vector<char32_t>& out);
 
-private:
+  private:
     TTF_Font* _font = nullptr;
     bool _startedTtf = false;
     std::string _error;

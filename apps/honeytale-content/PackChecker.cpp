@@ -53,14 +53,21 @@ bool isIntegerText(const std::string& s) {
 
 std::string typeName(Value::Type t) {
     switch (t) {
-    case Value::Type::NONE: return "nothing";
-    case Value::Type::INTEGER: return "an integer";
+    case Value::Type::NONE:
+        return "nothing";
+    case Value::Type::INTEGER:
+        return "an integer";
     case Value::Type::FLOAT:
-    case Value::Type::DOUBLE: return "a real";
-    case Value::Type::BOOLEAN: return "a boolean";
-    case Value::Type::STRING: return "a text";
-    case Value::Type::VECTOR: return "an array";
-    case Value::Type::MAP: return "a dictionary";
+    case Value::Type::DOUBLE:
+        return "a real";
+    case Value::Type::BOOLEAN:
+        return "a boolean";
+    case Value::Type::STRING:
+        return "a text";
+    case Value::Type::VECTOR:
+        return "an array";
+    case Value::Type::MAP:
+        return "a dictionary";
     }
     return "something else";
 }
@@ -68,7 +75,8 @@ std::string typeName(Value::Type t) {
 /// A number in text read the way the C library's atoi reads it: nullopt when no digit follows.
 std::optional<int> leadingNumber(const std::string& s) {
     size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
     size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
@@ -80,7 +88,8 @@ std::vector<std::string> splitFields(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::istringstream in(s);
     std::string piece;
-    while (std::getline(in, piece, sep)) parts.push_back(piece);
+    while (std::getline(in, piece, sep))
+        parts.push_back(piece);
     return parts;
 }
 
@@ -130,16 +139,18 @@ PackChecker::PackChecker(std::string root) : _root(root), _files(std::move(root)
 
 const std::vector<std::pair<std::string, std::string>>& PackChecker::lists() {
     static const std::vector<std::pair<std::string, std::string>> l = {
-        {kChara, "chara"}, {kItem, "items"}, {kStage, "scene"}, {kMessage, "message"}, {kGame, "game"}, {kSettings, "settings"}};
+        {kChara, "chara"},     {kItem, "items"}, {kStage, "scene"},
+        {kMessage, "message"}, {kGame, "game"},  {kSettings, "settings"}};
     return l;
 }
 
-void PackChecker::report(const std::string& file, const std::string& where, const std::string& key, const std::string& message) {
+void PackChecker::report(const std::string& file, const std::string& where, const std::string& key,
+                         const std::string& message) {
     _problems.push_back({file, where, key, message});
 }
 
-const Value* PackChecker::need(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                               const std::string& why) {
+const Value* PackChecker::need(const ValueMap& m, const std::string& file, const std::string& where,
+                               const std::string& key, const std::string& why) {
     auto it = m.find(key);
     if (it == m.end()) {
         report(file, where, key, "missing (" + why + ")");
@@ -148,12 +159,14 @@ const Value* PackChecker::need(const ValueMap& m, const std::string& file, const
     return &it->second;
 }
 
-bool PackChecker::needInt(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                          const std::string& why, int& out) {
+bool PackChecker::needInt(const ValueMap& m, const std::string& file, const std::string& where,
+                          const std::string& key, const std::string& why, int& out) {
     const Value* v = need(m, file, where, key, why);
     if (!v) return false;
     switch (v->getType()) {
-    case Value::Type::INTEGER: out = v->asInt(); return true;
+    case Value::Type::INTEGER:
+        out = v->asInt();
+        return true;
     case Value::Type::STRING:
         if (isIntegerText(v->asString())) {
             out = v->asInt();
@@ -169,20 +182,26 @@ bool PackChecker::needInt(const ValueMap& m, const std::string& file, const std:
         }
         report(file, where, key, "is a real with a fraction; the game reads whole numbers");
         return false;
-    default: report(file, where, key, "is " + typeName(v->getType()) + ", not a number"); return false;
+    default:
+        report(file, where, key, "is " + typeName(v->getType()) + ", not a number");
+        return false;
     }
 }
 
-bool PackChecker::needText(const ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                           const std::string& why, std::string& out) {
+bool PackChecker::needText(const ValueMap& m, const std::string& file, const std::string& where,
+                           const std::string& key, const std::string& why, std::string& out) {
     const Value* v = need(m, file, where, key, why);
     if (!v) return false;
     switch (v->getType()) {
     case Value::Type::STRING:
     case Value::Type::INTEGER:
     case Value::Type::FLOAT:
-    case Value::Type::DOUBLE: out = v->asString(); return true;
-    default: report(file, where, key, "is " + typeName(v->getType()) + ", not a text"); return false;
+    case Value::Type::DOUBLE:
+        out = v->asString();
+        return true;
+    default:
+        report(file, where, key, "is " + typeName(v->getType()) + ", not a text");
+        return false;
     }
 }
 
@@ -215,10 +234,12 @@ void PackChecker::needFixed(const std::string& assetPath, FileKind kind, const s
 
 void PackChecker::needFrame(const std::string& file, const std::string& where, const std::string& key,
                             const std::string& frame, const std::string& usedBy) {
-    if (_frames.count(frame) == 0) report(file, where, key, "frame " + frame + " is in none of the three sheets (" + usedBy + ")");
+    if (_frames.count(frame) == 0)
+        report(file, where, key, "frame " + frame + " is in none of the three sheets (" + usedBy + ")");
 }
 
-void PackChecker::noteText(const std::string& text, const std::string& file, const std::string& where, const std::string& key) {
+void PackChecker::noteText(const std::string& text, const std::string& file, const std::string& where,
+                           const std::string& key) {
     std::vector<char32_t> cps;
     if (!GlyphCoverage::decodeUtf8(text, cps)) report(file, where, key, "is not well-formed UTF-8");
     const std::string place = file + ": " + where + " \"" + key + "\"";
@@ -228,13 +249,14 @@ void PackChecker::noteText(const std::string& text, const std::string& file, con
 }
 
 std::map<int, const ValueMap*> PackChecker::numberedRecords(const ValueMap& table, const std::string& file,
-                                                            const std::string& tableKey, const std::string& prefix,
-                                                            Value::Type type) {
+                                                            const std::string& tableKey,
+                                                            const std::string& prefix, Value::Type type) {
     std::map<int, const ValueMap*> out;
     for (const auto& [key, value] : table) {
         std::string digits = key.rfind(prefix, 0) == 0 ? key.substr(prefix.size()) : std::string();
         bool numbered = !digits.empty() && digits.size() <= 6 && (digits == "0" || digits[0] != '0');
-        for (char c : digits) numbered = numbered && std::isdigit(static_cast<unsigned char>(c));
+        for (char c : digits)
+            numbered = numbered && std::isdigit(static_cast<unsigned char>(c));
         if (!numbered) {
             report(file, tableKey, key, "is not a record the game reads (records are named " + prefix + "N)");
             continue;
@@ -291,7 +313,8 @@ bool PackChecker::loadList(const std::string& file, const std::string& tableKey,
 std::vector<Problem> PackChecker::run() {
     _problems.clear();
     _missingFiles.clear();
-    for (const auto& [file, key] : lists()) _loaded[file] = loadList(file, key, _tables[file]);
+    for (const auto& [file, key] : lists())
+        _loaded[file] = loadList(file, key, _tables[file]);
     checkSheets();
     checkStages();
     checkScripts();
@@ -305,7 +328,8 @@ std::vector<Problem> PackChecker::run() {
     checkFont();
     for (const auto& [path, use] : _missingFiles) {
         if (use.second > 0) {
-            _problems[use.first].message += "; also named in " + std::to_string(use.second) + " more place" + (use.second == 1 ? "" : "s");
+            _problems[use.first].message += "; also named in " + std::to_string(use.second) + " more place" +
+                                            (use.second == 1 ? "" : "s");
         }
     }
     return _problems;
@@ -326,7 +350,8 @@ void PackChecker::checkSheets() {
         {
             ht::LogCapture capture;
             root = ht::PlistReader::parse(*xml, list);
-            for (const std::string& line : capture.lines()) report(list, "", "", line);
+            for (const std::string& line : capture.lines())
+                report(list, "", "", line);
         }
         if (!root || root->getType() != Value::Type::MAP) {
             if (root) report(list, "", "", "the root is not a dictionary");
@@ -341,8 +366,10 @@ void PackChecker::checkSheets() {
             continue;
         }
         const ValueMap& md = meta->second.asValueMap();
-        if (needInt(md, list, "metadata", "format", "the texture-packer format, 0 to 3", format) && (format < 0 || format > 3)) {
-            report(list, "metadata", "format", "is " + std::to_string(format) + "; the formats read are 0 to 3");
+        if (needInt(md, list, "metadata", "format", "the texture-packer format, 0 to 3", format) &&
+            (format < 0 || format > 3)) {
+            report(list, "metadata", "format",
+                   "is " + std::to_string(format) + "; the formats read are 0 to 3");
         }
         std::optional<std::pair<int, int>> size;
         std::string dir = list.substr(0, list.rfind('/') + 1);
@@ -365,16 +392,19 @@ void PackChecker::checkSheets() {
             bool rotated = false, ok = true;
             if (format == 0) {
                 int ix = 0, iy = 0, iw = 0, ih = 0;
-                ok = needInt(f, list, "frames/" + name, "x", "format 0", ix) && needInt(f, list, "frames/" + name, "y", "format 0", iy) &&
+                ok = needInt(f, list, "frames/" + name, "x", "format 0", ix) &&
+                     needInt(f, list, "frames/" + name, "y", "format 0", iy) &&
                      needInt(f, list, "frames/" + name, "width", "format 0", iw) &&
                      needInt(f, list, "frames/" + name, "height", "format 0", ih);
-                x = static_cast<float>(ix), y = static_cast<float>(iy), w = static_cast<float>(iw), h = static_cast<float>(ih);
+                x = static_cast<float>(ix), y = static_cast<float>(iy), w = static_cast<float>(iw),
+                h = static_cast<float>(ih);
             } else {
                 const char* rectKey = format == 3 ? "textureRect" : "frame";
                 std::string rect;
                 ok = needText(f, list, "frames/" + name, rectKey, "the frame's place in the sheet", rect);
                 if (ok && !parseRect(rect, x, y, w, h)) {
-                    report(list, "frames/" + name, rectKey, "\"" + rect + "\" is not of the form {{x,y},{w,h}}");
+                    report(list, "frames/" + name, rectKey,
+                           "\"" + rect + "\" is not of the form {{x,y},{w,h}}");
                     ok = false;
                 }
                 auto rot = f.find(format == 3 ? "textureRotated" : "rotated");
@@ -383,13 +413,15 @@ void PackChecker::checkSheets() {
             if (ok && size) {
                 float sw = rotated ? h : w, sh = rotated ? w : h;
                 if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + sw > size->first || y + sh > size->second) {
-                    report(list, "frames/" + name, "", "lies outside the sheet image (" + std::to_string(size->first) + "×" +
-                                                           std::to_string(size->second) + ")");
+                    report(list, "frames/" + name, "",
+                           "lies outside the sheet image (" + std::to_string(size->first) + "×" +
+                               std::to_string(size->second) + ")");
                 }
             }
             auto seen = _frameSheet.find(name);
             if (seen != _frameSheet.end()) {
-                report(list, "frames", name, "is also in " + seen->second + "; whichever sheet loads last wins");
+                report(list, "frames", name,
+                       "is also in " + seen->second + "; whichever sheet loads last wins");
             } else {
                 _frameSheet[name] = list;
             }
@@ -397,7 +429,9 @@ void PackChecker::checkSheets() {
         }
     }
     for (const NamedUse& use : GameFacts::uiFrames()) {
-        if (_frames.count(use.name) == 0) report("images/image.plist", "frames", use.name, "missing from all three sheets (" + use.usedBy + ")");
+        if (_frames.count(use.name) == 0)
+            report("images/image.plist", "frames", use.name,
+                   "missing from all three sheets (" + use.usedBy + ")");
     }
 }
 
@@ -417,20 +451,25 @@ void PackChecker::checkStages() {
     for (int c = 0; c < n; ++c) {
         if (recs.count(c) == 0) {
             report(kStage, "scene", "scene_" + std::to_string(c),
-                   "missing: the table has " + std::to_string(n) + " records, so chapters run 0 … " + std::to_string(n - 1));
+                   "missing: the table has " + std::to_string(n) + " records, so chapters run 0 … " +
+                       std::to_string(n - 1));
         }
     }
     for (const auto& [c, rec] : recs) {
-        if (c >= n) report(kStage, "scene", "scene_" + std::to_string(c), "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
+        if (c >= n)
+            report(kStage, "scene", "scene_" + std::to_string(c),
+                   "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
     }
     const int last = GameFacts::lastMappedChapter();
     if (n < last + 1) {
-        report(kStage, "scene", "", std::to_string(n) + " chapters, but the story map and the stage selection show chapters 0 … " +
-                                        std::to_string(last) + " (scene_" + std::to_string(n) + " … scene_" + std::to_string(last) +
-                                        " missing)");
+        report(kStage, "scene", "",
+               std::to_string(n) + " chapters, but the story map and the stage selection show chapters 0 … " +
+                   std::to_string(last) + " (scene_" + std::to_string(n) + " … scene_" +
+                   std::to_string(last) + " missing)");
     } else if (n > last + 1) {
-        report(kStage, "scene", "", "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
-                                        " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
+        report(kStage, "scene", "",
+               "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
+                   " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
     }
     for (const auto& [c, rec] : recs) {
         if (c >= n || !rec) continue;
@@ -438,25 +477,34 @@ void PackChecker::checkStages() {
         std::string bg, bgm, exBgm, name, name2;
         int exp = 0, maxExp = 0;
         if (needText(*rec, kStage, where, "bg", "the chapter's background", bg)) {
-            if (bg.empty()) report(kStage, where, "bg", "empty: no background is named");
-            else needBackground(kStage, where, "bg", bg);
+            if (bg.empty())
+                report(kStage, where, "bg", "empty: no background is named");
+            else
+                needBackground(kStage, where, "bg", bg);
         }
-        if (needText(*rec, kStage, where, "bgm", "the chapter's music; empty for none", bgm) && !bgm.empty()) {
+        if (needText(*rec, kStage, where, "bgm", "the chapter's music; empty for none", bgm) &&
+            !bgm.empty()) {
             needFile(kStage, where, "bgm", "sounds/bgm/" + bgm + ".mp3", FileKind::Mp3);
         }
-        if (needText(*rec, kStage, where, "ex_bgm", "the music of the black pages", exBgm) && !exBgm.empty()) {
+        if (needText(*rec, kStage, where, "ex_bgm", "the music of the black pages", exBgm) &&
+            !exBgm.empty()) {
             needFile(kStage, where, "ex_bgm", "sounds/bgm/" + exBgm + ".mp3", FileKind::Mp3);
         }
-        if (needText(*rec, kStage, where, "stage_name", "the chapter title", name)) noteText(name, kStage, where, "stage_name");
+        if (needText(*rec, kStage, where, "stage_name", "the chapter title", name))
+            noteText(name, kStage, where, "stage_name");
         if (needText(*rec, kStage, where, "stage_name2", "the chapter sub-title", name2)) {
             noteText(name2, kStage, where, "stage_name2");
         }
         if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp) && exp < 1) {
-            report(kStage, where, "exp", "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+            report(kStage, where, "exp",
+                   "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
         }
         if (needInt(*rec, kStage, where, "maxexp", "experience that fills the gauge", maxExp)) {
-            if (maxExp < 1) report(kStage, where, "maxexp", "is " + std::to_string(maxExp) + "; the gauge needs at least 1");
-            else _maxExp[static_cast<size_t>(c)] = maxExp;
+            if (maxExp < 1)
+                report(kStage, where, "maxexp",
+                       "is " + std::to_string(maxExp) + "; the gauge needs at least 1");
+            else
+                _maxExp[static_cast<size_t>(c)] = maxExp;
         }
     }
 }
@@ -467,34 +515,41 @@ void PackChecker::checkStages() {
 
 void PackChecker::checkCharacters() {
     if (!_loaded[kChara]) return;
-    std::map<int, const ValueMap*> recs = numberedRecords(_tables[kChara], kChara, "chara", "chara_", Value::Type::MAP);
+    std::map<int, const ValueMap*> recs =
+        numberedRecords(_tables[kChara], kChara, "chara", "chara_", Value::Type::MAP);
     for (int c = 0; c < _chapterCount; ++c) {
         std::string where = "chara_" + std::to_string(c);
         auto it = recs.find(c);
         if (it == recs.end()) {
-            report(kChara, "chara", where, "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
+            report(kChara, "chara", where,
+                   "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
             continue;
         }
         for (int k = 1; k <= 4; ++k) {
             std::string key = "anim" + std::to_string(k), stem;
             if (!needText(*it->second, kChara, where, key, "a character frame", stem)) continue;
             needFrame(kChara, where, key, stem + ".png", "the character of chapter " + std::to_string(c));
-            if (k == 4) needFile(kChara, where, key, "images/sns/" + stem + ".png", FileKind::Png, "the chapter's sharing picture");
+            if (k == 4)
+                needFile(kChara, where, key, "images/sns/" + stem + ".png", FileKind::Png,
+                         "the chapter's sharing picture");
         }
     }
 }
 
 void PackChecker::checkItems() {
     if (!_loaded[kItem]) return;
-    std::map<int, const ValueMap*> recs = numberedRecords(_tables[kItem], kItem, "items", "chara_", Value::Type::MAP);
+    std::map<int, const ValueMap*> recs =
+        numberedRecords(_tables[kItem], kItem, "items", "chara_", Value::Type::MAP);
     // An item's kind is the chapter number, with chapter 0 using kind 1.
     std::set<int> kinds;
-    for (int c = 0; c < _chapterCount; ++c) kinds.insert(c == 0 ? 1 : c);
+    for (int c = 0; c < _chapterCount; ++c)
+        kinds.insert(c == 0 ? 1 : c);
     for (int kind : kinds) {
         std::string where = "chara_" + std::to_string(kind);
         auto it = recs.find(kind);
         if (it == recs.end()) {
-            report(kItem, "items", where, "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
+            report(kItem, "items", where,
+                   "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
             continue;
         }
         for (const char* key : {"anim1", "anim2"}) {
@@ -513,15 +568,18 @@ void PackChecker::checkItems() {
 void PackChecker::checkScripts() {
     if (!_loaded[kMessage]) return;
     const ValueMap& message = _tables[kMessage];
-    std::map<int, const ValueMap*> numbers = numberedRecords(message, kMessage, "message", "stage_", Value::Type::VECTOR);
+    std::map<int, const ValueMap*> numbers =
+        numberedRecords(message, kMessage, "message", "stage_", Value::Type::VECTOR);
     for (const auto& [c, unused] : numbers) {
         if (c >= _chapterCount) {
-            report(kMessage, "message", "stage_" + std::to_string(c), "has no chapter scene_" + std::to_string(c) + " and is never played");
+            report(kMessage, "message", "stage_" + std::to_string(c),
+                   "has no chapter scene_" + std::to_string(c) + " and is never played");
         }
     }
     for (int c = 0; c < _chapterCount; ++c) {
         if (numbers.count(c) == 0) {
-            report(kMessage, "message", "stage_" + std::to_string(c), "missing: chapter " + std::to_string(c) + " has no script");
+            report(kMessage, "message", "stage_" + std::to_string(c),
+                   "missing: chapter " + std::to_string(c) + " has no script");
             continue;
         }
         checkScript(c, message.at("stage_" + std::to_string(c)).asValueVector());
@@ -533,7 +591,8 @@ void PackChecker::checkScripts() {
             if (rec == _tables[kStage].end() || !_hasBlackPage[static_cast<size_t>(c)]) continue;
             auto ex = rec->second.asValueMap().find("ex_bgm");
             if (ex != rec->second.asValueMap().end() && ex->second.asString().empty()) {
-                report(kStage, "scene_" + std::to_string(c), "ex_bgm", "empty, but the chapter has black pages, which play sounds/bgm/.mp3");
+                report(kStage, "scene_" + std::to_string(c), "ex_bgm",
+                       "empty, but the chapter has black pages, which play sounds/bgm/.mp3");
             }
         }
     }
@@ -552,20 +611,25 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
     auto chapterTarget = [&](const ValueMap& row, const std::string& where, const std::string& why) {
         int target = -1;
         if (needInt(row, f, where, "nextstage", why, target) && (target < 0 || target >= n)) {
-            report(f, where, "nextstage", std::to_string(target) + " names no chapter (chapters are 0 … " + std::to_string(n - 1) + ")");
+            report(f, where, "nextstage",
+                   std::to_string(target) + " names no chapter (chapters are 0 … " + std::to_string(n - 1) +
+                       ")");
         }
     };
-    auto pictureNumber = [&](const std::string& text, size_t at, const std::string& where, const std::string& form) {
+    auto pictureNumber = [&](const std::string& text, size_t at, const std::string& where,
+                             const std::string& form) {
         if (text.size() <= at) {
-            report(f, where, "text", "too short: the picture number starts at byte " + std::to_string(at) + " (" + form + ")");
+            report(f, where, "text",
+                   "too short: the picture number starts at byte " + std::to_string(at) + " (" + form + ")");
             return;
         }
         std::optional<int> num = leadingNumber(text.substr(at));
         int k = num.value_or(0);
         if (k < 1 || k > GameFacts::pictureCount()) {
-            report(f, where, "text", (num ? "picture " + std::to_string(k) : std::string("no picture number")) + " at byte " +
-                                         std::to_string(at) + ": the picture book holds pictures 1 … " +
-                                         std::to_string(GameFacts::pictureCount()) + " (" + form + ")");
+            report(f, where, "text",
+                   (num ? "picture " + std::to_string(k) : std::string("no picture number")) + " at byte " +
+                       std::to_string(at) + ": the picture book holds pictures 1 … " +
+                       std::to_string(GameFacts::pictureCount()) + " (" + form + ")");
             return;
         }
         _unlocked.insert(k);
@@ -585,12 +649,15 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
         bool haveDisp = needInt(row, f, where, "disp", "read for every row", disp);
         needInt(row, f, where, "exp", "the background choice reads it for every row", exp);
         if (needText(row, f, where, "bg", "the background choice reads it for every row", bg)) {
-            if (bg.empty()) report(f, where, "bg", "empty: no background is named");
-            else needBackground(f, where, "bg", bg);
+            if (bg.empty())
+                report(f, where, "bg", "empty: no background is named");
+            else
+                needBackground(f, where, "bg", bg);
         }
         bool haveText = needText(row, f, where, "text", "read for every row", text);
         needText(row, f, where, "next2", "the book pages read it for every row", next2);
-        if (haveDisp && disp == -1) report(f, where, "disp", "-1 marks the end of a script and may not stand in a row");
+        if (haveDisp && disp == -1)
+            report(f, where, "disp", "-1 marks the end of a script and may not stand in a row");
 
         if (secondOfChoice) {
             // Option 2 of the choice above: only its title and target are read.
@@ -611,8 +678,9 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
         needInt(row, f, where, "textbox", "read for every playable row", textbox);
         needInt(row, f, where, "dispmode", "read for every playable row", dispmode);
         if (maxExp > 0 && exp > maxExp) {
-            report(f, where, "exp", std::to_string(exp) + " is above the chapter's maxexp " + std::to_string(maxExp) +
-                                        ": the gauge stops there, so the story never passes this row");
+            report(f, where, "exp",
+                   std::to_string(exp) + " is above the chapter's maxexp " + std::to_string(maxExp) +
+                       ": the gauge stops there, so the story never passes this row");
         }
         if (!haveText) continue;
         const std::string cmd = ChapterFlow::commandOf(text);
@@ -620,11 +688,13 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             needFile(f, where, "text", "sounds/se/" + text + ".mp3", FileKind::Mp3, "the sound effect");
         } else if (cmd == "effect_") {
             needFile(f, where, "text", "images/effect/" + text + ".png", FileKind::Png, "the illustration");
-            if (text.rfind("effect_illust", 0) == 0) pictureNumber(text, 14, where, "effect_illust, one character, the number");
+            if (text.rfind("effect_illust", 0) == 0)
+                pictureNumber(text, 14, where, "effect_illust, one character, the number");
         } else if (cmd == "bg_ch") {
             std::vector<std::string> fields = splitFields(text, ',');
             if (fields.size() < 2 || fields[1].empty()) {
-                report(f, where, "text", "a background change needs a second comma-separated field naming the background");
+                report(f, where, "text",
+                       "a background change needs a second comma-separated field naming the background");
             } else {
                 needBackground(f, where, "text", fields[1]);
             }
@@ -634,15 +704,20 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             chapterTarget(row, where, "the target of the choice's first option");
             noteText(text, f, where, "text");
             if (firstChoice < 0) firstChoice = static_cast<int>(i);
-            if (i + 1 >= count) report(f, where, "next", "a choice row is the script's last row: the second option is missing");
-            else secondOfChoice = true;
+            if (i + 1 >= count)
+                report(f, where, "next",
+                       "a choice row is the script's last row: the second option is missing");
+            else
+                secondOfChoice = true;
         } else {
             int mode = dispmode == 1 ? 2 : (textbox == 1 ? 3 : 0);
             if (mode == 2) _hasBlackPage[static_cast<size_t>(c)] = true;
             if (mode == 3) {
                 std::string portrait;
-                if (needText(row, f, where, "disp2", "text-box pages read the speaker portrait", portrait) && !portrait.empty()) {
-                    needFile(f, where, "disp2", "images/effect/" + portrait + ".png", FileKind::Png, "the speaker portrait");
+                if (needText(row, f, where, "disp2", "text-box pages read the speaker portrait", portrait) &&
+                    !portrait.empty()) {
+                    needFile(f, where, "disp2", "images/effect/" + portrait + ".png", FileKind::Png,
+                             "the speaker portrait");
                 }
             }
             noteText(text, f, where, "text");
@@ -658,31 +733,40 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
     if (rows.back().getType() == Value::Type::MAP && !endsInChoice) {
         const ValueMap& last = rows.back().asValueMap();
         const std::string where = rowWhere(c, count - 1);
-        const Value* ns = need(last, f, where, "nextstage", "the script's last row says where the chapter leads");
+        const Value* ns =
+            need(last, f, where, "nextstage", "the script's last row says where the chapter leads");
         if (ns) {
             std::string text = ns->asString();
             if (GameFacts::isEndingMarker(text)) {
                 _endings.insert(text);
                 if (int k = GameFacts::endingPicture(text)) _unlocked.insert(k);
-            } else if (ns->getType() == Value::Type::INTEGER || (ns->getType() == Value::Type::STRING && isIntegerText(text))) {
+            } else if (ns->getType() == Value::Type::INTEGER ||
+                       (ns->getType() == Value::Type::STRING && isIntegerText(text))) {
                 int target = ns->asInt();
                 if (target < 0 || target >= n) {
-                    report(f, where, "nextstage", std::to_string(target) + " names no chapter (chapters are 0 … " + std::to_string(n - 1) + ")");
+                    report(f, where, "nextstage",
+                           std::to_string(target) + " names no chapter (chapters are 0 … " +
+                               std::to_string(n - 1) + ")");
                 }
             } else {
-                report(f, where, "nextstage", "\"" + text + "\" is neither a chapter number nor end1 … end4 (the game would read it as chapter " +
-                                                  std::to_string(ns->asInt()) + ")");
+                report(
+                    f, where, "nextstage",
+                    "\"" + text +
+                        "\" is neither a chapter number nor end1 … end4 (the game would read it as chapter " +
+                        std::to_string(ns->asInt()) + ")");
             }
         }
     }
     // The stage selection knows which chapters end in a choice.
     if (c <= GameFacts::lastMappedChapter()) {
         if (GameFacts::isChoiceChapter(c) && !endsInChoice) {
-            report(f, base, "", "the stage selection shows chapter " + std::to_string(c) +
-                                    " as ending in a two-way choice: its last two rows must be the choice");
+            report(f, base, "",
+                   "the stage selection shows chapter " + std::to_string(c) +
+                       " as ending in a two-way choice: its last two rows must be the choice");
         } else if (!GameFacts::isChoiceChapter(c) && endsInChoice) {
-            report(f, rowWhere(c, count - 2), "next", "the stage selection shows chapter " + std::to_string(c) +
-                                                         " with one next chapter, but its script ends in a choice");
+            report(f, rowWhere(c, count - 2), "next",
+                   "the stage selection shows chapter " + std::to_string(c) +
+                       " with one next chapter, but its script ends in a choice");
         }
     }
 }
@@ -698,8 +782,9 @@ void PackChecker::checkFlow() {
     // The last chapter is the extra one: the title opens it once all others are cleared.
     for (int c = 1; c < _chapterCount - 1; ++c) {
         if (reached.count(c) == 0) {
-            report(kMessage, "stage_" + std::to_string(c), "",
-                   "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
+            report(
+                kMessage, "stage_" + std::to_string(c), "",
+                "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
         }
     }
 }
@@ -708,9 +793,10 @@ void PackChecker::checkPictures() {
     if (!_loaded[kMessage]) return;
     for (int k = 1; k <= GameFacts::pictureCount(); ++k) {
         if (_unlocked.count(k) == 0) {
-            report(kMessage, "message", "", "picture " + std::to_string(k) +
-                                                " is never unlocked (no effect_illust or book_ row names it, no ending sets it): "
-                                                "the picture book cannot be completed");
+            report(kMessage, "message", "",
+                   "picture " + std::to_string(k) +
+                       " is never unlocked (no effect_illust or book_ row names it, no ending sets it): "
+                       "the picture book cannot be completed");
         }
     }
 }
@@ -726,7 +812,8 @@ void PackChecker::checkGame() {
         int v = 0;
         if (!needInt(game, kGame, "game", key, "a game setting", v)) continue;
         if (v < 0) report(kGame, "game", key, "is negative");
-        if (key == "max_item" && v < 1) report(kGame, "game", key, "is " + std::to_string(v) + ": with no items the gauge never fills");
+        if (key == "max_item" && v < 1)
+            report(kGame, "game", key, "is " + std::to_string(v) + ": with no items the gauge never fills");
     }
     for (const std::string& key : GameFacts::gameTextKeys()) {
         std::string v;
@@ -739,7 +826,8 @@ void PackChecker::checkGame() {
         if (it == game.end()) continue;
         std::string url = it->second.asString();
         size_t colon = url.find(':');
-        bool ok = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) && colon + 1 < url.size();
+        bool ok = colon != std::string::npos && colon > 0 &&
+                  std::isalpha(static_cast<unsigned char>(url[0])) && colon + 1 < url.size();
         for (size_t i = 0; ok && i < colon; ++i) {
             unsigned char ch = static_cast<unsigned char>(url[i]);
             ok = std::isalnum(ch) || ch == '+' || ch == '-' || ch == '.';
@@ -762,7 +850,9 @@ void PackChecker::checkSettings() {
         if (!needText(settings, kSettings, "settings", s.name, "an ad network setting", v)) continue;
         // The value itself is not echoed: these are account identifiers.
         if (!GameFacts::matches(s.form, v)) {
-            report(kSettings, "settings", s.name, "must be " + GameFacts::describe(s.form) + " (it has " + std::to_string(v.size()) + " characters)");
+            report(kSettings, "settings", s.name,
+                   "must be " + GameFacts::describe(s.form) + " (it has " + std::to_string(v.size()) +
+                       " characters)");
         }
     }
     for (const auto& [key, value] : settings) {
@@ -783,13 +873,19 @@ void PackChecker::checkFixedFiles() {
         needFixed("images/background/" + bg.name + "_1136.png", FileKind::Png, bg.usedBy);
         needFixed("images/background/" + bg.name + "_960.png", FileKind::Png, bg.usedBy);
     }
-    for (const std::string& ending : _endings) needBackground(kMessage, "message", "nextstage", ending);
+    for (const std::string& ending : _endings)
+        needBackground(kMessage, "message", "nextstage", ending);
     for (const NamedUse& file : GameFacts::fixedFiles()) {
         auto endsWith = [&file](const char* ext) {
             std::string e(ext);
-            return file.name.size() > e.size() && file.name.compare(file.name.size() - e.size(), e.size(), e) == 0;
+            return file.name.size() > e.size() &&
+                   file.name.compare(file.name.size() - e.size(), e.size(), e) == 0;
         };
-        needFixed(file.name, endsWith(".mp3") ? FileKind::Mp3 : endsWith(".ttf") ? FileKind::Font : FileKind::Png, file.usedBy);
+        needFixed(file.name,
+                  endsWith(".mp3")   ? FileKind::Mp3
+                  : endsWith(".ttf") ? FileKind::Font
+                                     : FileKind::Png,
+                  file.usedBy);
     }
     for (int k = 1; k <= GameFacts::pictureCount(); ++k) {
         needFixed("images/effect/effect_illust_" + std::to_string(k) + ".png", FileKind::Png,
@@ -808,8 +904,9 @@ void PackChecker::checkFixedFiles() {
         }
         std::optional<std::pair<int, int>> size = _files.pngSize(found);
         if (size && (size->first < 10 || size->second < 20)) {
-            report(found, "", "", "is " + std::to_string(size->first) + "×" + std::to_string(size->second) +
-                                      "; the scroll bars cut a 10×20 rectangle from it");
+            report(found, "", "",
+                   "is " + std::to_string(size->first) + "×" + std::to_string(size->second) +
+                       "; the scroll bars cut a 10×20 rectangle from it");
         }
     }
 }
@@ -820,7 +917,7 @@ void PackChecker::checkFixedFiles() {
 
 void PackChecker::checkFont() {
     const std::string font = "fonts/arial.ttf";
-    if (_files.status(font, FileKind::Font) != FileStatus::Ok) return;  // reported with the fixed files
+    if (_files.status(font, FileKind::Font) != FileStatus::Ok) return; // reported with the fixed files
     GlyphCoverage coverage(_files.fullPath(font));
     if (!coverage.isOpen()) {
         report(font, "", "", "cannot be opened as a font: " + coverage.error());
@@ -830,9 +927,12 @@ void PackChecker::checkFont() {
     const int shown = 12;
     for (const auto& [cp, place] : _characters) {
         if (coverage.has(cp)) continue;
-        if (++missing <= shown) report(font, "", "", "has no glyph for " + hexCode(cp) + " \"" + utf8(cp) + "\" (first used in " + place + ")");
+        if (++missing <= shown)
+            report(font, "", "",
+                   "has no glyph for " + hexCode(cp) + " \"" + utf8(cp) + "\" (first used in " + place + ")");
     }
-    if (missing > shown) report(font, "", "", "and " + std::to_string(missing - shown) + " more characters without a glyph");
+    if (missing > shown)
+        report(font, "", "", "and " + std::to_string(missing - shown) + " more characters without a glyph");
 }
 
 } // namespace htcontent

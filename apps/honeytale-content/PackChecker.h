@@ -17,7 +17,7 @@ namespace htcontent {
 /// missing or mistyped keys per record and per row kind, chapter links, choices, sprite frames,
 /// derived file names, the settings' forms and the font's coverage of the texts.
 class PackChecker {
-public:
+  public:
     /// `root` is the pack folder (the one holding lists/, images/, sounds/, fonts/).
     explicit PackChecker(std::string root);
 
@@ -27,7 +27,7 @@ public:
     /// The five parameter lists, the settings list, and their table keys.
     static const std::vector<std::pair<std::string, std::string>>& lists();
 
-private:
+  private:
     // Loading.
     bool loadList(const std::string& file, const std::string& tableKey, ht::ValueMap& table);
     // One pass per concern.
@@ -45,20 +45,22 @@ private:
     void checkFont();
 
     // Helpers; each reports what it finds wrong.
-    void report(const std::string& file, const std::string& where, const std::string& key, const std::string& message);
-    const ht::Value* need(const ht::ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                          const std::string& why);
-    bool needInt(const ht::ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                 const std::string& why, int& out);
-    bool needText(const ht::ValueMap& m, const std::string& file, const std::string& where, const std::string& key,
-                  const std::string& why, std::string& out);
-    void needFile(const std::string& file, const std::string& where, const std::string& key, const std::string& assetPath,
-                  FileKind kind, const std::string& what = "");
-    void needBackground(const std::string& file, const std::string& where, const std::string& key, const std::string& name,
-                        bool png = false);
-    void needFrame(const std::string& file, const std::string& where, const std::string& key, const std::string& frame,
-                   const std::string& usedBy);
-    void noteText(const std::string& text, const std::string& file, const std::string& where, const std::string& key);
+    void report(const std::string& file, const std::string& where, const std::string& key,
+                const std::string& message);
+    const ht::Value* need(const ht::ValueMap& m, const std::string& file, const std::string& where,
+                          const std::string& key, const std::string& why);
+    bool needInt(const ht::ValueMap& m, const std::string& file, const std::string& where,
+                 const std::string& key, const std::string& why, int& out);
+    bool needText(const ht::ValueMap& m, const std::string& file, const std::string& where,
+                  const std::string& key, const std::string& why, std::string& out);
+    void needFile(const std::string& file, const std::string& where, const std::string& key,
+                  const std::string& assetPath, FileKind kind, const std::string& what = "");
+    void needBackground(const std::string& file, const std::string& where, const std::string& key,
+                        const std::string& name, bool png = false);
+    void needFrame(const std::string& file, const std::string& where, const std::string& key,
+                   const std::string& frame, const std::string& usedBy);
+    void noteText(const std::string& text, const std::string& file, const std::string& where,
+                  const std::string& key);
     /// A file the code opens by name: reported under its own path.
     void needFixed(const std::string& assetPath, FileKind kind, const std::string& usedBy);
     /// The records of a table named prefix + number, checked to run 0 … n − 1 with nothing else.
@@ -70,17 +72,17 @@ private:
     PackFiles _files;
     std::vector<Problem> _problems;
 
-    std::map<std::string, ht::ValueMap> _tables;  // by file
+    std::map<std::string, ht::ValueMap> _tables; // by file
     std::map<std::string, bool> _loaded;
     int _chapterCount = 0;
-    std::vector<int> _maxExp;      // per chapter; 0 when unknown
+    std::vector<int> _maxExp; // per chapter; 0 when unknown
     std::vector<bool> _hasBlackPage;
     std::set<std::string> _frames;
     std::map<std::string, std::string> _frameSheet;
     std::set<int> _unlocked;
     std::set<std::string> _endings;
-    std::map<char32_t, std::string> _characters;  // code point -> first place it is used
-    std::map<std::string, std::pair<size_t, int>> _missingFiles;  // path -> (first problem, more places)
+    std::map<char32_t, std::string> _characters;                 // code point -> first place it is used
+    std::map<std::string, std::pair<size_t, int>> _missingFiles; // path -> (first problem, more places)
 };
 
 } // namespace htcontent

@@ -21,13 +21,17 @@ std::string head(const std::string& path, size_t n) {
 bool looksLike(FileKind kind, const std::string& b) {
     auto at = [&b](size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
     switch (kind) {
-    case FileKind::Png: return b.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
-    case FileKind::Jpeg: return at(0) == 0xFF && at(1) == 0xD8 && at(2) == 0xFF;
-    case FileKind::Mp3: return b.rfind("ID3", 0) == 0 || (at(0) == 0xFF && (at(1) & 0xE0) == 0xE0);
+    case FileKind::Png:
+        return b.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+    case FileKind::Jpeg:
+        return at(0) == 0xFF && at(1) == 0xD8 && at(2) == 0xFF;
+    case FileKind::Mp3:
+        return b.rfind("ID3", 0) == 0 || (at(0) == 0xFF && (at(1) & 0xE0) == 0xE0);
     case FileKind::Font:
-        return b.rfind(std::string("\x00\x01\x00\x00", 4), 0) == 0 || b.rfind("OTTO", 0) == 0 || b.rfind("true", 0) == 0 ||
-               b.rfind("ttcf", 0) == 0;
-    case FileKind::Any: return true;
+        return b.rfind(std::string("\x00\x01\x00\x00", 4), 0) == 0 || b.rfind("OTTO", 0) == 0 ||
+               b.rfind("true", 0) == 0 || b.rfind("ttcf", 0) == 0;
+    case FileKind::Any:
+        return true;
     }
     return false;
 }
@@ -36,11 +40,16 @@ bool looksLike(FileKind kind, const std::string& b) {
 
 std::string describe(FileKind kind) {
     switch (kind) {
-    case FileKind::Png: return "a PNG file";
-    case FileKind::Jpeg: return "a JPEG file";
-    case FileKind::Mp3: return "an MP3 file";
-    case FileKind::Font: return "a TrueType font";
-    case FileKind::Any: return "a file";
+    case FileKind::Png:
+        return "a PNG file";
+    case FileKind::Jpeg:
+        return "a JPEG file";
+    case FileKind::Mp3:
+        return "an MP3 file";
+    case FileKind::Font:
+        return "a TrueType font";
+    case FileKind::Any:
+        return "a file";
     }
     return "a file";
 }
@@ -58,7 +67,9 @@ std::optional<std::string> PackFiles::unsafe(const std::string& assetPath) {
     return std::nullopt;
 }
 
-std::string PackFiles::fullPath(const std::string& assetPath) const { return (fs::path(_root) / assetPath).string(); }
+std::string PackFiles::fullPath(const std::string& assetPath) const {
+    return (fs::path(_root) / assetPath).string();
+}
 
 bool PackFiles::exists(const std::string& assetPath) const {
     if (unsafe(assetPath)) return false;
@@ -71,29 +82,40 @@ FileStatus PackFiles::status(const std::string& assetPath, FileKind kind) const 
     auto it = _probed.find(cacheKey);
     if (it != _probed.end()) return it->second;
     FileStatus result = FileStatus::Ok;
-    if (unsafe(assetPath)) result = FileStatus::Unsafe;
-    else if (!exists(assetPath)) result = FileStatus::Missing;
-    else if (!looksLike(kind, head(fullPath(assetPath), 12))) result = FileStatus::WrongKind;
+    if (unsafe(assetPath))
+        result = FileStatus::Unsafe;
+    else if (!exists(assetPath))
+        result = FileStatus::Missing;
+    else if (!looksLike(kind, head(fullPath(assetPath), 12)))
+        result = FileStatus::WrongKind;
     _probed[cacheKey] = result;
     return result;
 }
 
 std::string PackFiles::fault(const std::string& assetPath, FileKind kind) const {
     switch (status(assetPath, kind)) {
-    case FileStatus::Ok: return "";
-    case FileStatus::Unsafe: return "unusable path (" + unsafe(assetPath).value_or("") + ")";
-    case FileStatus::Missing: return "missing";
-    case FileStatus::WrongKind: return "not " + describe(kind);
+    case FileStatus::Ok:
+        return "";
+    case FileStatus::Unsafe:
+        return "unusable path (" + unsafe(assetPath).value_or("") + ")";
+    case FileStatus::Missing:
+        return "missing";
+    case FileStatus::WrongKind:
+        return "not " + describe(kind);
     }
     return "";
 }
 
 std::string PackFiles::probe(const std::string& assetPath, FileKind kind) const {
     switch (status(assetPath, kind)) {
-    case FileStatus::Ok: return "";
-    case FileStatus::Unsafe: return "unusable path " + assetPath + " (" + unsafe(assetPath).value_or("") + ")";
-    case FileStatus::Missing: return "file " + assetPath + " is missing";
-    case FileStatus::WrongKind: return "file " + assetPath + " is not " + describe(kind);
+    case FileStatus::Ok:
+        return "";
+    case FileStatus::Unsafe:
+        return "unusable path " + assetPath + " (" + unsafe(assetPath).value_or("") + ")";
+    case FileStatus::Missing:
+        return "file " + assetPath + " is missing";
+    case FileStatus::WrongKind:
+        return "file " + assetPath + " is not " + describe(kind);
     }
     return "";
 }

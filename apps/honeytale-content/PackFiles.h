@@ -15,7 +15,7 @@ enum class FileKind { Png, Jpeg, Mp3, Font, Any };
 enum class FileStatus { Ok, Unsafe, Missing, WrongKind };
 
 class PackFiles {
-public:
+  public:
     /// `root` is the pack folder; every asset path is relative to it.
     explicit PackFiles(std::string root);
 
@@ -34,7 +34,7 @@ public:
     /// The whole file, or nullopt when it cannot be read.
     std::optional<std::string> read(const std::string& assetPath) const;
 
-private:
+  private:
     std::string _root;
     mutable std::map<std::string, FileStatus> _probed;
 };

@@ -20,34 +20,43 @@ namespace {
 constexpr int kUsage = 2;
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: honeytale-content check DIR\n"
-                 "       honeytale-content graph DIR [-o FILE]\n"
-                 "check: lists every problem of the content pack DIR, one per line (exit 1 when there is any)\n"
-                 "graph: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE ending in\n"
-                 "       .svg, .png or .pdf is rendered with Graphviz's dot\n");
+    std::fprintf(
+        stderr,
+        "usage: honeytale-content check DIR\n"
+        "       honeytale-content graph DIR [-o FILE]\n"
+        "check: lists every problem of the content pack DIR, one per line (exit 1 when there is any)\n"
+        "graph: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE ending in\n"
+        "       .svg, .png or .pdf is rendered with Graphviz's dot\n");
     return kUsage;
 }
 
 int check(const std::string& dir) {
     std::vector<htcontent::Problem> problems = htcontent::PackChecker(dir).run();
-    for (const htcontent::Problem& p : problems) std::cout << p.str() << '\n';
+    for (const htcontent::Problem& p : problems)
+        std::cout << p.str() << '\n';
     std::cout.flush();
     if (problems.empty()) {
         std::fprintf(stderr, "%s: no problems\n", dir.c_str());
         return 0;
     }
-    std::fprintf(stderr, "%s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
+    std::fprintf(stderr, "%s: %zu problem%s\n", dir.c_str(), problems.size(),
+                 problems.size() == 1 ? "" : "s");
     return 1;
 }
 
 int graph(const std::string& dir, const std::string& out) {
     namespace fs = std::filesystem;
-    ht::ValueMap stage = ht::PlistReader::readMapFromPath((fs::path(dir) / "lists/db_stage_parameter.plist").string());
-    ht::ValueMap message = ht::PlistReader::readMapFromPath((fs::path(dir) / "lists/db_message_parameter.plist").string());
-    htcontent::ChapterFlow flow = htcontent::ChapterFlow::fromTables(stage["scene"].asValueMap(), message["message"].asValueMap());
+    ht::ValueMap stage =
+        ht::PlistReader::readMapFromPath((fs::path(dir) / "lists/db_stage_parameter.plist").string());
+    ht::ValueMap message =
+        ht::PlistReader::readMapFromPath((fs::path(dir) / "lists/db_message_parameter.plist").string());
+    htcontent::ChapterFlow flow =
+        htcontent::ChapterFlow::fromTables(stage["scene"].asValueMap(), message["message"].asValueMap());
     if (flow.chapters().empty()) {
-        std::fprintf(stderr, "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n", dir.c_str());
+        std::fprintf(
+            stderr,
+            "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
+            dir.c_str());
         return 1;
     }
     std::string dot = flow.toDot();

@@ -37,7 +37,8 @@ Canvas characterFrame(const std::string& species, float hue, int frame, int numb
 /// One item frame (0 or 1) of an item shape tinted by hue.
 Canvas itemFrame(const std::string& shape, float hue, int frame);
 /// A speaker portrait (360 × 520, transparent), with a name tag.
-Canvas portrait(const std::string& species, const RGBA& body, const RGBA& accent, const std::string& name, Text& text);
+Canvas portrait(const std::string& species, const RGBA& body, const RGBA& accent, const std::string& name,
+                Text& text);
 
 /// A full-screen background of the given kind; colours are sky top, sky bottom, ground, accent.
 Canvas background(const std::string& kind, const RGBA colours[4], int w, int h, const std::string& caption,
@@ -57,7 +58,7 @@ Canvas scrollBar(bool vertical);
 
 /// A small deterministic random source for scattering decorations.
 class Lcg {
-public:
+  public:
     explicit Lcg(unsigned seed) : _state(seed * 2654435761u + 1013904223u) {}
     unsigned next() {
         _state = _state * 1664525u + 1013904223u;
@@ -66,7 +67,7 @@ public:
     /// Uniform in [a, b).
     float range(float a, float b) { return a + (b - a) * static_cast<float>(next() % 100000) / 100000.0f; }
 
-private:
+  private:
     unsigned _state;
 };
 

@@ -13,10 +13,12 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kTau = 6.283185307179586;
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 class Noise {
-public:
+  public:
     explicit Noise(unsigned seed) : _s(seed * 747796405u + 2891336453u) {}
     /// Uniform in [-1, 1).
     double next() {
@@ -24,7 +26,7 @@ public:
         return static_cast<double>(_s >> 8) / 8388608.0 - 1.0;
     }
 
-private:
+  private:
     unsigned _s;
 };
 
@@ -107,10 +109,12 @@ std::vector<double> noiseBurst(double seconds, double decay, double smooth, unsi
 
 bool writeWav(const std::string& path, const Track& tr) {
     double peak = 1e-9;
-    for (double x : tr.s) peak = std::max(peak, std::fabs(x));
+    for (double x : tr.s)
+        peak = std::max(peak, std::fabs(x));
     double gain = 0.8 / peak;
     std::vector<int16_t> pcm(tr.s.size());
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(std::clamp(tr.s[i] * gain, -1.0, 1.0) * 32767));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(tr.s[i] * gain, -1.0, 1.0) * 32767));
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -140,7 +144,9 @@ bool writeMusic(const std::string& path, const std::string& mood, int root, int 
     const bool minor = mood == "dark" || mood == "pad";
     const int* scale = minor ? kMinor : kMajor;
     // Chords as scale degrees of their roots, two bars each.
-    std::vector<int> degrees = mood == "title" ? std::vector<int>{0, 3, 4, 0} : (minor ? std::vector<int>{0, 5, 2, 6} : std::vector<int>{0, 4, 5, 3});
+    std::vector<int> degrees = mood == "title"
+                                   ? std::vector<int>{0, 3, 4, 0}
+                                   : (minor ? std::vector<int>{0, 5, 2, 6} : std::vector<int>{0, 4, 5, 3});
     const double beat = 60.0 / tempo;
     const int bars = 8;
     Track tr;
@@ -156,10 +162,13 @@ bool writeMusic(const std::string& path, const std::string& mood, int root, int 
         size_t barStart = static_cast<size_t>(bar * 4 * beat * kRate);
         // Pad chord held over the bar.
         if (bar % 2 == 0) {
-            for (int k : {0, 2, 4}) tr.add(barStart, pad(midiHz(tone(chord + k, 0)), beat * 8), mood == "pad" ? 0.22 : 0.10);
+            for (int k : {0, 2, 4})
+                tr.add(barStart, pad(midiHz(tone(chord + k, 0)), beat * 8), mood == "pad" ? 0.22 : 0.10);
         }
         // Bass on beats one and three.
-        for (int b : {0, 2}) tr.add(barStart + static_cast<size_t>(b * beat * kRate), bass(midiHz(tone(chord, -2)), beat * 1.8), mood == "pad" ? 0.10 : 0.22);
+        for (int b : {0, 2})
+            tr.add(barStart + static_cast<size_t>(b * beat * kRate),
+                   bass(midiHz(tone(chord, -2)), beat * 1.8), mood == "pad" ? 0.10 : 0.22);
         // Melody: chord tones in eighths or quarters; the pad mood plays a sparse bell instead.
         double t = 0;
         while (t < 4 - 1e-6) {
@@ -170,15 +179,20 @@ bool writeMusic(const std::string& path, const std::string& mood, int root, int 
                 int deg = chord + (pick == 4 ? 7 : pick * 2 % 7) - (pick == 3 ? 1 : 0);
                 size_t at = barStart + static_cast<size_t>(t * beat * kRate);
                 double hz = midiHz(tone(deg, 1));
-                if (mood == "pad") tr.add(at, bell(hz, beat * 4, 1.2), 0.16);
-                else if (mood == "title") tr.add(at, bell(hz, beat * 2, 2.5), 0.22);
-                else tr.add(at, marimba(hz, beat * 1.5), 0.30);
+                if (mood == "pad")
+                    tr.add(at, bell(hz, beat * 4, 1.2), 0.16);
+                else if (mood == "title")
+                    tr.add(at, bell(hz, beat * 2, 2.5), 0.22);
+                else
+                    tr.add(at, marimba(hz, beat * 1.5), 0.30);
             }
             t += len;
         }
         // A soft tick on the beats for the brighter moods.
         if (mood == "bright" || mood == "title") {
-            for (int b = 0; b < 4; ++b) tr.add(barStart + static_cast<size_t>(b * beat * kRate), noiseBurst(0.05, 80, 0.5, seed + bar * 4 + b), 0.05);
+            for (int b = 0; b < 4; ++b)
+                tr.add(barStart + static_cast<size_t>(b * beat * kRate),
+                       noiseBurst(0.05, 80, 0.5, seed + bar * 4 + b), 0.05);
         }
     }
     return writeWav(path, tr);
@@ -203,7 +217,8 @@ bool writeEffect(const std::string& path, const std::string& style) {
     } else if (style == "pickup") {
         seconds(0.5);
         int notes[] = {79, 83, 86, 91};
-        for (int i = 0; i < 4; ++i) tr.add(at(0.045 * i), marimba(midiHz(notes[i]), 0.3), 0.7);
+        for (int i = 0; i < 4; ++i)
+            tr.add(at(0.045 * i), marimba(midiHz(notes[i]), 0.3), 0.7);
     } else if (style == "bell") {
         seconds(1.6);
         tr.add(0, bell(midiHz(81), 1.6, 2.2), 1.0);
@@ -211,7 +226,8 @@ bool writeEffect(const std::string& path, const std::string& style) {
     } else if (style == "chime") {
         seconds(1.6);
         int notes[] = {88, 84, 79};
-        for (int i = 0; i < 3; ++i) tr.add(at(0.2 * i), bell(midiHz(notes[i]), 1.2, 2.5), 0.8);
+        for (int i = 0; i < 3; ++i)
+            tr.add(at(0.2 * i), bell(midiHz(notes[i]), 1.2, 2.5), 0.8);
     } else if (style == "wind") {
         seconds(2.2);
         Noise n(7);

@@ -11,7 +11,9 @@ namespace packgen {
 
 namespace {
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -24,7 +26,9 @@ int hexDigit(char c) {
 
 RGBA hex(const std::string& text) {
     std::string s = text.size() > 0 && text[0] == '#' ? text.substr(1) : text;
-    auto byte = [&](size_t i) { return i + 1 < s.size() ? (hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255.0f : 1.0f; };
+    auto byte = [&](size_t i) {
+        return i + 1 < s.size() ? (hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255.0f : 1.0f;
+    };
     return RGBA{byte(0), byte(2), byte(4), s.size() >= 8 ? byte(6) : 1.0f};
 }
 
@@ -33,12 +37,25 @@ RGBA hsl(float hue, float sat, float light, float alpha) {
     float c = (1 - std::fabs(2 * light - 1)) * sat;
     float x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1));
     float r = 0, g = 0, b = 0;
-    if (h < 1) { r = c; g = x; }
-    else if (h < 2) { r = x; g = c; }
-    else if (h < 3) { g = c; b = x; }
-    else if (h < 4) { g = x; b = c; }
-    else if (h < 5) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (h < 1) {
+        r = c;
+        g = x;
+    } else if (h < 2) {
+        r = x;
+        g = c;
+    } else if (h < 3) {
+        g = c;
+        b = x;
+    } else if (h < 4) {
+        g = x;
+        b = c;
+    } else if (h < 5) {
+        r = x;
+        b = c;
+    } else {
+        r = c;
+        b = x;
+    }
     float m = light - c / 2;
     return RGBA{r + m, g + m, b + m, alpha};
 }
@@ -47,14 +64,18 @@ RGBA mix(const RGBA& a, const RGBA& b, float t) {
     return RGBA{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-RGBA withAlpha(const RGBA& c, float alpha) { return RGBA{c.r, c.g, c.b, alpha}; }
+RGBA withAlpha(const RGBA& c, float alpha) {
+    return RGBA{c.r, c.g, c.b, alpha};
+}
 
 RGBA shade(const RGBA& c, float t) {
     RGBA target = t > 0 ? RGBA{1, 1, 1, c.a} : RGBA{0, 0, 0, c.a};
     return mix(c, target, std::fabs(t));
 }
 
-float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float sdCircle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float sdEllipse(float x, float y, float cx, float cy, float rx, float ry) {
     // Scaled-circle approximation: exact enough for one-pixel anti-aliasing.
@@ -89,7 +110,7 @@ float sdPolygon(float x, float y, const std::vector<float>& v) {
         float t = clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = y >= v[2 * i + 1], c2 = y < v[2 * j + 1], c3 = ex * wy > ey * wx;
+        bool c1 = y >= v[2 * i + 1], c2 = y<v[2 * j + 1], c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -151,7 +172,8 @@ void Canvas::verticalGradient(const RGBA& top, const RGBA& bottom, float y0, flo
     for (int y = 0; y < _h; ++y) {
         float t = clamp01((y + 0.5f - y0) / std::max(1.0f, y1 - y0));
         RGBA c = mix(top, bottom, t);
-        for (int x = 0; x < _w; ++x) blend(x, y, c, 1.0f);
+        for (int x = 0; x < _w; ++x)
+            blend(x, y, c, 1.0f);
     }
 }
 
@@ -166,7 +188,8 @@ void Canvas::circleStroke(float cx, float cy, float r, float width, const RGBA& 
 }
 
 void Canvas::ellipse(float cx, float cy, float rx, float ry, const RGBA& c) {
-    fill([=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); }, {cx - rx, cy - ry, cx + rx, cy + ry}, c);
+    fill([=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); },
+         {cx - rx, cy - ry, cx + rx, cy + ry}, c);
 }
 
 void Canvas::roundRect(float x, float y, float w, float h, float r, const RGBA& c) {
@@ -175,10 +198,11 @@ void Canvas::roundRect(float x, float y, float w, float h, float r, const RGBA& 
 }
 
 void Canvas::roundRectStroke(float x, float y, float w, float h, float r, float width, const RGBA& c) {
-    fill([=](float px, float py) {
-             return std::fabs(sdRoundBox(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r)) - width / 2;
-         },
-         {x - width, y - width, x + w + width, y + h + width}, c);
+    fill(
+        [=](float px, float py) {
+            return std::fabs(sdRoundBox(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r)) - width / 2;
+        },
+        {x - width, y - width, x + w + width, y + h + width}, c);
 }
 
 void Canvas::line(float ax, float ay, float bx, float by, float width, const RGBA& c) {
@@ -243,12 +267,15 @@ Canvas Canvas::resized(int w, int h) const {
                 for (int j = y0; j < std::min(y1, _h); ++j) {
                     for (int i = x0; i < std::min(x1, _w); ++i, ++n) {
                         const float* p = &_px[(static_cast<size_t>(j) * _w + i) * 4];
-                        for (int k = 0; k < 4; ++k) acc[k] += p[k];
+                        for (int k = 0; k < 4; ++k)
+                            acc[k] += p[k];
                     }
                 }
-                for (float& v : acc) v /= std::max(n, 1);
+                for (float& v : acc)
+                    v /= std::max(n, 1);
             } else {
-                float fx = std::max(0.0f, (x + 0.5f) * sx - 0.5f), fy = std::max(0.0f, (y + 0.5f) * sy - 0.5f);
+                float fx = std::max(0.0f, (x + 0.5f) * sx - 0.5f),
+                      fy = std::max(0.0f, (y + 0.5f) * sy - 0.5f);
                 int ix = std::min(static_cast<int>(fx), _w - 1), iy = std::min(static_cast<int>(fy), _h - 1);
                 int jx = std::min(ix + 1, _w - 1), jy = std::min(iy + 1, _h - 1);
                 float tx = fx - ix, ty = fy - iy;
@@ -261,7 +288,8 @@ Canvas Canvas::resized(int w, int h) const {
                 }
             }
             float* o = &out._px[(static_cast<size_t>(y) * w + x) * 4];
-            for (int k = 0; k < 4; ++k) o[k] = acc[k];
+            for (int k = 0; k < 4; ++k)
+                o[k] = acc[k];
         }
     }
     return out;
@@ -274,7 +302,8 @@ Canvas Canvas::crop(int x, int y, int w, int h) const {
             int sx = x + i, sy = y + j;
             if (sx < 0 || sy < 0 || sx >= _w || sy >= _h) continue;
             for (int k = 0; k < 4; ++k)
-                out._px[(static_cast<size_t>(j) * w + i) * 4 + k] = _px[(static_cast<size_t>(sy) * _w + sx) * 4 + k];
+                out._px[(static_cast<size_t>(j) * w + i) * 4 + k] =
+                    _px[(static_cast<size_t>(sy) * _w + sx) * 4 + k];
         }
     }
     return out;
@@ -295,7 +324,8 @@ std::vector<unsigned char> Canvas::toRgba8() const {
 
 bool Canvas::savePng(const std::string& path) const {
     std::vector<unsigned char> px = toRgba8();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), _w, _h, 32, _w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), _w, _h, 32, _w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
@@ -305,7 +335,8 @@ bool Canvas::savePng(const std::string& path) const {
 bool Canvas::saveJpg(const std::string& path, int quality) const {
     std::vector<unsigned char> px(static_cast<size_t>(_w) * _h * 3);
     for (size_t i = 0, j = 0; i < _px.size(); i += 4, j += 3) {
-        for (int k = 0; k < 3; ++k) px[j + k] = static_cast<unsigned char>(std::lround(clamp01(_px[i + k]) * 255));
+        for (int k = 0; k < 3; ++k)
+            px[j + k] = static_cast<unsigned char>(std::lround(clamp01(_px[i + k]) * 255));
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), _w, _h, 24, _w * 3, SDL_PIXELFORMAT_RGB24);
     if (!s) return false;

@@ -40,7 +40,7 @@ using Sdf = std::function<float(float, float)>;
 using Paint = std::function<RGBA(float, float)>;
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int w, int h);
 
@@ -66,7 +66,8 @@ public:
     void circleStroke(float cx, float cy, float r, float width, const RGBA& c);
 
     /// Draws `src` with its top-left at (x, y), scaled, with an extra opacity.
-    void draw(const Canvas& src, float x, float y, float scale = 1.0f, float alpha = 1.0f, bool flipX = false);
+    void draw(const Canvas& src, float x, float y, float scale = 1.0f, float alpha = 1.0f,
+              bool flipX = false);
     /// The pixel colour (straight alpha).
     RGBA at(int x, int y) const;
     /// A smaller or larger copy (box filter down, bilinear up).
@@ -80,10 +81,10 @@ public:
     /// Flattened onto black; quality 0..100.
     bool saveJpg(const std::string& path, int quality) const;
 
-private:
+  private:
     int _w = 0;
     int _h = 0;
-    std::vector<float> _px;  // premultiplied RGBA
+    std::vector<float> _px; // premultiplied RGBA
 };
 
 } // namespace packgen

@@ -11,7 +11,9 @@ namespace packgen {
 // [SECTION] Pen
 // ---------------------------------------------------------------------------------------------
 
-void Pen::circle(float x, float y, float r, const RGBA& col) const { c.circle(X(x), Y(y), r * s, col); }
+void Pen::circle(float x, float y, float r, const RGBA& col) const {
+    c.circle(X(x), Y(y), r * s, col);
+}
 
 void Pen::ellipse(float x, float y, float rx, float ry, const RGBA& col) const {
     c.ellipse(X(x), Y(y), rx * s, ry * s, col);
@@ -20,11 +22,12 @@ void Pen::ellipse(float x, float y, float rx, float ry, const RGBA& col) const {
 void Pen::ellipseRot(float x, float y, float rx, float ry, float deg, const RGBA& col) const {
     float cx = X(x), cy = Y(y), a = (flip ? -deg : deg) * static_cast<float>(M_PI) / 180.0f;
     float ca = std::cos(a), sa = std::sin(a), erx = rx * s, ery = ry * s, m = std::max(erx, ery);
-    c.fill([=](float px, float py) {
-               float dx = px - cx, dy = py - cy;
-               return sdEllipse(dx * ca + dy * sa, -dx * sa + dy * ca, 0, 0, erx, ery);
-           },
-           {cx - m, cy - m, cx + m, cy + m}, col);
+    c.fill(
+        [=](float px, float py) {
+            float dx = px - cx, dy = py - cy;
+            return sdEllipse(dx * ca + dy * sa, -dx * sa + dy * ca, 0, 0, erx, ery);
+        },
+        {cx - m, cy - m, cx + m, cy + m}, col);
 }
 
 void Pen::line(float ax, float ay, float bx, float by, float w, const RGBA& col) const {
@@ -45,11 +48,12 @@ void Pen::star(float x, float y, float outer, float inner, const RGBA& col, floa
 
 void Pen::arc(float x, float y, float r, float w, bool lower, const RGBA& col) const {
     float cx = X(x), cy = Y(y), R = r * s, W = w * s;
-    c.fill([=](float px, float py) {
-               float ring = std::fabs(sdCircle(px, py, cx, cy, R)) - W / 2;
-               return std::max(ring, lower ? cy - py : py - cy);
-           },
-           {cx - R - W, cy - R - W, cx + R + W, cy + R + W}, col);
+    c.fill(
+        [=](float px, float py) {
+            float ring = std::fabs(sdCircle(px, py, cx, cy, R)) - W / 2;
+            return std::max(ring, lower ? cy - py : py - cy);
+        },
+        {cx - R - W, cy - R - W, cx + R + W, cy + R + W}, col);
 }
 
 namespace {
@@ -84,10 +88,12 @@ void drawBee(const Pen& p, int frame, const RGBA& accent) {
     p.line(16, -20 + bob, 18 - step, -3, 6, kInk);
     // Body with stripes clipped to it.
     float bx = p.X(8), by = p.Y(-46 + bob), rx = 38 * p.s, ry = 30 * p.s;
-    p.c.fill([=](float x, float y) { return sdEllipse(x, y, bx, by, rx, ry); }, {bx - rx, by - ry, bx + rx, by + ry}, body);
+    p.c.fill([=](float x, float y) { return sdEllipse(x, y, bx, by, rx, ry); },
+             {bx - rx, by - ry, bx + rx, by + ry}, body);
     for (float sx : {6.0f, 26.0f}) {
         float px = p.X(sx), w = 5 * p.s;
-        p.c.fill([=](float x, float y) { return std::max(sdEllipse(x, y, bx, by, rx, ry), std::fabs(x - px) - w); },
+        p.c.fill([=](float x,
+                     float y) { return std::max(sdEllipse(x, y, bx, by, rx, ry), std::fabs(x - px) - w); },
                  {bx - rx, by - ry, bx + rx, by + ry}, stripe);
     }
     p.polygon({44, -50 + bob, 54, -46 + bob, 44, -40 + bob}, stripe);
@@ -165,12 +171,16 @@ Canvas characterFrame(const std::string& species, float hue, int frame, int numb
     Canvas c(130, 160);
     Pen p{c, 70, 156, 1.0f};
     RGBA accent = hsl(hue, 0.72f, 0.52f);
-    if (species == "spider") drawSpider(p, frame, accent);
-    else drawBee(p, frame, accent);
+    if (species == "spider")
+        drawSpider(p, frame, accent);
+    else
+        drawBee(p, frame, accent);
     float bob = frame == 1 ? -4.0f : (frame == 3 ? -8.0f : 0.0f);
     if (number < 0) return c;
-    if (species == "spider") numberTag(c, text, 70 - 26, 156 - 40 + bob, number, shade(accent, -0.3f));
-    else numberTag(c, text, 70 - 24, 156 - 56 + bob, number, shade(accent, -0.3f));
+    if (species == "spider")
+        numberTag(c, text, 70 - 26, 156 - 40 + bob, number, shade(accent, -0.3f));
+    else
+        numberTag(c, text, 70 - 24, 156 - 56 + bob, number, shade(accent, -0.3f));
     return c;
 }
 
@@ -185,7 +195,9 @@ void face(Canvas& c, float cx, float cy, float scale, const RGBA& eye, bool blus
         c.ellipse(cx + side * 36 * scale, cy, 15 * scale, 21 * scale, eye);
         c.circle(cx + side * 36 * scale - 5 * scale, cy - 8 * scale, 6 * scale, kWhite);
         c.circle(cx + side * 36 * scale + 4 * scale, cy + 6 * scale, 2.5f * scale, withAlpha(kWhite, 0.8f));
-        if (blush) c.ellipse(cx + side * 62 * scale, cy + 34 * scale, 16 * scale, 10 * scale, withAlpha(kBlush, 0.55f));
+        if (blush)
+            c.ellipse(cx + side * 62 * scale, cy + 34 * scale, 16 * scale, 10 * scale,
+                      withAlpha(kBlush, 0.55f));
     }
     Pen p{c, cx, cy, scale};
     p.arc(0, 28, 16, 5, true, eye);
@@ -211,7 +223,8 @@ void beeBust(Canvas& c, const RGBA& body, const RGBA& accent, bool queen) {
     float bx = 180, by = 420, rx = 112, ry = 100;
     c.ellipse(bx, by, rx, ry, body);
     for (float sy : {400.0f, 460.0f}) {
-        c.fill([=](float x, float y) { return std::max(sdEllipse(x, y, bx, by, rx, ry), std::fabs(y - sy) - 14); },
+        c.fill([=](float x,
+                   float y) { return std::max(sdEllipse(x, y, bx, by, rx, ry), std::fabs(y - sy) - 14); },
                {bx - rx, by - ry, bx + rx, by + ry}, stripe);
     }
     mirrored(c, [&](float side) {
@@ -255,7 +268,8 @@ void bearBust(Canvas& c, const RGBA& body, const RGBA& accent) {
 }
 
 void fireflyBust(Canvas& c, const RGBA& body, const RGBA& accent) {
-    for (int i = 6; i >= 1; --i) c.circle(180, 470, 40.0f + i * 14, withAlpha(accent, 0.07f));
+    for (int i = 6; i >= 1; --i)
+        c.circle(180, 470, 40.0f + i * 14, withAlpha(accent, 0.07f));
     c.circle(180, 470, 64, accent);
     mirrored(c, [&](float side) {
         Pen p{c, 180, 0, 1.0f, side < 0};
@@ -272,7 +286,8 @@ void spiderBust(Canvas& c, const RGBA& body, const RGBA& accent) {
     RGBA leg = shade(body, -0.35f);
     mirrored(c, [&](float side) {
         for (int i = 0; i < 4; ++i) {
-            float y0 = 330 + i * 34, kx = 180 + side * (120 + i * 10), ky = 250 + i * 60, fx = 180 + side * 176;
+            float y0 = 330 + i * 34, kx = 180 + side * (120 + i * 10), ky = 250 + i * 60,
+                  fx = 180 + side * 176;
             c.line(180 + side * 60, y0, kx, ky, 14, leg);
             c.line(kx, ky, fx, ky + 90, 12, leg);
         }
@@ -309,15 +324,23 @@ void butterflyBust(Canvas& c, const RGBA& body, const RGBA& accent) {
 
 } // namespace
 
-Canvas portrait(const std::string& species, const RGBA& body, const RGBA& accent, const std::string& name, Text& text) {
+Canvas portrait(const std::string& species, const RGBA& body, const RGBA& accent, const std::string& name,
+                Text& text) {
     Canvas c(360, 520);
-    for (int i = 8; i >= 1; --i) c.circle(180, 250, 60.0f + i * 18, withAlpha(accent, 0.035f));
-    if (species == "queen") beeBust(c, body, accent, true);
-    else if (species == "bear") bearBust(c, body, accent);
-    else if (species == "firefly") fireflyBust(c, body, accent);
-    else if (species == "spider") spiderBust(c, body, accent);
-    else if (species == "butterfly") butterflyBust(c, body, accent);
-    else beeBust(c, body, accent, false);
+    for (int i = 8; i >= 1; --i)
+        c.circle(180, 250, 60.0f + i * 18, withAlpha(accent, 0.035f));
+    if (species == "queen")
+        beeBust(c, body, accent, true);
+    else if (species == "bear")
+        bearBust(c, body, accent);
+    else if (species == "firefly")
+        fireflyBust(c, body, accent);
+    else if (species == "spider")
+        spiderBust(c, body, accent);
+    else if (species == "butterfly")
+        butterflyBust(c, body, accent);
+    else
+        beeBust(c, body, accent, false);
     TextStyle st;
     st.size = 24;
     st.color = kWhite;
@@ -358,7 +381,8 @@ Canvas itemFrame(const std::string& shape, float hue, int frame) {
         p.star(0, 0, 32, 14, hex("#ffd54f"), rot);
         p.star(0, 0, 18, 8, hex("#fff59d"), rot);
     } else if (shape == "lantern") {
-        for (int i = 4; i >= 1; --i) p.circle(0, 2, 18.0f + i * 5, withAlpha(hsl(hue, 0.9f, 0.6f), 0.08f));
+        for (int i = 4; i >= 1; --i)
+            p.circle(0, 2, 18.0f + i * 5, withAlpha(hsl(hue, 0.9f, 0.6f), 0.08f));
         c.roundRect(42 - 18 * s, 44 - 24 * s, 36 * s, 48 * s, 12 * s, hsl(hue, 0.85f, 0.6f));
         c.roundRect(42 - 10 * s, 44 - 30 * s, 20 * s, 8 * s, 3 * s, dark);
         p.line(-12, -6, 12, -6, 2, withAlpha(kWhite, 0.5f));

@@ -15,7 +15,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
     std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+        lines.push_back(line);
     if (lines.empty()) lines.push_back("");
     return lines;
 }
@@ -47,7 +48,9 @@ TTF_Font* Text::font(int size, int outline) {
     return f;
 }
 
-bool Text::ok() { return font(24, 0) != nullptr; }
+bool Text::ok() {
+    return font(24, 0) != nullptr;
+}
 
 int Text::lineWidth(const std::string& line, int size) {
     TTF_Font* f = font(size, 0);
@@ -61,7 +64,8 @@ int Text::lineHeight(int size) {
     return f ? TTF_FontLineSkip(f) : size;
 }
 
-void Text::blit(Canvas& canvas, const std::string& line, float x, float y, int size, int outline, const RGBA& c) {
+void Text::blit(Canvas& canvas, const std::string& line, float x, float y, int size, int outline,
+                const RGBA& c) {
     TTF_Font* f = font(size, outline);
     if (!f || line.empty()) return;
     SDL_Surface* raw = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
@@ -89,7 +93,8 @@ float Text::draw(Canvas& canvas, const std::string& text, float x, float top, co
         float w = static_cast<float>(lineWidth(lines[i], st.size));
         float lx = st.align == Align::Left ? x : (st.align == Align::Center ? x - w / 2 : x - w);
         float ly = top + lh * static_cast<float>(i);
-        if (st.shadowColor.a > 0) blit(canvas, lines[i], lx + st.shadowX, ly + st.shadowY, st.size, 0, st.shadowColor);
+        if (st.shadowColor.a > 0)
+            blit(canvas, lines[i], lx + st.shadowX, ly + st.shadowY, st.size, 0, st.shadowColor);
         if (st.outline > 0) blit(canvas, lines[i], lx, ly, st.size, st.outline, st.outlineColor);
         blit(canvas, lines[i], lx, ly, st.size, 0, st.color);
     }

@@ -25,7 +25,7 @@ struct TextStyle {
 };
 
 class Text {
-public:
+  public:
     /// Opens nothing yet; fonts are opened per size on first use.
     explicit Text(std::string fontPath);
     ~Text();
@@ -43,9 +43,10 @@ public:
     /// False when the font file could not be opened (captions are then skipped).
     bool ok();
 
-private:
+  private:
     TTF_Font* font(int size, int outline);
-    void blit(Canvas& canvas, const std::string& line, float x, float y, int size, int outline, const RGBA& c);
+    void blit(Canvas& canvas, const std::string& line, float x, float y, int size, int outline,
+              const RGBA& c);
 
     std::string _path;
     std::map<std::pair<int, int>, TTF_Font*> _fonts;

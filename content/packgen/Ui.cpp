@@ -16,25 +16,31 @@ const RGBA kCream = hex("#fff8e7");
 const RGBA kHoney = hex("#ffc233");
 
 Paint vertical(const RGBA& top, const RGBA& bottom, float y0, float y1) {
-    return [=](float, float y) { return mix(top, bottom, std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f)); };
+    return [=](float, float y) {
+        return mix(top, bottom, std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f));
+    };
 }
 
 /// A glossy rounded panel filling (x, y, w, h).
-void panel(Canvas& c, float x, float y, float w, float h, float r, const RGBA& base, const RGBA& border, float bw) {
-    c.fill([=](float px, float py) { return sdRoundBox(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r); }, {x, y, x + w, y + h},
-           vertical(shade(base, 0.18f), shade(base, -0.12f), y, y + h));
+void panel(Canvas& c, float x, float y, float w, float h, float r, const RGBA& base, const RGBA& border,
+           float bw) {
+    c.fill([=](float px, float py) { return sdRoundBox(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r); },
+           {x, y, x + w, y + h}, vertical(shade(base, 0.18f), shade(base, -0.12f), y, y + h));
     float gh = h * 0.45f, gi = std::max(3.0f, bw + 2);
-    c.fill([=](float px, float py) {
-               return sdRoundBox(px, py, x + w / 2, y + gi + gh / 2, w / 2 - gi, gh / 2, std::max(1.0f, r - gi));
-           },
-           {x, y, x + w, y + gh + gi}, withAlpha(kWhite, 0.22f));
-    if (bw > 0) c.roundRectStroke(x + bw / 2, y + bw / 2, w - bw, h - bw, std::max(1.0f, r - bw / 2), bw, border);
+    c.fill(
+        [=](float px, float py) {
+            return sdRoundBox(px, py, x + w / 2, y + gi + gh / 2, w / 2 - gi, gh / 2, std::max(1.0f, r - gi));
+        },
+        {x, y, x + w, y + gh + gi}, withAlpha(kWhite, 0.22f));
+    if (bw > 0)
+        c.roundRectStroke(x + bw / 2, y + bw / 2, w - bw, h - bw, std::max(1.0f, r - bw / 2), bw, border);
 }
 
-Canvas button(int w, int h, const RGBA& base, const std::string& label, int size, const RGBA& labelColor, Text& text,
-              const RGBA& border = kDarkBrown) {
+Canvas button(int w, int h, const RGBA& base, const std::string& label, int size, const RGBA& labelColor,
+              Text& text, const RGBA& border = kDarkBrown) {
     Canvas c(w, h);
-    c.roundRect(2, 5, static_cast<float>(w) - 4, static_cast<float>(h) - 5, h / 2.0f - 2, withAlpha(hex("#000000"), 0.18f));
+    c.roundRect(2, 5, static_cast<float>(w) - 4, static_cast<float>(h) - 5, h / 2.0f - 2,
+                withAlpha(hex("#000000"), 0.18f));
     panel(c, 2, 1, static_cast<float>(w) - 4, static_cast<float>(h) - 6, h / 2.0f - 3, base, border, 3);
     TextStyle st;
     st.size = size;
@@ -46,7 +52,8 @@ Canvas button(int w, int h, const RGBA& base, const std::string& label, int size
     return c;
 }
 
-Canvas iconButton(const std::string& label, const RGBA& base, Text& text, const std::function<void(Canvas&)>& icon) {
+Canvas iconButton(const std::string& label, const RGBA& base, Text& text,
+                  const std::function<void(Canvas&)>& icon) {
     Canvas c(110, 110);
     c.roundRect(4, 8, 102, 100, 26, withAlpha(hex("#000000"), 0.2f));
     panel(c, 4, 2, 102, 100, 26, base, kWhite, 4);
@@ -64,14 +71,21 @@ Canvas paperPanel(int w, int h, const RGBA& paper, const RGBA& border, bool rule
     Canvas c(w, h);
     c.roundRect(0, 6, static_cast<float>(w), static_cast<float>(h) - 6, 36, withAlpha(hex("#000000"), 0.25f));
     c.roundRect(0, 0, static_cast<float>(w), static_cast<float>(h) - 6, 36, border);
-    c.fill([=](float x, float y) { return sdRoundBox(x, y, w / 2.0f, (h - 6) / 2.0f, w / 2.0f - 12, (h - 6) / 2.0f - 12, 26); },
-           {0, 0, static_cast<float>(w), static_cast<float>(h)}, vertical(shade(paper, 0.3f), paper, 0, static_cast<float>(h)));
-    c.roundRectStroke(22, 22, static_cast<float>(w) - 44, static_cast<float>(h) - 50, 18, 2, withAlpha(border, 0.5f));
+    c.fill(
+        [=](float x, float y) {
+            return sdRoundBox(x, y, w / 2.0f, (h - 6) / 2.0f, w / 2.0f - 12, (h - 6) / 2.0f - 12, 26);
+        },
+        {0, 0, static_cast<float>(w), static_cast<float>(h)},
+        vertical(shade(paper, 0.3f), paper, 0, static_cast<float>(h)));
+    c.roundRectStroke(22, 22, static_cast<float>(w) - 44, static_cast<float>(h) - 50, 18, 2,
+                      withAlpha(border, 0.5f));
     if (ruled) {
-        for (float y = 260; y < h - 140; y += 48) c.line(60, y, w - 60.0f, y, 1.5f, withAlpha(hex("#d7b98e"), 0.6f));
+        for (float y = 260; y < h - 140; y += 48)
+            c.line(60, y, w - 60.0f, y, 1.5f, withAlpha(hex("#d7b98e"), 0.6f));
     }
     // Honeycomb corners.
-    for (auto [cx, cy] : {std::pair{40.0f, 40.0f}, {w - 40.0f, 40.0f}, {40.0f, h - 46.0f}, {w - 40.0f, h - 46.0f}}) {
+    for (auto [cx, cy] :
+         {std::pair{40.0f, 40.0f}, {w - 40.0f, 40.0f}, {40.0f, h - 46.0f}, {w - 40.0f, h - 46.0f}}) {
         std::vector<float> hexPts;
         for (int i = 0; i < 6; ++i) {
             float a = static_cast<float>(M_PI) / 3 * i;
@@ -156,8 +170,10 @@ void addUiFrames(Sheet& sheet, Text& text) {
         text.drawCentered(c, "動画を見ると、花を\nすぐに呼びもどせます！", 260, 190, st);
         return c;
     }());
-    sheet.add("icon_twitter.png", button(300, 80, hex("#4fb3ea"), "つぶやく", 30, kWhite, text, hex("#1e6fa8")));
-    sheet.add("btn_movie.png", button(300, 80, hex("#66bb6a"), "動画を見る ▶", 30, kWhite, text, hex("#2e7d32")));
+    sheet.add("icon_twitter.png",
+              button(300, 80, hex("#4fb3ea"), "つぶやく", 30, kWhite, text, hex("#1e6fa8")));
+    sheet.add("btn_movie.png",
+              button(300, 80, hex("#66bb6a"), "動画を見る ▶", 30, kWhite, text, hex("#2e7d32")));
 
     // Status panel: the gauge frame and its fill (the game tints the fill).
     {
@@ -196,28 +212,29 @@ void addUiFrames(Sheet& sheet, Text& text) {
 
     // Home buttons (they hang from their top edge).
     sheet.add("zukan.png", iconButton("タイトル", hex("#f0a81c"), text, [](Canvas& c) {
-        c.polygon({55, 16, 84, 42, 26, 42}, kWhite);
-        c.roundRect(34, 40, 42, 26, 4, kWhite);
-        c.roundRect(49, 48, 12, 18, 3, hex("#f0a81c"));
-    }));
+                  c.polygon({55, 16, 84, 42, 26, 42}, kWhite);
+                  c.roundRect(34, 40, 42, 26, 4, kWhite);
+                  c.roundRect(49, 48, 12, 18, 3, hex("#f0a81c"));
+              }));
     sheet.add("tweet_icon.png", iconButton("つぶやく", hex("#4fb3ea"), text, [](Canvas& c) {
-        c.ellipse(55, 44, 22, 16, kWhite);
-        c.circle(72, 32, 10, kWhite);
-        c.polygon({80, 30, 92, 33, 80, 37}, hex("#ffca28"));
-        c.polygon({34, 40, 18, 28, 28, 50}, kWhite);
-        c.circle(74, 30, 2.5f, hex("#1e6fa8"));
-    }));
+                  c.ellipse(55, 44, 22, 16, kWhite);
+                  c.circle(72, 32, 10, kWhite);
+                  c.polygon({80, 30, 92, 33, 80, 37}, hex("#ffca28"));
+                  c.polygon({34, 40, 18, 28, 28, 50}, kWhite);
+                  c.circle(74, 30, 2.5f, hex("#1e6fa8"));
+              }));
     sheet.add("movie_icon.png", iconButton("動画", hex("#66bb6a"), text, [](Canvas& c) {
-        c.roundRect(28, 22, 54, 40, 8, kWhite);
-        c.polygon({48, 31, 48, 53, 66, 42}, hex("#66bb6a"));
-    }));
+                  c.roundRect(28, 22, 54, 40, 8, kWhite);
+                  c.polygon({48, 31, 48, 53, 66, 42}, hex("#66bb6a"));
+              }));
     sheet.add("star_icon.png", iconButton("花を呼ぶ", hex("#ef6f8e"), text, [](Canvas& c) {
-        c.polygon(starPoints(55, 42, 26, 11, 5), hex("#fff176"));
-        c.polygon(starPoints(55, 42, 14, 6, 5), kWhite);
-    }));
+                  c.polygon(starPoints(55, 42, 26, 11, 5), hex("#fff176"));
+                  c.polygon(starPoints(55, 42, 14, 6, 5), kWhite);
+              }));
     sheet.add("quibex_apps_icon.png", iconButton("アプリ", hex("#8e7cc3"), text, [](Canvas& c) {
-        for (int i = 0; i < 4; ++i) c.roundRect(32.0f + (i % 2) * 26, 20.0f + (i / 2) * 24, 20, 20, 5, kWhite);
-    }));
+                  for (int i = 0; i < 4; ++i)
+                      c.roundRect(32.0f + (i % 2) * 26, 20.0f + (i / 2) * 24, 20, 20, 5, kWhite);
+              }));
 
     // Title menu.
     sheet.add("btn_start.png", button(380, 120, kHoney, "スタート", 52, kDarkBrown, text));
@@ -235,20 +252,20 @@ void addUiFrames(Sheet& sheet, Text& text) {
         return c;
     };
     sheet.add("btn_map.png", card("ストーリーマップ", hex("#4fa3d9"), [](Canvas& c) {
-        c.polygon({85, 30, 120, 22, 150, 30, 185, 22, 185, 92, 150, 100, 120, 92, 85, 100}, kCream);
-        c.line(120, 24, 120, 92, 2, hex("#b0bec5"));
-        c.line(150, 30, 150, 98, 2, hex("#b0bec5"));
-        c.line(96, 80, 112, 58, 4, hex("#e85d4a"));
-        c.line(112, 58, 140, 66, 4, hex("#e85d4a"));
-        c.line(140, 66, 170, 40, 4, hex("#e85d4a"));
-        c.circle(170, 40, 7, hex("#e85d4a"));
-    }));
+                  c.polygon({85, 30, 120, 22, 150, 30, 185, 22, 185, 92, 150, 100, 120, 92, 85, 100}, kCream);
+                  c.line(120, 24, 120, 92, 2, hex("#b0bec5"));
+                  c.line(150, 30, 150, 98, 2, hex("#b0bec5"));
+                  c.line(96, 80, 112, 58, 4, hex("#e85d4a"));
+                  c.line(112, 58, 140, 66, 4, hex("#e85d4a"));
+                  c.line(140, 66, 170, 40, 4, hex("#e85d4a"));
+                  c.circle(170, 40, 7, hex("#e85d4a"));
+              }));
     sheet.add("btn_illust.png", card("イラスト図鑑", hex("#ef6f8e"), [](Canvas& c) {
-        c.roundRect(92, 24, 86, 76, 6, kCream);
-        c.roundRect(100, 32, 70, 60, 4, hex("#a5d6f7"));
-        c.polygon({100, 92, 125, 58, 145, 80, 155, 68, 170, 92}, hex("#8bcf5a"));
-        c.circle(155, 46, 8, hex("#ffd23f"));
-    }));
+                  c.roundRect(92, 24, 86, 76, 6, kCream);
+                  c.roundRect(100, 32, 70, 60, 4, hex("#a5d6f7"));
+                  c.polygon({100, 92, 125, 58, 145, 80, 155, 68, 170, 92}, hex("#8bcf5a"));
+                  c.circle(155, 46, 8, hex("#ffd23f"));
+              }));
     {
         Canvas c(460, 170);
         c.roundRect(0, 8, 460, 162, 30, withAlpha(hex("#000000"), 0.22f));

@@ -27,7 +27,8 @@ std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> f;
     std::string cur;
     std::istringstream in(line);
-    while (std::getline(in, cur, '\t')) f.push_back(cur);
+    while (std::getline(in, cur, '\t'))
+        f.push_back(cur);
     return f;
 }
 
@@ -39,7 +40,8 @@ struct Generator {
     Sheet items;
     int failures = 0;
 
-    Generator(fs::path o, fs::path w, const std::string& font) : out(std::move(o)), wav(std::move(w)), text(font) {}
+    Generator(fs::path o, fs::path w, const std::string& font)
+        : out(std::move(o)), wav(std::move(w)), text(font) {}
 
     void check(bool ok, const fs::path& p) {
         if (!ok) {
@@ -79,7 +81,8 @@ struct Generator {
             if (k == 3) pose = frame;
             characters.add(f[5 + k] + ".png", std::move(frame));
         }
-        for (int k = 0; k < 2; ++k) items.add(f[9 + k] + ".png", itemFrame(f[4], hue, k));
+        for (int k = 0; k < 2; ++k)
+            items.add(f[9 + k] + ".png", itemFrame(f[4], hue, k));
         png(sharingPicture(pose, hue, f[11], f[12], text), fs::path("images/sns") / (f[8] + ".png"));
     }
 
@@ -89,9 +92,12 @@ struct Generator {
         bool asPng = f[7] == "1";
         for (int h : {1136, 960}) {
             Canvas c = packgen::background(f[2], col, 640, h, f[8], f.size() > 9 ? f[9] : "", text);
-            fs::path rel = fs::path("images/background") / (f[1] + "_" + std::to_string(h) + (asPng ? ".png" : ".jpg"));
-            if (asPng) png(c, rel);
-            else jpg(c, rel);
+            fs::path rel =
+                fs::path("images/background") / (f[1] + "_" + std::to_string(h) + (asPng ? ".png" : ".jpg"));
+            if (asPng)
+                png(c, rel);
+            else
+                jpg(c, rel);
         }
     }
 
@@ -110,14 +116,17 @@ struct Generator {
         int n = std::stoi(f[1]);
         Canvas card = picture(f[2], std::stof(f[3]), f[4], n, text);
         png(card, fs::path("images/effect") / ("effect_illust_" + std::to_string(n) + ".png"));
-        jpg(thumbnail(card, n, text), fs::path("images/pict") / ("zukan_small_" + std::to_string(n) + ".jpg"));
+        jpg(thumbnail(card, n, text),
+            fs::path("images/pict") / ("zukan_small_" + std::to_string(n) + ".jpg"));
     }
 
     // bgm name mood root tempo seed
     void bgm(const std::vector<std::string>& f) {
         fs::create_directories(wav / "bgm");
         fs::path p = wav / "bgm" / (f[1] + ".wav");
-        check(writeMusic(p.string(), f[2], std::stoi(f[3]), std::stoi(f[4]), static_cast<unsigned>(std::stoul(f[5]))), p);
+        check(writeMusic(p.string(), f[2], std::stoi(f[3]), std::stoi(f[4]),
+                         static_cast<unsigned>(std::stoul(f[5]))),
+              p);
     }
 
     // se name style
@@ -130,7 +139,8 @@ struct Generator {
     void finish() {
         fs::create_directories(out / "images/characters");
         fs::create_directories(out / "images/items");
-        check(characters.write((out / "images/characters").string(), "tex_chara"), out / "images/characters/tex_chara.plist");
+        check(characters.write((out / "images/characters").string(), "tex_chara"),
+              out / "images/characters/tex_chara.plist");
         check(items.write((out / "images/items").string(), "tex_item"), out / "images/items/tex_item.plist");
     }
 };
@@ -172,7 +182,8 @@ int run(const char* manifest, const char* outDir, const char* font, const char* 
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> f = split(line);
         static const std::vector<std::pair<std::string, size_t>> kArity = {
-            {"ui", 1}, {"chapter", 13}, {"background", 9}, {"portrait", 6}, {"effect", 5}, {"picture", 5}, {"bgm", 6}, {"se", 3}};
+            {"ui", 1},     {"chapter", 13}, {"background", 9}, {"portrait", 6},
+            {"effect", 5}, {"picture", 5},  {"bgm", 6},        {"se", 3}};
         size_t need = 0;
         for (const auto& [k, n] : kArity) {
             if (k == f[0]) need = n;
@@ -181,14 +192,22 @@ int run(const char* manifest, const char* outDir, const char* font, const char* 
             std::fprintf(stderr, "packgen: %s:%d: bad line \"%s\"\n", manifest, lineNo, line.c_str());
             return 1;
         }
-        if (f[0] == "ui") gen.ui();
-        else if (f[0] == "chapter") gen.chapter(f);
-        else if (f[0] == "background") gen.background(f);
-        else if (f[0] == "portrait") gen.portraitLine(f);
-        else if (f[0] == "effect") gen.effect(f);
-        else if (f[0] == "picture") gen.pictureLine(f);
-        else if (f[0] == "bgm") gen.bgm(f);
-        else if (f[0] == "se") gen.se(f);
+        if (f[0] == "ui")
+            gen.ui();
+        else if (f[0] == "chapter")
+            gen.chapter(f);
+        else if (f[0] == "background")
+            gen.background(f);
+        else if (f[0] == "portrait")
+            gen.portraitLine(f);
+        else if (f[0] == "effect")
+            gen.effect(f);
+        else if (f[0] == "picture")
+            gen.pictureLine(f);
+        else if (f[0] == "bgm")
+            gen.bgm(f);
+        else if (f[0] == "se")
+            gen.se(f);
     }
     gen.finish();
     return gen.failures == 0 ? 0 : 1;

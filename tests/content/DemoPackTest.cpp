@@ -21,15 +21,20 @@ using htcontent::ChapterFlow;
 namespace {
 
 class DemoPack : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        _stage = ht::PlistReader::readMapFromPath((demoPack() / "lists/db_stage_parameter.plist").string())["scene"].asValueMap();
-        _message = ht::PlistReader::readMapFromPath((demoPack() / "lists/db_message_parameter.plist").string())["message"].asValueMap();
+        _stage = ht::PlistReader::readMapFromPath(
+                     (demoPack() / "lists/db_stage_parameter.plist").string())["scene"]
+                     .asValueMap();
+        _message = ht::PlistReader::readMapFromPath(
+                       (demoPack() / "lists/db_message_parameter.plist").string())["message"]
+                       .asValueMap();
     }
     static std::vector<ValueMap> allRows() {
         std::vector<ValueMap> rows;
         for (const auto& [key, script] : _message) {
-            for (const auto& r : script.asValueVector()) rows.push_back(r.asValueMap());
+            for (const auto& r : script.asValueVector())
+                rows.push_back(r.asValueMap());
         }
         return rows;
     }
@@ -43,7 +48,8 @@ ValueMap DemoPack::_message;
 TEST_F(DemoPack, PassesTheCheck) {
     std::vector<htcontent::Problem> problems = htcontent::PackChecker(demoPack().string()).run();
     std::string text;
-    for (const auto& p : problems) text += p.str() + "\n";
+    for (const auto& p : problems)
+        text += p.str() + "\n";
     EXPECT_TRUE(problems.empty()) << text;
 }
 
@@ -69,7 +75,8 @@ TEST_F(DemoPack, ChoicesSitWhereTheStageSelectionExpectsThem) {
 TEST_F(DemoPack, EveryRouteIsReachableAndAllFourEndingsToo) {
     ChapterFlow flow = ChapterFlow::fromTables(_stage, _message);
     std::set<int> reached = flow.reachableFrom(0);
-    for (int c = 0; c < 30; ++c) EXPECT_TRUE(reached.count(c)) << c;
+    for (int c = 0; c < 30; ++c)
+        EXPECT_TRUE(reached.count(c)) << c;
     EXPECT_FALSE(reached.count(30)) << "the extra chapter opens from the title only";
     std::set<std::string> endings;
     for (const auto& node : flow.chapters()) {
@@ -86,15 +93,18 @@ TEST_F(DemoPack, EveryRowKindAppears) {
         const ValueVector& v = script.asValueVector();
         for (size_t i = 0; i < v.size(); ++i) {
             const ValueMap& r = v[i].asValueMap();
-            std::string text = r.at("text").asString(), next = r.at("next").asString(), cmd = ChapterFlow::commandOf(text);
+            std::string text = r.at("text").asString(), next = r.at("next").asString(),
+                        cmd = ChapterFlow::commandOf(text);
             if (r.at("disp").asInt() == 1) seen.insert("disp 1");
             if (r.at("disp").asInt() == 2) seen.insert("disp 2");
             if (!r.at("next2").asString().empty()) seen.insert("page break");
             if (r.at("exp").asInt() > 0) seen.insert("threshold");
             if (!cmd.empty()) {
                 seen.insert(cmd);
-                if (text.rfind("effect_illust", 0) == 0) illustrated.insert(std::atoi(text.c_str() + 14));
-                else if (cmd == "effect_") seen.insert("plain illustration");
+                if (text.rfind("effect_illust", 0) == 0)
+                    illustrated.insert(std::atoi(text.c_str() + 14));
+                else if (cmd == "effect_")
+                    seen.insert("plain illustration");
                 // The scenario player plays a sound right after a page together with that page.
                 bool afterPage = i > 0 && v[i - 1].asValueMap().at("disp").asInt() != 1 &&
                                  ChapterFlow::commandOf(v[i - 1].asValueMap().at("text").asString()).empty();
@@ -106,17 +116,21 @@ TEST_F(DemoPack, EveryRowKindAppears) {
                 continue;
             }
             seen.insert(next == "次へ" ? "次へ" : "other next");
-            if (r.at("dispmode").asInt() == 1) seen.insert("black");
-            else if (r.at("textbox").asInt() == 1) seen.insert(r.at("disp2").asString().empty() ? "text box" : "portrait");
-            else seen.insert("popup");
+            if (r.at("dispmode").asInt() == 1)
+                seen.insert("black");
+            else if (r.at("textbox").asInt() == 1)
+                seen.insert(r.at("disp2").asString().empty() ? "text box" : "portrait");
+            else
+                seen.insert("popup");
         }
     }
-    for (const char* kind : {"disp 1", "disp 2", "page break", "threshold", "effect_se", "sound after a page", "sound before a page",
-                             "effect_", "plain illustration", "bg_ch", "book_", "選択肢", "選択", "次へ", "other next", "black",
-                             "portrait", "popup"}) {
+    for (const char* kind : {"disp 1", "disp 2", "page break", "threshold", "effect_se", "sound after a page",
+                             "sound before a page", "effect_", "plain illustration", "bg_ch", "book_",
+                             "選択肢", "選択", "次へ", "other next", "black", "portrait", "popup"}) {
         EXPECT_TRUE(seen.count(kind)) << kind;
     }
-    for (int k = 1; k <= 16; ++k) EXPECT_TRUE(illustrated.count(k)) << "picture " << k;
+    for (int k = 1; k <= 16; ++k)
+        EXPECT_TRUE(illustrated.count(k)) << "picture " << k;
 }
 
 TEST_F(DemoPack, OneChapterHasNoMusicAndEveryChapterHasSpecialMusic) {
@@ -129,7 +143,9 @@ TEST_F(DemoPack, OneChapterHasNoMusicAndEveryChapterHasSpecialMusic) {
 }
 
 TEST_F(DemoPack, SettingsHoldPlaceholdersOfTheRightForms) {
-    ValueMap settings = ht::PlistReader::readMapFromPath((demoPack() / "lists/settings.plist").string())["settings"].asValueMap();
+    ValueMap settings =
+        ht::PlistReader::readMapFromPath((demoPack() / "lists/settings.plist").string())["settings"]
+            .asValueMap();
     ASSERT_EQ(settings.size(), htcontent::GameFacts::settingKeys().size());
     for (const auto& key : htcontent::GameFacts::settingKeys()) {
         ASSERT_TRUE(settings.count(key.name)) << key.name;
@@ -138,7 +154,9 @@ TEST_F(DemoPack, SettingsHoldPlaceholdersOfTheRightForms) {
 }
 
 TEST_F(DemoPack, LinksUseTheReservedExampleDomain) {
-    ValueMap game = ht::PlistReader::readMapFromPath((demoPack() / "lists/db_game_parameter.plist").string())["game"].asValueMap();
+    ValueMap game =
+        ht::PlistReader::readMapFromPath((demoPack() / "lists/db_game_parameter.plist").string())["game"]
+            .asValueMap();
     for (const std::string& key : htcontent::GameFacts::gameUrlKeys()) {
         EXPECT_EQ(game.at(key).asString().rfind("https://www.example.com/", 0), 0u) << key;
     }

@@ -1,7 +1,7 @@
 // Forms of the settings, UTF-8 decoding, problem lines and the graph writer.
 
-#include "FlowGraphOutput.h"
 #include "GameFacts.h"
+#include "FlowGraphOutput.h"
 #include "GlyphCoverage.h"
 #include "Problem.h"
 
@@ -38,20 +38,24 @@ TEST(GameFacts, SettingForms) {
         {SettingForm::Hex24, "0123456789abcdef01234567", true},
         {SettingForm::Hex24, "", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameFacts::matches(c.form, c.value), c.ok) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(GameFacts::matches(c.form, c.value), c.ok) << c.value;
 }
 
 TEST(GameFacts, EveryUiFrameIsNamedOnce) {
     std::set<std::string> names;
-    for (const auto& f : GameFacts::uiFrames()) EXPECT_TRUE(names.insert(f.name).second) << f.name;
+    for (const auto& f : GameFacts::uiFrames())
+        EXPECT_TRUE(names.insert(f.name).second) << f.name;
     EXPECT_TRUE(names.count("honey_x0.png") && names.count("honey_x1.png"));
 }
 
 TEST(GameFacts, MapRowsHoldChaptersZeroToThirtyOnce) {
     std::vector<int> all;
-    for (const auto& r : GameFacts::mapRows()) all.insert(all.end(), r.begin(), r.end());
+    for (const auto& r : GameFacts::mapRows())
+        all.insert(all.end(), r.begin(), r.end());
     ASSERT_EQ(all.size(), 31u);
-    for (int i = 0; i <= 30; ++i) EXPECT_EQ(all[static_cast<size_t>(i)], i);
+    for (int i = 0; i <= 30; ++i)
+        EXPECT_EQ(all[static_cast<size_t>(i)], i);
 }
 
 TEST(GlyphCoverage, DecodesUtf8AndRejectsMalformedText) {
@@ -63,10 +67,10 @@ TEST(GlyphCoverage, DecodesUtf8AndRejectsMalformedText) {
     const Case cases[] = {
         {"abc", true, 3},
         {"あいう", true, 3},
-        {"\xF0\x9F\x90\x9D", true, 1},  // one four-byte character
-        {"a\xE3\x81", false, 1},         // cut inside a character
-        {"\xC0\xAF", false, 0},          // overlong form
-        {"\xED\xA0\x80", false, 0},      // a surrogate
+        {"\xF0\x9F\x90\x9D", true, 1}, // one four-byte character
+        {"a\xE3\x81", false, 1},       // cut inside a character
+        {"\xC0\xAF", false, 0},        // overlong form
+        {"\xED\xA0\x80", false, 0},    // a surrogate
         {"\xFF", false, 0},
         {"", true, 0},
     };

@@ -27,7 +27,8 @@ const std::string kSettings = "lists/settings.plist";
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
+    for (const std::string& l : lines)
+        s += "  " + l + "\n";
     return s;
 }
 
@@ -38,20 +39,26 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
-ValueMap& scene(ValueMap& root, int chapter) { return root["scene"].asValueMap()["scene_" + std::to_string(chapter)].asValueMap(); }
+ValueMap& scene(ValueMap& root, int chapter) {
+    return root["scene"].asValueMap()["scene_" + std::to_string(chapter)].asValueMap();
+}
 
 struct Defect {
     std::string name;
     std::function<void(PackCopy&)> apply;
-    std::string expected;  // a line must contain this; "" means the pack must stay clean
+    std::string expected; // a line must contain this; "" means the pack must stay clean
 };
 
 std::vector<Defect> defects() {
     auto onRow = [](int chapter, int row, std::function<void(ValueMap&)> f) {
-        return [=](PackCopy& p) { p.edit(kMessage, [&](ValueMap& root) { f(PackCopy::row(root, chapter, row)); }); };
+        return [=](PackCopy& p) {
+            p.edit(kMessage, [&](ValueMap& root) { f(PackCopy::row(root, chapter, row)); });
+        };
     };
     auto onScript = [](int chapter, std::function<void(ValueVector&)> f) {
-        return [=](PackCopy& p) { p.edit(kMessage, [&](ValueMap& root) { f(PackCopy::script(root, chapter)); }); };
+        return [=](PackCopy& p) {
+            p.edit(kMessage, [&](ValueMap& root) { f(PackCopy::script(root, chapter)); });
+        };
     };
     auto onScene = [](int chapter, std::function<void(ValueMap&)> f) {
         return [=](PackCopy& p) { p.edit(kStage, [&](ValueMap& root) { f(scene(root, chapter)); }); };
@@ -63,15 +70,19 @@ std::vector<Defect> defects() {
         // Keys read per row kind.
         {"TextBoxRowWithoutPortraitKey", onRow(1, 1, [](ValueMap& r) { r.erase("disp2"); }),
          "lists/db_message_parameter.plist: stage_1 row 1: \"disp2\": missing"},
-        {"PlayableRowWithoutColor", onRow(1, 0, [](ValueMap& r) { r.erase("color"); }), "stage_1 row 0: \"color\": missing"},
+        {"PlayableRowWithoutColor", onRow(1, 0, [](ValueMap& r) { r.erase("color"); }),
+         "stage_1 row 0: \"color\": missing"},
         {"SkippedRowNeedsNoColor", onRow(1, 4, [](ValueMap& r) { r.erase("color"); }), ""},
-        {"SkippedRowStillNeedsBookKeys", onRow(1, 4, [](ValueMap& r) { r.erase("next2"); }), "stage_1 row 4: \"next2\": missing"},
+        {"SkippedRowStillNeedsBookKeys", onRow(1, 4, [](ValueMap& r) { r.erase("next2"); }),
+         "stage_1 row 4: \"next2\": missing"},
         {"PopupRowNeedsNoPortrait", onRow(1, 0, [](ValueMap& r) { r.erase("disp2"); }), ""},
-        {"RowWithoutExp", onRow(2, 3, [](ValueMap& r) { r.erase("exp"); }), "stage_2 row 3: \"exp\": missing"},
+        {"RowWithoutExp", onRow(2, 3, [](ValueMap& r) { r.erase("exp"); }),
+         "stage_2 row 3: \"exp\": missing"},
         {"NumberAsTextIsRead", onRow(2, 3, [](ValueMap& r) { r["exp"] = Value("30"); }), ""},
         {"WordInIntegerKey", onScene(2, [](ValueMap& s) { s["exp"] = Value("ten"); }),
          "lists/db_stage_parameter.plist: scene_2: \"exp\": \"ten\" is not a number"},
-        {"EndMarkInRow", onRow(2, 2, [](ValueMap& r) { r["disp"] = Value(-1); }), "stage_2 row 2: \"disp\": -1 marks the end"},
+        {"EndMarkInRow", onRow(2, 2, [](ValueMap& r) { r["disp"] = Value(-1); }),
+         "stage_2 row 2: \"disp\": -1 marks the end"},
         {"ThresholdAboveGauge", onRow(2, 7, [](ValueMap& r) { r["exp"] = Value(999); }),
          "stage_2 row 7: \"exp\": 999 is above the chapter's maxexp 60"},
         // Commands.
@@ -79,17 +90,22 @@ std::vector<Defect> defects() {
          "stage_6 row 6: \"text\": a background change needs a second comma-separated field"},
         {"BackgroundChangeWithEmptyName", onRow(6, 6, [](ValueMap& r) { r["text"] = Value("bg_ch,"); }),
          "stage_6 row 6: \"text\": a background change needs a second"},
-        {"BackgroundChangeToMissingPicture", onRow(6, 6, [](ValueMap& r) { r["text"] = Value("bg_ch,nowhere"); }),
+        {"BackgroundChangeToMissingPicture",
+         onRow(6, 6, [](ValueMap& r) { r["text"] = Value("bg_ch,nowhere"); }),
          "stage_6 row 6: \"text\": file images/background/nowhere_1136.jpg is missing"},
         {"PictureNumberOutOfBook", onRow(1, 8, [](ValueMap& r) { r["text"] = Value("effect_illust_25"); }),
          "stage_1 row 8: \"text\": picture 25 at byte 14"},
-        {"IllustrationTooShortForNumber", onRow(1, 8, [](ValueMap& r) { r["text"] = Value("effect_illust"); }),
+        {"IllustrationTooShortForNumber",
+         onRow(1, 8, [](ValueMap& r) { r["text"] = Value("effect_illust"); }),
          "stage_1 row 8: \"text\": too short: the picture number starts at byte 14"},
-        {"SilentUnlockWithoutNumber", onRow(10, 1, [](ValueMap& r) { r["text"] = Value("book_effect_illust_x"); }),
+        {"SilentUnlockWithoutNumber",
+         onRow(10, 1, [](ValueMap& r) { r["text"] = Value("book_effect_illust_x"); }),
          "stage_10 row 1: \"text\": no picture number at byte 19"},
-        {"PictureNeverUnlocked", onRow(1, 8, [](ValueMap& r) { r["text"] = Value("effect_tree"); }), "picture 1 is never unlocked"},
+        {"PictureNeverUnlocked", onRow(1, 8, [](ValueMap& r) { r["text"] = Value("effect_tree"); }),
+         "picture 1 is never unlocked"},
         {"MissingSoundEffect", [](PackCopy& p) { p.remove("sounds/se/effect_se_bell.mp3"); },
-         "stage_1 row 6: \"text\": file sounds/se/effect_se_bell.mp3 is missing (the sound effect); also named in 2 more places"},
+         "stage_1 row 6: \"text\": file sounds/se/effect_se_bell.mp3 is missing (the sound effect); also "
+         "named in 2 more places"},
         {"MissingPortrait", [](PackCopy& p) { p.remove("images/effect/face_kuma.png"); },
          "stage_2 row 1: \"disp2\": file images/effect/face_kuma.png is missing (the speaker portrait)"},
         {"BackgroundOutsidePack", onRow(1, 0, [](ValueMap& r) { r["bg"] = Value("../../outside"); }),
@@ -100,7 +116,8 @@ std::vector<Defect> defects() {
          "stage_1 row 9: \"nextstage\": 99 names no chapter (chapters are 0 … 30)"},
         {"UnknownEnding", onRow(13, 5, [](ValueMap& r) { r["nextstage"] = Value("end5"); }),
          "stage_13 row 5: \"nextstage\": \"end5\" is neither a chapter number nor end1 … end4"},
-        {"LastRowWithoutNextStage", onRow(1, 9, [](ValueMap& r) { r.erase("nextstage"); }), "stage_1 row 9: \"nextstage\": missing"},
+        {"LastRowWithoutNextStage", onRow(1, 9, [](ValueMap& r) { r.erase("nextstage"); }),
+         "stage_1 row 9: \"nextstage\": missing"},
         {"ChoiceAsLastRow", onScript(3, [](ValueVector& rows) { rows.pop_back(); }),
          "stage_3 row 5: \"next\": a choice row is the script's last row"},
         {"ChoiceToEnding", onRow(3, 6, [](ValueMap& r) { r["nextstage"] = Value("end1"); }),
@@ -126,67 +143,92 @@ std::vector<Defect> defects() {
         // Records.
         {"GapInChapters", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_5"); }),
          "lists/db_stage_parameter.plist: scene: \"scene_5\": missing: the table has 30 records"},
-        {"TooFewChaptersForMap",
-         onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_30"); }),
+        {"TooFewChaptersForMap", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_30"); }),
          "30 chapters, but the story map and the stage selection show chapters 0 … 30"},
         {"StrayRecordName", onTable(kStage, "scene", [](ValueMap& t) { t["scene_x"] = t["scene_1"]; }),
          "scene: \"scene_x\": is not a record the game reads"},
-        {"StageWithoutMusicKey", onScene(4, [](ValueMap& s) { s.erase("bgm"); }), "scene_4: \"bgm\": missing"},
+        {"StageWithoutMusicKey", onScene(4, [](ValueMap& s) { s.erase("bgm"); }),
+         "scene_4: \"bgm\": missing"},
         {"StageWithoutMusicIsFine", onScene(4, [](ValueMap& s) { s["bgm"] = Value(""); }), ""},
         {"SpecialMusicNeededByBlackPages", onScene(0, [](ValueMap& s) { s["ex_bgm"] = Value(""); }),
          "scene_0: \"ex_bgm\": empty, but the chapter has black pages"},
-        {"EmptyGauge", onScene(4, [](ValueMap& s) { s["maxexp"] = Value(0); }), "scene_4: \"maxexp\": is 0; the gauge needs at least 1"},
+        {"EmptyGauge", onScene(4, [](ValueMap& s) { s["maxexp"] = Value(0); }),
+         "scene_4: \"maxexp\": is 0; the gauge needs at least 1"},
         {"MissingScript", onTable(kMessage, "message", [](ValueMap& t) { t.erase("stage_9"); }),
          "message: \"stage_9\": missing: chapter 9 has no script"},
-        {"CharacterFrameMissing", onTable(kChara, "chara", [](ValueMap& t) { t["chara_5"].asValueMap()["anim1"] = Value("nope"); }),
+        {"CharacterFrameMissing",
+         onTable(kChara, "chara", [](ValueMap& t) { t["chara_5"].asValueMap()["anim1"] = Value("nope"); }),
          "lists/db_chara_parameter.plist: chara_5: \"anim1\": frame nope.png is in none of the three sheets"},
         {"SharingPictureMissing", [](PackCopy& p) { p.remove("images/sns/c07_pose.png"); },
          "chara_7: \"anim4\": file images/sns/c07_pose.png is missing (the chapter's sharing picture)"},
         {"ItemsOfFirstChaptersMissing", onTable(kItem, "items", [](ValueMap& t) { t.erase("chara_1"); }),
          "lists/db_item_parameter.plist: items: \"chara_1\": missing: the items of chapter 1 (and 0)"},
-        {"ItemsOfChapterZeroAreNotRead", onTable(kItem, "items", [](ValueMap& t) { t.erase("chara_0"); }), ""},
+        {"ItemsOfChapterZeroAreNotRead", onTable(kItem, "items", [](ValueMap& t) { t.erase("chara_0"); }),
+         ""},
         // Game table and settings.
         {"GameTextMissing", onTable(kGame, "game", [](ValueMap& t) { t.erase("txt_retry"); }),
          "lists/db_game_parameter.plist: game: \"txt_retry\": missing"},
-        {"TenthReminderMissing", onTable(kGame, "game", [](ValueMap& t) { t.erase("push_time10"); }), "game: \"push_time10\": missing"},
-        {"NoItemSlots", onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(0); }), "game: \"max_item\": is 0"},
-        {"LinkWithoutScheme", onTable(kGame, "game", [](ValueMap& t) { t["apps_url_and"] = Value("www.example.com"); }),
+        {"TenthReminderMissing", onTable(kGame, "game", [](ValueMap& t) { t.erase("push_time10"); }),
+         "game: \"push_time10\": missing"},
+        {"NoItemSlots", onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(0); }),
+         "game: \"max_item\": is 0"},
+        {"LinkWithoutScheme",
+         onTable(kGame, "game", [](ValueMap& t) { t["apps_url_and"] = Value("www.example.com"); }),
          "game: \"apps_url_and\": is not a link"},
-        {"SettingOfWrongForm", onTable(kSettings, "settings", [](ValueMap& t) { t["nend_banner_spot_id"] = Value("12ab"); }),
-         "lists/settings.plist: settings: \"nend_banner_spot_id\": must be 6 decimal digits (it has 4 characters)"},
-        {"FrameIdWithoutUnderscore", onTable(kSettings, "settings", [](ValueMap& t) { t["zucks_frame_id"] = Value("00000000001"); }),
+        {"SettingOfWrongForm",
+         onTable(kSettings, "settings", [](ValueMap& t) { t["nend_banner_spot_id"] = Value("12ab"); }),
+         "lists/settings.plist: settings: \"nend_banner_spot_id\": must be 6 decimal digits (it has 4 "
+         "characters)"},
+        {"FrameIdWithoutUnderscore",
+         onTable(kSettings, "settings", [](ValueMap& t) { t["zucks_frame_id"] = Value("00000000001"); }),
          "\"zucks_frame_id\": must be an underscore and 10 lowercase hexadecimal characters"},
         {"UppercaseApiKey",
-         onTable(kSettings, "settings", [](ValueMap& t) { t["nend_inter1_api_key"] = Value("000000000000000000000000000000000000000A"); }),
+         onTable(kSettings, "settings",
+                 [](ValueMap& t) {
+                     t["nend_inter1_api_key"] = Value("000000000000000000000000000000000000000A");
+                 }),
          "\"nend_inter1_api_key\": must be 40 lowercase hexadecimal characters"},
-        {"SettingAsInteger", onTable(kSettings, "settings", [](ValueMap& t) { t["imobile_media_id"] = Value(123456); }), ""},
-        {"MisspelledSetting", onTable(kSettings, "settings", [](ValueMap& t) { t["movie_appid"] = Value("x"); }),
+        {"SettingAsInteger",
+         onTable(kSettings, "settings", [](ValueMap& t) { t["imobile_media_id"] = Value(123456); }), ""},
+        {"MisspelledSetting",
+         onTable(kSettings, "settings", [](ValueMap& t) { t["movie_appid"] = Value("x"); }),
          "settings: \"movie_appid\": is not a setting the game reads"},
         {"SettingsListMissing", [](PackCopy& p) { p.remove(kSettings); }, "lists/settings.plist: missing"},
-        {"BrokenXml", [](PackCopy& p) { p.replace(kGame, "<plist><dict><key>game</key>"); }, "lists/db_game_parameter.plist: "},
-        {"TableKeyMissing", [](PackCopy& p) { p.write(kGame, ValueMap{{"games", Value(ValueMap{})}}); },
+        {"BrokenXml", [](PackCopy& p) { p.replace(kGame, "<plist><dict><key>game</key>"); },
+         "lists/db_game_parameter.plist: "},
+        {"TableKeyMissing",
+         [](PackCopy& p) {
+             p.write(kGame, ValueMap{{"games", Value(ValueMap{})}});
+         },
          "lists/db_game_parameter.plist: \"game\": missing: the file's table"},
         // Sheets and files the code names.
         {"UiFrameMissing",
-         [](PackCopy& p) { p.edit("images/image.plist", [](ValueMap& root) { root["frames"].asValueMap().erase("next.png"); }); },
+         [](PackCopy& p) {
+             p.edit("images/image.plist",
+                    [](ValueMap& root) { root["frames"].asValueMap().erase("next.png"); });
+         },
          "images/image.plist: frames: \"next.png\": missing from all three sheets"},
         {"FrameOutsideSheet",
          [](PackCopy& p) {
-             p.edit("images/items/tex_item.plist",
-                    [](ValueMap& root) { root["frames"].asValueMap()["i03_a.png"].asValueMap()["frame"] = Value("{{1970,0},{84,84}}"); });
+             p.edit("images/items/tex_item.plist", [](ValueMap& root) {
+                 root["frames"].asValueMap()["i03_a.png"].asValueMap()["frame"] = Value("{{1970,0},{84,84}}");
+             });
          },
          "images/items/tex_item.plist: frames/i03_a.png: lies outside the sheet image"},
         {"SheetImageMissing", [](PackCopy& p) { p.remove("images/characters/tex_chara.png"); },
-         "images/characters/tex_chara.plist: metadata: \"textureFileName\": file images/characters/tex_chara.png is missing"},
+         "images/characters/tex_chara.plist: metadata: \"textureFileName\": file "
+         "images/characters/tex_chara.png is missing"},
         {"BackgroundMissing", [](PackCopy& p) { p.remove("images/background/forest_960.jpg"); },
          "scene_2: \"bg\": file images/background/forest_960.jpg is missing; also named in 8 more places"},
         {"EndingPictureMissing", [](PackCopy& p) { p.remove("images/background/end4_1136.jpg"); },
          "message: \"nextstage\": file images/background/end4_1136.jpg is missing"},
-        {"FixedBackgroundNotJpeg", [](PackCopy& p) { p.replace("images/background/home_c_1136.jpg", "GIF89a"); },
+        {"FixedBackgroundNotJpeg",
+         [](PackCopy& p) { p.replace("images/background/home_c_1136.jpg", "GIF89a"); },
          "images/background/home_c_1136.jpg: not a JPEG file (the title menu and the loading screen)"},
         {"ThumbnailMissing", [](PackCopy& p) { p.remove("images/pict/zukan_small_19.jpg"); },
          "images/pict/zukan_small_19.jpg: missing (the picture book's thumbnail of picture 19)"},
-        {"ButtonSoundMissing", [](PackCopy& p) { p.remove("sounds/se/se1.mp3"); }, "sounds/se/se1.mp3: missing (the button sound)"},
+        {"ButtonSoundMissing", [](PackCopy& p) { p.remove("sounds/se/se1.mp3"); },
+         "sounds/se/se1.mp3: missing (the button sound)"},
         {"ScrollBarMissingEverywhere",
          [](PackCopy& p) {
              p.remove("scrollbar_vertical.png");
@@ -194,7 +236,8 @@ std::vector<Defect> defects() {
          },
          "scrollbar_vertical.png: missing, at the pack root and under images/"},
         {"ScrollBarUnderImagesIsEnough", [](PackCopy& p) { p.remove("scrollbar_vertical.png"); }, ""},
-        {"FontNotAFont", [](PackCopy& p) { p.replace("fonts/arial.ttf", "hello"); }, "fonts/arial.ttf: not a TrueType font (every label)"},
+        {"FontNotAFont", [](PackCopy& p) { p.replace("fonts/arial.ttf", "hello"); },
+         "fonts/arial.ttf: not a TrueType font (every label)"},
     };
 }
 
@@ -208,7 +251,8 @@ TEST_P(DamagedPack, ReportsTheDefect) {
     if (d.expected.empty()) {
         EXPECT_TRUE(lines.empty()) << "unexpected problems:\n" << joined(lines);
     } else {
-        EXPECT_TRUE(contains(lines, d.expected)) << "expected a line with \"" << d.expected << "\", got:\n" << joined(lines);
+        EXPECT_TRUE(contains(lines, d.expected)) << "expected a line with \"" << d.expected << "\", got:\n"
+                                                 << joined(lines);
     }
 }
 
@@ -231,7 +275,8 @@ TEST(PackChecker, EveryProblemNamesItsFile) {
     std::vector<std::string> lines = pack.problems();
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) {
-        EXPECT_TRUE(l.rfind("lists/", 0) == 0 || l.rfind("images/", 0) == 0 || l.rfind("sounds/", 0) == 0 || l.rfind("fonts/", 0) == 0)
+        EXPECT_TRUE(l.rfind("lists/", 0) == 0 || l.rfind("images/", 0) == 0 || l.rfind("sounds/", 0) == 0 ||
+                    l.rfind("fonts/", 0) == 0)
             << l;
         EXPECT_EQ(l.find('\n'), std::string::npos) << l;
     }
@@ -240,7 +285,8 @@ TEST(PackChecker, EveryProblemNamesItsFile) {
 TEST(PackChecker, MissingPackReportsEachList) {
     std::vector<htcontent::Problem> problems = htcontent::PackChecker("/nonexistent/pack").run();
     std::vector<std::string> lines;
-    for (const auto& p : problems) lines.push_back(p.str());
+    for (const auto& p : problems)
+        lines.push_back(p.str());
     for (const auto& [file, table] : htcontent::PackChecker::lists()) {
         EXPECT_TRUE(contains(lines, file + ": missing")) << file << "\n" << joined(lines);
     }

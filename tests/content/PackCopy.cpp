@@ -12,7 +12,9 @@
 
 namespace fs = std::filesystem;
 
-fs::path demoPack() { return fs::path(HONEYTALE_DEMO_PACK); }
+fs::path demoPack() {
+    return fs::path(HONEYTALE_DEMO_PACK);
+}
 
 PackCopy::PackCopy(const std::string& name) {
     _dir = fs::temp_directory_path() / ("honeytale-content-" + std::to_string(getpid()) + "-" + name);
@@ -20,18 +22,23 @@ PackCopy::PackCopy(const std::string& name) {
     fs::create_directories(_dir);
     for (const fs::directory_entry& e : fs::directory_iterator(demoPack())) {
         fs::path target = _dir / e.path().filename();
-        if (e.path().filename() == "lists") fs::copy(e.path(), target, fs::copy_options::recursive);
-        else if (e.is_directory()) fs::create_directory_symlink(e.path(), target);
-        else fs::create_symlink(e.path(), target);
+        if (e.path().filename() == "lists")
+            fs::copy(e.path(), target, fs::copy_options::recursive);
+        else if (e.is_directory())
+            fs::create_directory_symlink(e.path(), target);
+        else
+            fs::create_symlink(e.path(), target);
     }
 }
 
 PackCopy::~PackCopy() {
     std::error_code ec;
-    fs::remove_all(_dir, ec);  // removes the links, never what they point at
+    fs::remove_all(_dir, ec); // removes the links, never what they point at
 }
 
-ht::ValueMap PackCopy::read(const std::string& list) const { return ht::PlistReader::readMapFromPath((_dir / list).string()); }
+ht::ValueMap PackCopy::read(const std::string& list) const {
+    return ht::PlistReader::readMapFromPath((_dir / list).string());
+}
 
 void PackCopy::write(const std::string& list, const ht::ValueMap& root) {
     unlinkParents(list);
@@ -57,8 +64,10 @@ void PackCopy::unlinkParents(const std::string& assetPath) {
         fs::remove(cur);
         fs::create_directory(cur);
         for (const fs::directory_entry& e : fs::directory_iterator(target)) {
-            if (e.is_directory()) fs::create_directory_symlink(e.path(), cur / e.path().filename());
-            else fs::create_symlink(e.path(), cur / e.path().filename());
+            if (e.is_directory())
+                fs::create_directory_symlink(e.path(), cur / e.path().filename());
+            else
+                fs::create_symlink(e.path(), cur / e.path().filename());
         }
     }
 }
@@ -77,6 +86,7 @@ void PackCopy::replace(const std::string& assetPath, const std::string& bytes) {
 
 std::vector<std::string> PackCopy::problems() const {
     std::vector<std::string> lines;
-    for (const htcontent::Problem& p : htcontent::PackChecker(_dir.string()).run()) lines.push_back(p.str());
+    for (const htcontent::Problem& p : htcontent::PackChecker(_dir.string()).run())
+        lines.push_back(p.str());
     return lines;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 class PackCopy {
-public:
+  public:
     /// Copies the demo pack into a fresh temporary folder named after `name`.
     explicit PackCopy(const std::string& name);
     ~PackCopy();
@@ -23,8 +23,7 @@ public:
     /// Writes a list back as an XML property list.
     void write(const std::string& list, const ht::ValueMap& root);
     /// Edits a list in place.
-    template <typename F>
-    void edit(const std::string& list, F&& change) {
+    template <typename F> void edit(const std::string& list, F&& change) {
         ht::ValueMap root = read(list);
         change(root);
         write(list, root);
@@ -41,7 +40,7 @@ public:
     /// Every problem line the checker reports for this copy.
     std::vector<std::string> problems() const;
 
-private:
+  private:
     /// Turns every linked folder on the way to `assetPath` into a real folder of links.
     void unlinkParents(const std::string& assetPath);
 
