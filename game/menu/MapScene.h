@@ -5,8 +5,16 @@
 #include "engine/scene/Scene.h"
 
 class MapScene : public ht::Layer {
-public:
+  public:
     /// A new scene holding the story map.
     static ht::Scene* createScene();
+    /// A new, autoreleased MapScene (null when init fails).
+    static MapScene* create();
+
+    /// Adds the MapLayer.
     bool init() override;
+    void onEnterTransitionDidFinish() override;
+
+  protected:
+    MapScene() = default;
 };
