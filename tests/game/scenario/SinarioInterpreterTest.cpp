@@ -5,6 +5,9 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "game/app/GameEvents.h"
+#include "game/home/CharacterLayer.h"
+#include "game/home/ItemSprite.h"
+#include "game/home/PlayerSprite.h"
 #include "game/scenario/EndingLayer.h"
 #include "tests/game/scenario/ScenarioWorld.h"
 
@@ -348,6 +351,31 @@ TEST(SinarioInterpreter, FullGaugeOpeningPlaysOnceOnTheFirstBlackPage) {
     EXPECT_EQ(blackLayer->getOpacity(), 255) << "no second opening";
     world.game.runSeconds(0.15);
     EXPECT_EQ(world.text(path::kBlackLabel), "b");
+}
+
+TEST(SinarioInterpreter, FullGaugeOpeningOfATextBoxPageClearsTheHomeSceneFirst) {
+    ScenarioWorld world({{1, {pop(0, "x"), box(100, "", "a"), last(box(0, "", "b"), 2)}}},
+                        {{1, Chapter{100}}});
+    SKIP_WITHOUT_DEMO(world);
+    world.progress(1, 1, 90);
+    GameScene* home = world.buildGame();
+    ASSERT_NE(home, nullptr);
+    SinarioLayer* player = world.player();
+    EXPECT_EQ(player->getOpeningState(), 0) << "below the maximum: nothing due yet";
+    EXPECT_FALSE(world.shown(path::kBoxBg));
+
+    home->addExp(10); // the gauge is full: the next text-box page opens with the home scene cleared
+    EXPECT_EQ(player->getOpeningState(), 2);
+    world.game.runFrames(2);
+    auto* character = dynamic_cast<CharacterLayer*>(home->getChildByTag(GameScene::kTagCharacter));
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->getPlayer()->getState(), 2) << "walking to the middle";
+    for (ht::Node* child : home->getChildByTag(GameScene::kTagItems)->getChildren()) {
+        EXPECT_EQ(dynamic_cast<ItemSprite*>(child)->getStatus(), ItemSprite::kStatusFadeOut);
+    }
+    EXPECT_FALSE(world.shown(path::kBox)) << "the box comes after a second";
+    world.game.runSeconds(1.2);
+    EXPECT_TRUE(world.shown(path::kBox));
 }
 
 TEST(SinarioInterpreter, NoOpeningAfterAResumeAtFullExperience) {
