@@ -362,12 +362,12 @@ std::vector<std::string> DesktopHost::describe() {
     for (const Banner& b : s.banners) {
         std::string line = "banner " + b.network + " " + b.spot + (b.visible ? " visible" : " hidden");
         if (b.network == "nend-native")
-            line += " style=" + std::to_string(b.style) + " x=" + CallLog::number(b.x) + " y=" + CallLog::number(b.y) +
-                    " scale=" + CallLog::number(b.scale);
+            line += " style=" + std::to_string(b.style) + " x=" + DesktopHostState::number(b.x) + " y=" + DesktopHostState::number(b.y) +
+                    " scale=" + DesktopHostState::number(b.scale);
         else if (b.network == "imobile-native")
-            line += " x=" + CallLog::number(b.x) + " y=" + CallLog::number(b.y);
+            line += " x=" + DesktopHostState::number(b.x) + " y=" + DesktopHostState::number(b.y);
         else if (b.network == "imobile-inline")
-            line += " view=" + std::to_string(b.viewId) + " y=" + CallLog::number(b.y);
+            line += " view=" + std::to_string(b.viewId) + " y=" + DesktopHostState::number(b.y);
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());

@@ -3,6 +3,8 @@
 #include "engine/base/ProcessReset.h"
 #include "engine/jni/CallLog.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace ht {
@@ -43,6 +45,17 @@ void DesktopHostState::showInterstitial(const std::string& network, const std::s
     interstitial.network = network;
     interstitial.spot = spot;
     interstitialsShown.push_back(network + " " + spot);
+}
+
+std::string DesktopHostState::number(float value) {
+    if (value == static_cast<float>(static_cast<long long>(value)) && value > -1e9f && value < 1e9f)
+        return std::to_string(static_cast<long long>(value));
+    char buf[64];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
 }
 
 void DesktopHostState::recordAd(const std::string& text, const std::string& note) {

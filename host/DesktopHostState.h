@@ -24,6 +24,9 @@ public:
     DesktopHost::Banner& banner(const std::string& network, const std::string& spot);
     /// Puts an interstitial on screen and remembers it.
     void showInterstitial(const std::string& network, const std::string& spot);
+    /// A number as the host writes it: whole values without a fraction or exponent ("450",
+    /// "-370"), others in their shortest form that reads back ("0.6").
+    static std::string number(float value);
     /// Records one kit operation: "ad CLASS OPERATION ARGS…", plus " [note]" when not empty.
     static void recordAd(const std::string& text, const std::string& note = "");
 

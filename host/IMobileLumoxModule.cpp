@@ -29,7 +29,7 @@ int IMobileLumoxModule::show(const char* spotId, int adType, int hAlignment, flo
     const std::string spot = str(spotId);
     const bool known = state.imobileInlineSpots.count(spot) != 0;
     const std::string call = "IMobileLumoxModule show " + text(spotId) + " " + std::to_string(adType) + " " +
-                             std::to_string(hAlignment) + " " + CallLog::number(y) + " " +
+                             std::to_string(hAlignment) + " " + DesktopHostState::number(y) + " " +
                              (sizeAdjust ? "true" : "false");
     if (!known) {
         DesktopHostState::recordAd(call, "unknown spot");
