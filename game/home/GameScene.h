@@ -65,8 +65,6 @@ public:
     bool isEntryFinished() const { return _entryFinished; }
     /// Whether the home banners are shown when the entry transition ends.
     bool isBannersVisible() const { return _bannersVisible; }
-    /// The listener the review dialog answers through (owned by the scene).
-    NativeListener* getReviewListener() const { return _reviewListener; }
 
 protected:
     GameScene() = default;

@@ -4,6 +4,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/jni/CallLog.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -67,6 +68,12 @@ protected:
         game().setNow(second);
         game().sleep(0.1);
         return second;
+    }
+
+    /// Tutorial dialogs shown since the last calls(), for tutorial i (0 … 2).
+    int tutorialsShown(int i) const {
+        return GameHarness::countCalls("OpenDialog open (Ljava/lang/String;)V " +
+                                       ht::CallLog::quote(rm->getTutorialText(i)));
     }
 
     std::unique_ptr<QuietHome> home;
@@ -165,16 +172,21 @@ TEST_F(GameSceneTest, ExperienceStopsAtTheChaptersMaximum) {
 
 TEST_F(GameSceneTest, TheNinthItemShowsTutorialOneOnceAndTheTenthDoesNot) {
     enter();
+    GameHarness::calls();
     for (int i = 0; i < 8; ++i)
         send(kEventItemTap);
     EXPECT_FALSE(rm->isTutorialFlag(1));
+    EXPECT_EQ(tutorialsShown(1), 0);
     send(kEventItemTap);
     EXPECT_TRUE(rm->isTutorialFlag(1));
+    EXPECT_EQ(tutorialsShown(1), 1);
     EXPECT_EQ(rm->getItemCount(), 9);
     // Even with the flag cleared, the tenth item shows nothing.
+    GameHarness::calls();
     rm->setTutorialFlag(1, false);
     send(kEventItemTap);
     EXPECT_FALSE(rm->isTutorialFlag(1));
+    EXPECT_EQ(tutorialsShown(1), 0);
     EXPECT_EQ(rm->getItemCount(), 10);
 }
 
@@ -182,7 +194,9 @@ TEST_F(GameSceneTest, TheNinthItemWithTheTutorialSeenShowsNothing) {
     enter();
     rm->setTutorialFlag(1, true);
     rm->setItemCount(8);
+    GameHarness::calls();
     send(kEventItemTap);
+    EXPECT_EQ(tutorialsShown(1), 0);
     EXPECT_TRUE(rm->isTutorialFlag(1));
     EXPECT_EQ(rm->getItemCount(), 9);
 }
@@ -253,7 +267,12 @@ TEST_F(GameSceneTest, UsingTheItemRecoveryRequestsAnInterstitialTwoSecondsLater)
     GameScene* s = enter();
     AdManager* ads = AdManager::getInstance();
     ads->clearAdInter();
+    GameHarness::calls();
     send(kEventRecoveryButton);
+    EXPECT_EQ(GameHarness::countCalls("showLocalNotification (Ljava/lang/String;II)V " +
+                                      ht::CallLog::quote(rm->getPushIconText()) + " " +
+                                      std::to_string(rm->getRecoveySec()) + " 5000"),
+              1);
     game().runSeconds(1.9);
     EXPECT_EQ(ads->pendingInterCount(), 0u);
     game().runSeconds(0.2);
@@ -287,7 +306,12 @@ TEST_F(GameSceneTest, AfterATweetTheItemRecoveryIsReadyAtOnce) {
     GameScene* s = enter();
     rm->setRecoveryTime(now() + 500);
     game().runFrames(1);
+    GameHarness::calls();
     dispatchIntEvent(kEventTweetFinished, 1);
+    EXPECT_EQ(GameHarness::countCalls("showLocalNotification (Ljava/lang/String;II)V " +
+                                      ht::CallLog::quote(rm->getPushTweetText()) + " " +
+                                      std::to_string(rm->getTweetSec()) + " 5001"),
+              1);
     EXPECT_EQ(rm->getRecoveryTime(), now());
     EXPECT_EQ(rm->getRecoveryTwTime(), now() + rm->getTweetSec());
     game().runFrames(1);
@@ -323,6 +347,72 @@ TEST_F(GameSceneTest, TheVideoButtonOpensThePopUpOnlyWhenItsTimerIsReady) {
     rm->setRecoveryMovieTime(now());
     send(kEventMovieButton);
     EXPECT_EQ(popups(), 1);
+}
+
+TEST_F(GameSceneTest, TheTweetReportClosesAnOpenTweetPopUp) {
+    GameScene* s = enter();
+    send(kEventTweetButton);
+    ASSERT_NE(s->getChildByTag(GameScene::kTagTweet), nullptr);
+    game().runSeconds(0.5);
+    dispatchIntEvent(kEventTweetFinished, 1);
+    game().runSeconds(0.5);
+    EXPECT_EQ(s->getChildByTag(GameScene::kTagTweet), nullptr);
+}
+
+TEST_F(GameSceneTest, TheMoreAppsButtonOpensTheAppsLink) {
+    GameScene* s = enter();
+    GameHarness::calls();
+    tapButton(s, GameButtonLayer::kTagMoreApps);
+    EXPECT_EQ(
+        GameHarness::countCalls("launchUrl (Ljava/lang/String;)V " + ht::CallLog::quote(rm->getAppUrl())), 1);
+}
+
+// --- banners ------------------------------------------------------------------------------
+
+// What the ad kits see for each banner kind of the home scene, shown or hidden.
+std::string bannerCall(int kind, bool visible) {
+    switch (kind) {
+    case 0:
+        return visible ? "NendModule showNADView" : "NendModule hideNADView";
+    case 3:
+        return std::string("NendLumoxNativeModule bannerHidden (Ljava/lang/String;Z)V \"000004\" ") +
+               (visible ? "false" : "true");
+    case 4:
+        return std::string("IMobileLumoxNativeModule bannerHidden (Z)V ") + (visible ? "false" : "true");
+    case 5:
+        return std::string("IMobileLumoxModule setVisibility 1 ") + (visible ? "true" : "false");
+    default:
+        return "?";
+    }
+}
+
+TEST_F(GameSceneTest, TheEntryShowsTheHomeBannersAndTheMenuHidesThem) {
+    GameHarness::calls();
+    GameScene* s = enter();
+    // (The scenario player, finding nothing to show, asks for the same banners.)
+    for (int kind : {0, 3, 4})
+        EXPECT_GE(GameHarness::countCalls(bannerCall(kind, true)), 1) << kind;
+    GameHarness::calls();
+    rm->setReviewFlag(1);
+    tapButton(s, GameButtonLayer::kTagMenu);
+    for (int kind : {0, 3, 4})
+        EXPECT_EQ(GameHarness::countCalls(bannerCall(kind, false)), 1) << kind;
+}
+
+TEST_F(GameSceneTest, TheLoadingScreenSwapsTheNativeBannersForTheInlineOne) {
+    GameScene* s = enter();
+    GameHarness::calls();
+    s->sceneChange(1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(3, false)), 1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(4, false)), 1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(5, true)), 1);
+    GameHarness::calls();
+    game().runSeconds(10.1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(5, false)), 1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(3, true)), 0);
+    game().runSeconds(1.1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(3, true)), 1);
+    EXPECT_EQ(GameHarness::countCalls(bannerCall(4, true)), 1);
 }
 
 // --- chapter change -----------------------------------------------------------------------
@@ -425,9 +515,15 @@ TEST_F(GameSceneTest, TheChapterChangeResetsTheChapterAndMarksBothEnds) {
 
 TEST_F(GameSceneTest, ReachingChapterOneShowsTheFirstTutorialOnce) {
     GameScene* s = enter();
+    GameHarness::calls();
     s->sceneChange2(1);
     EXPECT_TRUE(rm->isTutorialFlag(0));
     EXPECT_FALSE(rm->isTutorialFlag(2));
+    EXPECT_EQ(tutorialsShown(0), 1);
+    s->sceneChange2(2);
+    s->sceneChange2(1);
+    EXPECT_EQ(tutorialsShown(0), 1);
+    EXPECT_EQ(tutorialsShown(2), 1);
 }
 
 TEST_F(GameSceneTest, FreeSceneRemovesTheHomeLayersAndTheSceneRunsOn) {
@@ -462,7 +558,9 @@ TEST_P(GameSceneReview, DecidesByStateCountAndChance) {
     rm->setReviewCount(c.count);
     const uint32_t value = c.random;
     ht::Random::setSource([value] { return value; });
+    GameHarness::calls();
     EXPECT_EQ(s->checkReview(), c.opened);
+    EXPECT_EQ(GameHarness::countCalls("OpenDialog openReview"), c.opened ? 1 : 0);
     ht::Random::seed(1);
     EXPECT_EQ(rm->getReviewCount(), c.countAfter);
     EXPECT_EQ(rm->getReviewFlag(), c.state);
@@ -503,17 +601,25 @@ struct AnswerCase {
     const char* name;
     int answer;
     int state;
+    bool opensStore;
 };
 
 class GameSceneReviewAnswer : public GameSceneTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(GameSceneReviewAnswer, StoresTheAnswerAndGoesBackToTheTitleATenthOfASecondLater) {
     GameScene* s = enter();
-    ASSERT_NE(s->getReviewListener(), nullptr);
-    s->getReviewListener()->onResult(GetParam().answer);
+    rm->setReviewFlag(0);
+    ht::Random::setSource([] { return 0u; });
+    ASSERT_TRUE(s->checkReview());
+    ht::Random::seed(1);
+    GameHarness::calls();
+    ASSERT_EQ(ht::DesktopHost::reviewAnswer(GetParam().answer), "");
     EXPECT_EQ(rm->getReviewFlag(), 0);
     game().runFrames(7);
     EXPECT_EQ(rm->getReviewFlag(), GetParam().state);
+    EXPECT_EQ(
+        GameHarness::countCalls("launchUrl (Ljava/lang/String;)V " + ht::CallLog::quote(rm->getReviewUrl())),
+        GetParam().opensStore ? 1 : 0);
     EXPECT_EQ(GameManager::getInstance()->getPrevScene(), kSceneStepGame);
     EXPECT_EQ(GameManager::getInstance()->getNextScene(), kSceneStepTitleSkip);
     game().runSeconds(1);
@@ -521,11 +627,29 @@ TEST_P(GameSceneReviewAnswer, StoresTheAnswerAndGoesBackToTheTitleATenthOfASecon
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, GameSceneReviewAnswer,
-                         ::testing::Values(AnswerCase{"Declined", 0, 1}, AnswerCase{"Later", 1, 2},
-                                           AnswerCase{"Review", 2, 2}, AnswerCase{"AnythingElse", 5, 2}),
+                         ::testing::Values(AnswerCase{"Declined", 0, 1, false},
+                                           AnswerCase{"Later", 1, 2, false}, AnswerCase{"Review", 2, 2, true},
+                                           AnswerCase{"AnythingElse", 5, 2, true}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(GameSceneTest, AReviewAnswerAfterTheSceneIsGoneIsDropped) {
+    GameScene* s = enter();
+    rm->setReviewFlag(0);
+    ht::Random::setSource([] { return 0u; });
+    ASSERT_TRUE(s->checkReview());
+    ht::Random::seed(1);
+    GameManager::getInstance()->setNextScene(kSceneStepTitleSkip);
+    GameManager::getInstance()->nextScene(kTransitionNone);
+    game().runFrames(2);
+    ASSERT_EQ(runningGameScene(game()), nullptr);
+    GameHarness::calls();
+    ht::DesktopHost::reviewAnswer(2);
+    game().runSeconds(0.5);
+    EXPECT_EQ(rm->getReviewFlag(), 0);
+    EXPECT_EQ(GameHarness::countCalls("launchUrl"), 0);
+}
 
 // --- leaving ------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
+#include "host/DesktopHost.h"
 #include "tests/support/GameHarness.h"
 
 #include <cstdlib>
@@ -80,6 +81,7 @@ struct QuietHome {
         GameHarnessOptions options;
         options.contentDir = pack.dir();
         game = std::make_unique<GameHarness>(options);
+        ht::DesktopHost::install(); // the Java side: dialogs, notifications, banners
         game->launch();
         game->runFrames(1);
     }

@@ -14,7 +14,8 @@ namespace {
 std::string simBinary() {
     const std::string base = std::string(HONEYTALE_BINARY_DIR) + "/apps/honeytale-sim";
     for (const std::string& candidate : {base + "/honeytale-sim", base}) {
-        if (std::filesystem::is_regular_file(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (std::filesystem::is_regular_file(candidate) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
     return "";
 }
