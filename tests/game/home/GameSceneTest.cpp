@@ -225,6 +225,7 @@ TEST_F(GameSceneTest, TheTimersFeedThePanelAndTheButtonsEveryFrame) {
     rm->setRecoveryMovieTime(now() + 59);
     rm->setRecoveryTime(now() + 3725);
     game().runFrames(1);
+    keepScreenshot("home-timers");
     EXPECT_EQ(statusText(s, StatusLayer::kTagTweetText), "1:02:05");
     EXPECT_EQ(statusText(s, StatusLayer::kTagMovieText), "0:00:59");
     EXPECT_EQ(statusText(s, StatusLayer::kTagRecoveryText), rm->getRecoveryText() + "\n62:05");
@@ -331,6 +332,8 @@ TEST_F(GameSceneTest, TheTweetButtonOpensThePopUpOnlyWhenItsTimerIsReady) {
     // Above the status panel, below the scenario player.
     EXPECT_EQ(tweet->getLocalZOrder(), 0);
     EXPECT_EQ(s->getChildren().back(), tweet);
+    game().runSeconds(0.5);
+    keepScreenshot("home-tweet");
 }
 
 TEST_F(GameSceneTest, TheVideoButtonOpensThePopUpOnlyWhenItsTimerIsReady) {
@@ -430,6 +433,7 @@ TEST_F(GameSceneTest, TheLoadingScreenSwallowsTouchesForTenSecondsThenTheChapter
 
     // A tap on the menu button reaches nothing.
     game().runSeconds(1);
+    keepScreenshot("home-loading");
     tapButton(s, GameButtonLayer::kTagMenu);
     EXPECT_EQ(runningGameScene(game()), s);
     EXPECT_EQ(GameManager::getInstance()->getNextScene(), kSceneStepGame);

@@ -3,6 +3,7 @@
 
 #include "HomeSupport.h"
 
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Widget.h"
 #include "game/home/ItemLayer.h"
 #include "game/home/ItemSprite.h"
@@ -10,6 +11,9 @@
 #include "game/scenario/SinarioLayer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -91,6 +95,25 @@ TEST(HomeFlow, FromTheStartButtonToTheFirstCollectedItem) {
     game.tap(p.x, p.y);
     EXPECT_EQ(GameHarness::savedInt("A65SX005"), before + rm->getSceneExp(rm->getSceneNumber()));
     EXPECT_EQ(GameHarness::savedInt("A65SX016"), 1);
+
+    // The frame as drawn: the gauge frame at the top and the button row near the bottom are
+    // drawn over the background. HONEYTALE_SCREENSHOT_DIR keeps a copy to look at.
+    ht::SoftwareRenderer renderer;
+    const ht::Image& frame = renderer.render(game.scene());
+    ASSERT_EQ(frame.getWidth(), 640);
+    ASSERT_EQ(frame.getHeight(), 1136);
+    if (const char* dir = std::getenv("HONEYTALE_SCREENSHOT_DIR")) {
+        EXPECT_EQ(frame.savePng(std::string(dir) + "/home-first-item.png"), "");
+    }
+    int distinct = 0;
+    const ht::Color4B first = frame.getPixel(0, 0);
+    for (int y = 0; y < 1136; y += 16) {
+        for (int x = 0; x < 640; x += 16) {
+            const ht::Color4B c = frame.getPixel(x, y);
+            distinct += (c.r != first.r || c.g != first.g || c.b != first.b) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(distinct, 100) << "the frame is nearly one colour";
 }
 
 } // namespace

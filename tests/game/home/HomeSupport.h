@@ -3,6 +3,7 @@
 // replaced by fixture lists, and the way into the home play scene.
 
 #include "engine/director/Director.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
@@ -52,6 +53,15 @@ public:
 private:
     std::filesystem::path _root;
 };
+
+/// Keeps a picture of the running scene as "<name>.png" in the folder HONEYTALE_SCREENSHOT_DIR
+/// names, when it is set (for looking at a test's screen); otherwise does nothing.
+inline void keepScreenshot(const std::string& name) {
+    const char* dir = std::getenv("HONEYTALE_SCREENSHOT_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    ht::SoftwareRenderer renderer;
+    renderer.saveScreenshot(std::string(dir) + "/" + name + ".png");
+}
 
 /// The GameScene layer of the running scene, or null.
 inline GameScene* runningGameScene(const GameHarness& game) {
