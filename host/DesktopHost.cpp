@@ -33,11 +33,14 @@ constexpr const char* kString = "Ljava/lang/String;";
 
 using Args = std::vector<JavaValue>;
 
-DesktopHostState& state() { return DesktopHostState::get(); }
+DesktopHostState& state() {
+    return DesktopHostState::get();
+}
 
 std::string sig(std::initializer_list<const char*> params, const char* result) {
     std::string s = "(";
-    for (const char* p : params) s += p;
+    for (const char* p : params)
+        s += p;
     return s + ")" + result;
 }
 
@@ -56,17 +59,18 @@ void registerActivity(JavaCallRegistry* r) {
     });
     r->registerStaticMethod(kActivity, "getDeviceDensity", "()F",
                             [](const Args&) { return JavaValue(state().density); });
-    r->registerStaticMethod(kActivity, "showLocalNotification", sig({kString, "I", "I"}, "V"), [](const Args& a) {
-        DesktopHost::Notification n;
-        n.text = a[0].asString();
-        n.delaySec = a[1].asInt();
-        n.id = a[2].asInt();
-        n.scheduledAt = Clock::now();
-        n.due = n.scheduledAt + n.delaySec;
-        // Same id: the earlier notification is replaced.
-        state().notifications[n.id] = n;
-        return JavaValue();
-    });
+    r->registerStaticMethod(kActivity, "showLocalNotification", sig({kString, "I", "I"}, "V"),
+                            [](const Args& a) {
+                                DesktopHost::Notification n;
+                                n.text = a[0].asString();
+                                n.delaySec = a[1].asInt();
+                                n.id = a[2].asInt();
+                                n.scheduledAt = Clock::now();
+                                n.due = n.scheduledAt + n.delaySec;
+                                // Same id: the earlier notification is replaced.
+                                state().notifications[n.id] = n;
+                                return JavaValue();
+                            });
     r->registerStaticMethod(kActivity, "cancelLocalNotification", "(I)V", [](const Args& a) {
         state().notifications.erase(a[0].asInt());
         return JavaValue();
@@ -81,7 +85,8 @@ void registerDialogs(JavaCallRegistry* r) {
     // The Java listener only keeps the handle it was made with and gives it back with the answer.
     r->registerConstructor(kListener, "(J)V");
     r->registerStaticMethod(
-        kDialog, "openReview", sig({kString, kString, kString, kString, "Lorg/lumox/cpp/JavaNativeListener;"}, "V"),
+        kDialog, "openReview",
+        sig({kString, kString, kString, kString, "Lorg/lumox/cpp/JavaNativeListener;"}, "V"),
         [r](const Args& a) {
             DesktopHost::Dialog d;
             d.kind = DesktopHost::Dialog::Kind::REVIEW;
@@ -118,7 +123,8 @@ void registerAdBridges(JavaCallRegistry* r) {
                                 return JavaValue();
                             });
     r->registerStaticMethod(kNendNative, "bannerHidden", sig({kString, "Z"}, "V"), [](const Args& a) {
-        if (DesktopHost::Banner* b = state().findBanner("nend-native", a[0].asString())) b->visible = !a[1].asBool();
+        if (DesktopHost::Banner* b = state().findBanner("nend-native", a[0].asString()))
+            b->visible = !a[1].asBool();
         return JavaValue();
     });
     r->registerStaticMethod(kImobileNative, "initPara", "(FF)V", [](const Args& a) {
@@ -170,9 +176,12 @@ bool parseInt(const std::string& text, int& out) {
 
 std::string dialogKind(DesktopHost::Dialog::Kind k) {
     switch (k) {
-    case DesktopHost::Dialog::Kind::REVIEW: return "review";
-    case DesktopHost::Dialog::Kind::TUTORIAL: return "tutorial";
-    default: return "none";
+    case DesktopHost::Dialog::Kind::REVIEW:
+        return "review";
+    case DesktopHost::Dialog::Kind::TUTORIAL:
+        return "tutorial";
+    default:
+        return "none";
     }
 }
 
@@ -189,11 +198,17 @@ void DesktopHost::install() {
     DesktopHostState::get().installed = true;
 }
 
-void DesktopHost::reset() { DesktopHostState::reset(); }
+void DesktopHost::reset() {
+    DesktopHostState::reset();
+}
 
-bool DesktopHost::isInstalled() { return DesktopHostState::get().installed; }
+bool DesktopHost::isInstalled() {
+    return DesktopHostState::get().installed;
+}
 
-void DesktopHost::setDeviceDensity(float density) { DesktopHostState::get().density = density; }
+void DesktopHost::setDeviceDensity(float density) {
+    DesktopHostState::get().density = density;
+}
 
 std::string DesktopHost::socialFinished() {
     if (!Java_org_lumox_cpp_AppActivity_nativeSocialFinished) return missing("nativeSocialFinished");
@@ -204,14 +219,15 @@ std::string DesktopHost::socialFinished() {
 
 std::string DesktopHost::reviewAnswer(int answer) {
     Dialog& d = state().dialog;
-    if (d.kind != Dialog::Kind::REVIEW) return "no review dialog is open (the open dialog: " + dialogKind(d.kind) + ")";
+    if (d.kind != Dialog::Kind::REVIEW)
+        return "no review dialog is open (the open dialog: " + dialogKind(d.kind) + ")";
     if (!Java_org_lumox_cpp_JavaNativeListener_onNativeResult) return missing("onNativeResult");
     const int64_t handle = d.listenerHandle;
     // The dialog is dismissed, then its listener reports the answer.
     d = Dialog();
     DesktopJniEnv env;
-    Java_org_lumox_cpp_JavaNativeListener_onNativeResult(env.env(), env.objectRef(), static_cast<jlong>(handle),
-                                                         static_cast<jint>(answer));
+    Java_org_lumox_cpp_JavaNativeListener_onNativeResult(
+        env.env(), env.objectRef(), static_cast<jlong>(handle), static_cast<jint>(answer));
     return "";
 }
 
@@ -278,10 +294,14 @@ std::string DesktopHost::deliver(const std::string& event, const std::vector<std
         const char* usage;
     };
     static const Command kCommands[] = {
-        {"social-finished", 0, "social-finished"}, {"review-answer", 1, "review-answer N"},
-        {"home-key", 0, "home-key"},               {"app-finished", 0, "app-finished"},
-        {"movie-start", 1, "movie-start ID"},      {"movie-end", 2, "movie-end ID RESULT"},
-        {"inter-finished", 0, "inter-finished"},   {"dialog-close", 0, "dialog-close"},
+        {"social-finished", 0, "social-finished"},
+        {"review-answer", 1, "review-answer N"},
+        {"home-key", 0, "home-key"},
+        {"app-finished", 0, "app-finished"},
+        {"movie-start", 1, "movie-start ID"},
+        {"movie-end", 2, "movie-end ID RESULT"},
+        {"inter-finished", 0, "inter-finished"},
+        {"dialog-close", 0, "dialog-close"},
         {"inter-close", 0, "inter-close"},
     };
     const Command* command = nullptr;
@@ -289,19 +309,21 @@ std::string DesktopHost::deliver(const std::string& event, const std::vector<std
         if (event == c.name) command = &c;
     if (command == nullptr) return "unknown host event \"" + event + "\" (one of: " + usage() + ")";
     if (args.size() != command->argCount)
-        return event + ": " + (args.size() < command->argCount ? "missing" : "too many") + " arguments (usage: " +
-               command->usage + ")";
+        return event + ": " + (args.size() < command->argCount ? "missing" : "too many") +
+               " arguments (usage: " + command->usage + ")";
     int number = 0;
     if (event == "social-finished") return socialFinished();
     if (event == "review-answer") {
-        if (!parseInt(args[0], number)) return "review-answer: bad number \"" + args[0] + "\" (a whole number)";
+        if (!parseInt(args[0], number))
+            return "review-answer: bad number \"" + args[0] + "\" (a whole number)";
         return reviewAnswer(number);
     }
     if (event == "home-key") return homeKey();
     if (event == "app-finished") return appFinished();
     if (event == "movie-start") return movieStart(args[0]);
     if (event == "movie-end") {
-        if (!parseInt(args[1], number)) return "movie-end: bad number \"" + args[1] + "\" (a whole result code)";
+        if (!parseInt(args[1], number))
+            return "movie-end: bad number \"" + args[1] + "\" (a whole result code)";
         return movieEnd(args[0], number);
     }
     if (event == "inter-finished") return interFinished();
@@ -311,7 +333,9 @@ std::string DesktopHost::deliver(const std::string& event, const std::vector<std
 
 // [SECTION] state queries ------------------------------------------------------------------------
 
-std::vector<DesktopHost::Banner> DesktopHost::banners() { return state().banners; }
+std::vector<DesktopHost::Banner> DesktopHost::banners() {
+    return state().banners;
+}
 
 const DesktopHost::Banner* DesktopHost::banner(const std::string& spot) {
     for (const auto& b : state().banners)
@@ -326,7 +350,8 @@ bool DesktopHost::isBannerVisible(const std::string& spot) {
 
 std::vector<DesktopHost::Notification> DesktopHost::notifications() {
     std::vector<Notification> out;
-    for (const auto& [id, n] : state().notifications) out.push_back(n);
+    for (const auto& [id, n] : state().notifications)
+        out.push_back(n);
     return out;
 }
 
@@ -335,25 +360,45 @@ const DesktopHost::Notification* DesktopHost::notification(int id) {
     return it == state().notifications.end() ? nullptr : &it->second;
 }
 
-DesktopHost::Dialog DesktopHost::dialog() { return state().dialog; }
+DesktopHost::Dialog DesktopHost::dialog() {
+    return state().dialog;
+}
 
-DesktopHost::Interstitial DesktopHost::interstitial() { return state().interstitial; }
+DesktopHost::Interstitial DesktopHost::interstitial() {
+    return state().interstitial;
+}
 
-const std::vector<std::string>& DesktopHost::interstitialsShown() { return state().interstitialsShown; }
+const std::vector<std::string>& DesktopHost::interstitialsShown() {
+    return state().interstitialsShown;
+}
 
-const std::vector<std::string>& DesktopHost::openedUrls() { return state().urls; }
+const std::vector<std::string>& DesktopHost::openedUrls() {
+    return state().urls;
+}
 
-std::string DesktopHost::lastTweetText() { return state().tweetText; }
+std::string DesktopHost::lastTweetText() {
+    return state().tweetText;
+}
 
-std::string DesktopHost::lastTweetImage() { return state().tweetImage; }
+std::string DesktopHost::lastTweetImage() {
+    return state().tweetImage;
+}
 
-std::string DesktopHost::movieRequested() { return state().movieRequested; }
+std::string DesktopHost::movieRequested() {
+    return state().movieRequested;
+}
 
-bool DesktopHost::isMoviePlaying() { return state().moviePlaying; }
+bool DesktopHost::isMoviePlaying() {
+    return state().moviePlaying;
+}
 
-bool DesktopHost::adsInitialised() { return state().adsInitialised; }
+bool DesktopHost::adsInitialised() {
+    return state().adsInitialised;
+}
 
-bool DesktopHost::adsPaused() { return state().adsPaused; }
+bool DesktopHost::adsPaused() {
+    return state().adsPaused;
+}
 
 std::vector<std::string> DesktopHost::describe() {
     std::vector<std::string> out;
@@ -362,8 +407,8 @@ std::vector<std::string> DesktopHost::describe() {
     for (const Banner& b : s.banners) {
         std::string line = "banner " + b.network + " " + b.spot + (b.visible ? " visible" : " hidden");
         if (b.network == "nend-native")
-            line += " style=" + std::to_string(b.style) + " x=" + DesktopHostState::number(b.x) + " y=" + DesktopHostState::number(b.y) +
-                    " scale=" + DesktopHostState::number(b.scale);
+            line += " style=" + std::to_string(b.style) + " x=" + DesktopHostState::number(b.x) +
+                    " y=" + DesktopHostState::number(b.y) + " scale=" + DesktopHostState::number(b.scale);
         else if (b.network == "imobile-native")
             line += " x=" + DesktopHostState::number(b.x) + " y=" + DesktopHostState::number(b.y);
         else if (b.network == "imobile-inline")
@@ -377,11 +422,14 @@ std::vector<std::string> DesktopHost::describe() {
                       " delay=" + std::to_string(n.delaySec) + " " + CallLog::quote(n.text));
     std::string dialogLine = "dialog " + dialogKind(s.dialog.kind);
     if (s.dialog.kind != Dialog::Kind::NONE) dialogLine += " " + CallLog::quote(s.dialog.text);
-    for (const std::string& caption : s.dialog.buttons) dialogLine += " " + CallLog::quote(caption);
+    for (const std::string& caption : s.dialog.buttons)
+        dialogLine += " " + CallLog::quote(caption);
     out.push_back(dialogLine);
-    out.push_back(s.interstitial.network.empty() ? "interstitial none"
-                                                 : "interstitial " + s.interstitial.network + " " + s.interstitial.spot);
-    out.push_back("movie " + (s.movieRequested.empty() ? std::string("none") : CallLog::quote(s.movieRequested)) +
+    out.push_back(s.interstitial.network.empty()
+                      ? "interstitial none"
+                      : "interstitial " + s.interstitial.network + " " + s.interstitial.spot);
+    out.push_back("movie " +
+                  (s.movieRequested.empty() ? std::string("none") : CallLog::quote(s.movieRequested)) +
                   (s.moviePlaying ? " playing" : ""));
     out.push_back(std::string("ads ") + (s.adsInitialised ? "initialised" : "not-initialised") +
                   (s.adsPaused ? " paused" : ""));

@@ -19,7 +19,7 @@
 namespace ht {
 
 class DesktopHost {
-public:
+  public:
     // --- lifecycle ----------------------------------------------------------------------------
     /// Registers every Java static method and constructor of the host with JniHelper's registry
     /// and starts with an empty state. Safe to call again (registers afresh).
@@ -70,7 +70,7 @@ public:
         std::string network; ///< "nend", "nend-native", "imobile-inline", "imobile-native"
         std::string spot;    ///< spot id
         bool visible = false;
-        float x = 0;     ///< design points as the game passed them (0 for the bottom banner)
+        float x = 0; ///< design points as the game passed them (0 for the bottom banner)
         float y = 0;
         float scale = 1; ///< nend native banners
         int style = 0;   ///< nend native style

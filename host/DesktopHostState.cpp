@@ -24,7 +24,9 @@ DesktopHostState& DesktopHostState::get() {
     return *slot();
 }
 
-void DesktopHostState::reset() { slot().reset(); }
+void DesktopHostState::reset() {
+    slot().reset();
+}
 
 DesktopHost::Banner* DesktopHostState::findBanner(const std::string& network, const std::string& spot) {
     for (auto& b : banners)

@@ -12,7 +12,7 @@
 namespace ht {
 
 class DesktopHostState {
-public:
+  public:
     /// The state, created on first use.
     static DesktopHostState& get();
     /// Forgets it (the next get() starts empty).
@@ -55,7 +55,7 @@ public:
     std::set<std::string> imobileFullScreenSpots;
     int nextViewId = 1;
 
-private:
+  private:
     DesktopHostState() = default;
 };
 

@@ -10,17 +10,23 @@ namespace {
 
 // Every slot of the table points here unless supported: a clear stop instead of a jump to null.
 [[noreturn]] void unsupported() {
-    std::fprintf(stderr, "honeytale host: the native side called a JNI function the desktop host does not provide "
-                         "(only strings are supported)\n");
+    std::fprintf(stderr,
+                 "honeytale host: the native side called a JNI function the desktop host does not provide "
+                 "(only strings are supported)\n");
     std::abort();
 }
 
-std::u16string* stringOf(jstring s) { return reinterpret_cast<std::u16string*>(s); }
+std::u16string* stringOf(jstring s) {
+    return reinterpret_cast<std::u16string*>(s);
+}
 
-jsize JNICALL getStringLength(JNIEnv*, jstring s) { return s ? static_cast<jsize>(stringOf(s)->size()) : 0; }
+jsize JNICALL getStringLength(JNIEnv*, jstring s) {
+    return s ? static_cast<jsize>(stringOf(s)->size()) : 0;
+}
 
 void JNICALL getStringRegion(JNIEnv*, jstring s, jsize start, jsize len, jchar* buf) {
-    if (s == nullptr || start < 0 || len < 0 || static_cast<size_t>(start) + static_cast<size_t>(len) > stringOf(s)->size())
+    if (s == nullptr || start < 0 || len < 0 ||
+        static_cast<size_t>(start) + static_cast<size_t>(len) > stringOf(s)->size())
         return;
     std::memcpy(buf, stringOf(s)->data() + start, static_cast<size_t>(len) * sizeof(jchar));
 }
@@ -65,7 +71,8 @@ std::u16string toUtf16(const std::string& s) {
             continue;
         }
         char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (p[i + static_cast<size_t>(k)] & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (p[i + static_cast<size_t>(k)] & 0x3F);
         i += static_cast<size_t>(extra) + 1;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -87,16 +94,22 @@ const char* JNICALL getStringUTFChars(JNIEnv*, jstring s, jboolean* isCopy) {
     return out;
 }
 
-void JNICALL releaseStringUTFChars(JNIEnv*, jstring, const char* chars) { std::free(const_cast<char*>(chars)); }
+void JNICALL releaseStringUTFChars(JNIEnv*, jstring, const char* chars) {
+    std::free(const_cast<char*>(chars));
+}
 
 jsize JNICALL getStringUTFLength(JNIEnv*, jstring s) {
     return s ? static_cast<jsize>(toUtf8(*stringOf(s)).size()) : 0;
 }
 
 void JNICALL deleteLocalRef(JNIEnv*, jobject) {}
-jboolean JNICALL exceptionCheck(JNIEnv*) { return JNI_FALSE; }
+jboolean JNICALL exceptionCheck(JNIEnv*) {
+    return JNI_FALSE;
+}
 void JNICALL exceptionClear(JNIEnv*) {}
-jthrowable JNICALL exceptionOccurred(JNIEnv*) { return nullptr; }
+jthrowable JNICALL exceptionOccurred(JNIEnv*) {
+    return nullptr;
+}
 
 const JNINativeInterface_* table() {
     static JNINativeInterface_ t = [] {
@@ -104,7 +117,8 @@ const JNINativeInterface_* table() {
         // The table is nothing but pointers: every slot starts at the stop.
         static_assert(sizeof(JNINativeInterface_) % sizeof(void*) == 0);
         auto** slots = reinterpret_cast<void**>(&f);
-        for (size_t i = 0; i < sizeof(f) / sizeof(void*); ++i) slots[i] = reinterpret_cast<void*>(&unsupported);
+        for (size_t i = 0; i < sizeof(f) / sizeof(void*); ++i)
+            slots[i] = reinterpret_cast<void*>(&unsupported);
         f.reserved0 = f.reserved1 = f.reserved2 = f.reserved3 = nullptr;
         f.GetStringLength = getStringLength;
         f.GetStringRegion = getStringRegion;
@@ -122,7 +136,9 @@ const JNINativeInterface_* table() {
 
 } // namespace
 
-DesktopJniEnv::DesktopJniEnv() { _env.functions = table(); }
+DesktopJniEnv::DesktopJniEnv() {
+    _env.functions = table();
+}
 
 DesktopJniEnv::~DesktopJniEnv() = default;
 
@@ -131,6 +147,8 @@ jstring DesktopJniEnv::newString(const std::string& utf8) {
     return reinterpret_cast<jstring>(_strings.back().get());
 }
 
-std::string DesktopJniEnv::utf8Of(jstring text) { return text ? toUtf8(*stringOf(text)) : std::string(); }
+std::string DesktopJniEnv::utf8Of(jstring text) {
+    return text ? toUtf8(*stringOf(text)) : std::string();
+}
 
 } // namespace ht

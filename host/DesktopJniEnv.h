@@ -12,7 +12,7 @@
 namespace ht {
 
 class DesktopJniEnv {
-public:
+  public:
     DesktopJniEnv();
     ~DesktopJniEnv();
     DesktopJniEnv(const DesktopJniEnv&) = delete;
@@ -30,7 +30,7 @@ public:
     /// The text of one of this environment's strings (tests).
     static std::string utf8Of(jstring text);
 
-private:
+  private:
     JNIEnv _env;
     std::vector<std::unique_ptr<std::u16string>> _strings;
     int _placeholder = 0;

@@ -8,19 +8,25 @@
 namespace ht {
 
 namespace {
-std::string text(const char* s) { return CallLog::quote(s ? s : ""); }
-std::string str(const char* s) { return s ? s : ""; }
+std::string text(const char* s) {
+    return CallLog::quote(s ? s : "");
+}
+std::string str(const char* s) {
+    return s ? s : "";
+}
 } // namespace
 
-void IMobileLumoxModule::registerSpotInline(const char* publisherId, const char* mediaId, const char* spotId) {
-    DesktopHostState::recordAd("IMobileLumoxModule registerSpotInline " + text(publisherId) + " " + text(mediaId) +
-                               " " + text(spotId));
+void IMobileLumoxModule::registerSpotInline(const char* publisherId, const char* mediaId,
+                                            const char* spotId) {
+    DesktopHostState::recordAd("IMobileLumoxModule registerSpotInline " + text(publisherId) + " " +
+                               text(mediaId) + " " + text(spotId));
     DesktopHostState::get().imobileInlineSpots.insert(str(spotId));
 }
 
-void IMobileLumoxModule::registerSpotFullScreen(const char* publisherId, const char* mediaId, const char* spotId) {
-    DesktopHostState::recordAd("IMobileLumoxModule registerSpotFullScreen " + text(publisherId) + " " + text(mediaId) +
-                               " " + text(spotId));
+void IMobileLumoxModule::registerSpotFullScreen(const char* publisherId, const char* mediaId,
+                                                const char* spotId) {
+    DesktopHostState::recordAd("IMobileLumoxModule registerSpotFullScreen " + text(publisherId) + " " +
+                               text(mediaId) + " " + text(spotId));
     DesktopHostState::get().imobileFullScreenSpots.insert(str(spotId));
 }
 

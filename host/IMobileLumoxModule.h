@@ -5,7 +5,7 @@
 namespace ht {
 
 class IMobileLumoxModule {
-public:
+  public:
     /// Registers an inline (banner) spot.
     static void registerSpotInline(const char* publisherId, const char* mediaId, const char* spotId);
     /// Registers a full-screen spot.

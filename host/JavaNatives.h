@@ -7,8 +7,10 @@
 
 extern "C" {
 JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeHomeKey(JNIEnv*, jclass) __attribute__((weak));
-JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeSocialFinished(JNIEnv*, jclass) __attribute__((weak));
-JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeAppFinished(JNIEnv*, jclass) __attribute__((weak));
+JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeSocialFinished(JNIEnv*, jclass)
+    __attribute__((weak));
+JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeAppFinished(JNIEnv*, jclass)
+    __attribute__((weak));
 JNIEXPORT void JNICALL Java_org_lumox_cpp_JavaNativeListener_onNativeResult(JNIEnv*, jobject, jlong, jint)
     __attribute__((weak));
 JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(JNIEnv*, jclass, jstring)

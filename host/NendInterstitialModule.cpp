@@ -6,11 +6,14 @@
 namespace ht {
 
 namespace {
-std::string text(const char* s) { return CallLog::quote(s ? s : ""); }
+std::string text(const char* s) {
+    return CallLog::quote(s ? s : "");
+}
 } // namespace
 
 void NendInterstitialModule::createNADInterstitial(const char* apiKey, const char* spotId) {
-    DesktopHostState::recordAd("NendInterstitialModule createNADInterstitial " + text(apiKey) + " " + text(spotId));
+    DesktopHostState::recordAd("NendInterstitialModule createNADInterstitial " + text(apiKey) + " " +
+                               text(spotId));
     DesktopHostState::get().nendInterstitials.insert(spotId ? spotId : "");
 }
 

@@ -4,7 +4,7 @@
 namespace ht {
 
 class NendInterstitialModule {
-public:
+  public:
     /// Prepares an interstitial for a spot.
     static void createNADInterstitial(const char* apiKey, const char* spotId);
     /// Shows the interstitial of a spot over the game.

@@ -7,7 +7,9 @@ namespace ht {
 
 namespace {
 constexpr const char* kNetwork = "nend";
-std::string text(const char* s) { return CallLog::quote(s ? s : ""); }
+std::string text(const char* s) {
+    return CallLog::quote(s ? s : "");
+}
 } // namespace
 
 void NendModule::createNADViewBottom(const char* apiKey, const char* spotId, bool adjustSize) {

@@ -7,7 +7,7 @@
 namespace ht {
 
 class NendModule {
-public:
+  public:
     /// Creates a banner anchored at the bottom of the screen, addressed by its spot id.
     static void createNADViewBottom(const char* apiKey, const char* spotId, bool adjustSize);
     /// Shows / hides the banner of a spot.

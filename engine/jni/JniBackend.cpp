@@ -48,8 +48,10 @@ std::u16string utf8ToUtf16(const std::string& in) {
         bool ok = extra > 0 && n - i > static_cast<size_t>(extra);
         for (int k = 1; ok && k <= extra; ++k) {
             const unsigned char next = s[i + static_cast<size_t>(k)];
-            if ((next & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (next & 0x3F);
+            if ((next & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (next & 0x3F);
         }
         if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             // One replacement character per bad lead byte; the scan goes on at the next byte.
@@ -105,11 +107,19 @@ bool toJValues(JNIEnv* env, const std::vector<JavaValue>& args, const std::map<i
     for (size_t i = 0; i < args.size(); ++i) {
         const JavaValue& a = args[i];
         switch (a.getType()) {
-        case JavaValue::Type::BOOLEAN: out[i].z = a.asBool() ? JNI_TRUE : JNI_FALSE; break;
-        case JavaValue::Type::INT: out[i].i = a.asInt(); break;
+        case JavaValue::Type::BOOLEAN:
+            out[i].z = a.asBool() ? JNI_TRUE : JNI_FALSE;
+            break;
+        case JavaValue::Type::INT:
+            out[i].i = a.asInt();
+            break;
         case JavaValue::Type::LONG:
-        case JavaValue::Type::ADDRESS: out[i].j = a.asLong(); break;
-        case JavaValue::Type::FLOAT: out[i].f = a.asFloat(); break;
+        case JavaValue::Type::ADDRESS:
+            out[i].j = a.asLong();
+            break;
+        case JavaValue::Type::FLOAT:
+            out[i].f = a.asFloat();
+            break;
         case JavaValue::Type::STRING: {
             jstring s = JniBackend::newString(env, a.asString());
             if (s == nullptr) return false;
@@ -122,14 +132,17 @@ bool toJValues(JNIEnv* env, const std::vector<JavaValue>& args, const std::map<i
             out[i].l = it == objects.end() ? nullptr : it->second;
             break;
         }
-        case JavaValue::Type::VOID: out[i].j = 0; break;
+        case JavaValue::Type::VOID:
+            out[i].j = 0;
+            break;
         }
     }
     return true;
 }
 
 void deleteLocals(JNIEnv* env, std::vector<jobject>& locals) {
-    for (jobject o : locals) env->DeleteLocalRef(o);
+    for (jobject o : locals)
+        env->DeleteLocalRef(o);
     locals.clear();
 }
 
@@ -147,11 +160,14 @@ JniBackend::JniBackend(JavaVM* vm) : _vm(vm) {}
 JniBackend::~JniBackend() {
     JNIEnv* e = env();
     if (e == nullptr) return;
-    for (auto& entry : _objects) e->DeleteGlobalRef(entry.second);
+    for (auto& entry : _objects)
+        e->DeleteGlobalRef(entry.second);
     _objects.clear();
 }
 
-void JniBackend::install(JavaVM* vm) { JniHelper::setBackend(std::make_shared<JniBackend>(vm)); }
+void JniBackend::install(JavaVM* vm) {
+    JniHelper::setBackend(std::make_shared<JniBackend>(vm));
+}
 
 JNIEnv* JniBackend::env() const {
     if (_vm == nullptr) return nullptr;
@@ -295,7 +311,8 @@ jstring JniBackend::newString(JNIEnv* env, const std::string& utf8) {
     if (env == nullptr) return nullptr;
     std::u16string units = utf8ToUtf16(utf8);
     static_assert(sizeof(char16_t) == sizeof(jchar));
-    jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring s =
+        env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (clearException(env)) return nullptr;
     return s;
 }

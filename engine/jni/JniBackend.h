@@ -27,7 +27,7 @@ namespace ht {
 /// local reference a call makes is deleted before it returns, and a pending Java exception
 /// (a failed lookup, a throwing method) is cleared and turns the call into a no-op.
 class JniBackend : public JavaCallBackend {
-public:
+  public:
     /// A backend for a JVM; each call uses the JNIEnv of the calling thread, which must be
     /// attached (the engine's main thread is).
     explicit JniBackend(JavaVM* vm);
@@ -54,7 +54,7 @@ public:
     /// Bytes that are not valid UTF-8 become U+FFFD.
     static jstring newString(JNIEnv* env, const std::string& utf8);
 
-private:
+  private:
     JNIEnv* env() const;
     /// The class's local reference and the static method, or null (exception cleared).
     jmethodID lookupStatic(JNIEnv* env, const JavaMethodId& method, jclass& cls) const;

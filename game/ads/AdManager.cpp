@@ -48,7 +48,9 @@ AdManager* AdManager::getInstance() {
     return s_instance;
 }
 
-const char* AdManager::setting(const char* key) { return AdSettings::getInstance()->get(key).c_str(); }
+const char* AdManager::setting(const char* key) {
+    return AdSettings::getInstance()->get(key).c_str();
+}
 
 void AdManager::initAd() {
     initBanner();
@@ -73,7 +75,8 @@ void AdManager::initBanner() {
     // A host that answers 0 (or less) would put the banner at infinity: read it as 1.
     if (!(density > 0)) density = 1.0f;
     const float y = scaleY / density * kInlineOffsetY;
-    _inlineBannerViewId = ht::IMobileLumoxModule::show(inlineSpot, kInlineAdType, kInlineHAlignment, y, false);
+    _inlineBannerViewId =
+        ht::IMobileLumoxModule::show(inlineSpot, kInlineAdType, kInlineHAlignment, y, false);
     adBannerAdHidden(kAdImobileInline, false);
 }
 
@@ -102,26 +105,40 @@ void AdManager::initNativeBanner() {
 void AdManager::adBannerAdHidden(int kind, bool visible) {
     switch (kind) {
     case kAdNendBottom:
-        if (visible) ht::NendModule::showNADView(setting(kKeyNendBannerSpot));
-        else ht::NendModule::hideNADView(setting(kKeyNendBannerSpot));
+        if (visible)
+            ht::NendModule::showNADView(setting(kKeyNendBannerSpot));
+        else
+            ht::NendModule::hideNADView(setting(kKeyNendBannerSpot));
         break;
-    case kAdNendNativeA: NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeASpot), !visible); break;
-    case kAdNendNativeB: NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeBSpot), !visible); break;
-    case kAdNendNativeC: NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeCSpot), !visible); break;
-    case kAdImobileNative: IMobileLumoxNativeModule::bannerHidden(!visible); break;
-    case kAdImobileInline: ht::IMobileLumoxModule::setVisibility(_inlineBannerViewId, visible); break;
-    default: break;
+    case kAdNendNativeA:
+        NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeASpot), !visible);
+        break;
+    case kAdNendNativeB:
+        NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeBSpot), !visible);
+        break;
+    case kAdNendNativeC:
+        NendLumoxNativeModule::bannerHidden(setting(kKeyNendNativeCSpot), !visible);
+        break;
+    case kAdImobileNative:
+        IMobileLumoxNativeModule::bannerHidden(!visible);
+        break;
+    case kAdImobileInline:
+        ht::IMobileLumoxModule::setVisibility(_inlineBannerViewId, visible);
+        break;
+    default:
+        break;
     }
 }
 
 void AdManager::initImobielInter() {
-    for (const char* key : {kKeyImobileFullScreen1Spot, kKeyImobileFullScreen2Spot, kKeyImobileFullScreen3Spot,
-                            kKeyImobileFullScreen4Spot})
+    for (const char* key : {kKeyImobileFullScreen1Spot, kKeyImobileFullScreen2Spot,
+                            kKeyImobileFullScreen3Spot, kKeyImobileFullScreen4Spot})
         loadImobileInter(setting(key));
 }
 
 void AdManager::loadImobileInter(const char* spot) {
-    ht::IMobileLumoxModule::registerSpotFullScreen(setting(kKeyImobilePublisher), setting(kKeyImobileMedia), spot);
+    ht::IMobileLumoxModule::registerSpotFullScreen(setting(kKeyImobilePublisher), setting(kKeyImobileMedia),
+                                                   spot);
 }
 
 void AdManager::showImobileInter(const char* spot) {
@@ -130,15 +147,19 @@ void AdManager::showImobileInter(const char* spot) {
 }
 
 void AdManager::initNendInter() {
-    ht::NendInterstitialModule::createNADInterstitial(setting(kKeyNendInter1ApiKey), setting(kKeyNendInter1Spot));
-    ht::NendInterstitialModule::createNADInterstitial(setting(kKeyNendInter2ApiKey), setting(kKeyNendInter2Spot));
+    ht::NendInterstitialModule::createNADInterstitial(setting(kKeyNendInter1ApiKey),
+                                                      setting(kKeyNendInter1Spot));
+    ht::NendInterstitialModule::createNADInterstitial(setting(kKeyNendInter2ApiKey),
+                                                      setting(kKeyNendInter2Spot));
 }
 
 void AdManager::showNendInter(std::string, std::string spotId) {
     ht::NendInterstitialModule::showNADInterstitialView(spotId.c_str());
 }
 
-void AdManager::reqAdInter(int kind) { _pendingInter.push_back(kind); }
+void AdManager::reqAdInter(int kind) {
+    _pendingInter.push_back(kind);
+}
 
 int AdManager::getReqAdInter() {
     if (_pendingInter.empty()) return 0;
@@ -147,18 +168,35 @@ int AdManager::getReqAdInter() {
     return kind;
 }
 
-void AdManager::clearAdInter() { _pendingInter.clear(); }
+void AdManager::clearAdInter() {
+    _pendingInter.clear();
+}
 
 void AdManager::interCheckOpen(int kind) {
     switch (kind) {
-    case kInterLaunch: showImobileInter(setting(kKeyImobileFullScreen1Spot)); break;
-    case kInterHomeKey: showImobileInter(setting(kKeyImobileFullScreen2Spot)); break;
-    case kInterStageClear: showImobileInter(setting(kKeyImobileFullScreen3Spot)); break;
-    case kInterItemRecovery: showNendInter(setting(kKeyNendInter1ApiKey), setting(kKeyNendInter1Spot)); break;
-    case kInterFromHome: showNendInter(setting(kKeyNendInter2ApiKey), setting(kKeyNendInter2Spot)); break;
-    case kInterFromMap: showImobileInter(setting(kKeyImobileFullScreen4Spot)); break;
-    case kInterFromBook: ZucksPluginLumox::showInter(); break;
-    default: break; // 0, 5 and unknown kinds show nothing
+    case kInterLaunch:
+        showImobileInter(setting(kKeyImobileFullScreen1Spot));
+        break;
+    case kInterHomeKey:
+        showImobileInter(setting(kKeyImobileFullScreen2Spot));
+        break;
+    case kInterStageClear:
+        showImobileInter(setting(kKeyImobileFullScreen3Spot));
+        break;
+    case kInterItemRecovery:
+        showNendInter(setting(kKeyNendInter1ApiKey), setting(kKeyNendInter1Spot));
+        break;
+    case kInterFromHome:
+        showNendInter(setting(kKeyNendInter2ApiKey), setting(kKeyNendInter2Spot));
+        break;
+    case kInterFromMap:
+        showImobileInter(setting(kKeyImobileFullScreen4Spot));
+        break;
+    case kInterFromBook:
+        ZucksPluginLumox::showInter();
+        break;
+    default:
+        break; // 0, 5 and unknown kinds show nothing
     }
 }
 

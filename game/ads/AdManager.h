@@ -10,7 +10,7 @@
 #include <string>
 
 class AdManager : public ht::Ref {
-public:
+  public:
     /// Banner placement kinds.
     enum AdType : int {
         kAdNendBottom = 0,    ///< nend banner at the bottom
@@ -92,7 +92,7 @@ public:
     /// The view id the i-mobile kit gave the inline banner (0 before initBanner).
     int getInlineBannerViewId() const { return _inlineBannerViewId; }
 
-private:
+  private:
     AdManager() = default;
     /// A setting of AdSettings.
     static const char* setting(const char* key);

@@ -29,7 +29,8 @@ AdSettings::AdSettings() {
         ht::log("%s: no table \"%s\"; every ad identifier is empty", kFile, kTable);
         return;
     }
-    for (const auto& [key, value] : table->second.asValueMap()) _values[key] = value.asString();
+    for (const auto& [key, value] : table->second.asValueMap())
+        _values[key] = value.asString();
 }
 
 const std::string& AdSettings::get(const std::string& key) {

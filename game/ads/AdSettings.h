@@ -9,7 +9,7 @@
 #include <string>
 
 class AdSettings : public ht::Ref {
-public:
+  public:
     /// The settings list of the pack.
     static constexpr const char* kFile = "lists/settings.plist";
     /// The table inside it.
@@ -20,7 +20,7 @@ public:
     /// The text of a key ("" when missing: logged once per key).
     const std::string& get(const std::string& key);
 
-private:
+  private:
     AdSettings();
 
     std::map<std::string, std::string> _values;

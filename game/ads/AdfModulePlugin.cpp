@@ -12,7 +12,8 @@ void AdfModulePlugin::showMovie(const char* appId) {
 #if HT_HAS_JNI
 extern "C" {
 
-JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(JNIEnv* env, jclass, jstring appId) {
+JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(JNIEnv* env, jclass,
+                                                                            jstring appId) {
     // Copied before the call; the Java side keeps its string.
     const std::string id = ht::JniBackend::toUtf8(env, appId);
     AdfPluginLumox::getInstance()->startMovie(id.c_str());

@@ -14,9 +14,10 @@ void showMovie(const char* appId);
 #if HT_HAS_JNI
 extern "C" {
 /// AdfModuleManager.resultStartMovie(String appId): the video started.
-JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(JNIEnv* env, jclass cls, jstring appId);
+JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(JNIEnv* env, jclass cls,
+                                                                            jstring appId);
 /// AdfModuleManager.resultEndMovie(String appId, int result): the video ended with a result code.
-JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultEndMovie(JNIEnv* env, jclass cls, jstring appId,
-                                                                          jint result);
+JNIEXPORT void JNICALL Java_org_lumox_cpp_AdfModuleManager_resultEndMovie(JNIEnv* env, jclass cls,
+                                                                          jstring appId, jint result);
 }
 #endif

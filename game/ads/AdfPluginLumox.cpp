@@ -26,7 +26,9 @@ void AdfPluginLumox::showMovie(const char* appId, Callback callback) {
     AdfModulePlugin::showMovie(appId);
 }
 
-void AdfPluginLumox::startMovie(const char*) { SoundManager::getInstance()->setBgmVolume(kSilent); }
+void AdfPluginLumox::startMovie(const char*) {
+    SoundManager::getInstance()->setBgmVolume(kSilent);
+}
 
 void AdfPluginLumox::endMovie(const char*, int result) {
     // Full volume, not the saved one: the music comes back as the video network leaves it.

@@ -7,7 +7,7 @@
 #include <functional>
 
 class AdfPluginLumox : public ht::Ref {
-public:
+  public:
     /// Called at each reported end of a video with the plug-in and the result code.
     using Callback = std::function<void(AdfPluginLumox* plugin, int result)>;
 
@@ -23,7 +23,7 @@ public:
     /// True when a callback is stored.
     bool hasCallback() const { return static_cast<bool>(_callback); }
 
-private:
+  private:
     AdfPluginLumox() = default;
 
     Callback _callback;

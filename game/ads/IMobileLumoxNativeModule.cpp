@@ -13,13 +13,12 @@ void IMobileLumoxNativeModule::initPara() {
     ht::JniHelper::callStaticVoidMethod(kClass, "initPara", "(FF)V", {JavaValue(sx), JavaValue(sy)});
 }
 
-void IMobileLumoxNativeModule::createBanner(const char* publisherId, const char* mediaId, const char* spotId, float x,
-                                            float y) {
+void IMobileLumoxNativeModule::createBanner(const char* publisherId, const char* mediaId, const char* spotId,
+                                            float x, float y) {
     initPara();
-    ht::JniHelper::callStaticVoidMethod(kClass, "createBanner",
-                                        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V",
-                                        {JavaValue(publisherId), JavaValue(mediaId), JavaValue(spotId), JavaValue(x),
-                                         JavaValue(y)});
+    ht::JniHelper::callStaticVoidMethod(
+        kClass, "createBanner", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V",
+        {JavaValue(publisherId), JavaValue(mediaId), JavaValue(spotId), JavaValue(x), JavaValue(y)});
 }
 
 void IMobileLumoxNativeModule::bannerHidden(bool hidden) {

@@ -3,7 +3,7 @@
 // Missing Java methods make the calls no-ops.
 
 class IMobileLumoxNativeModule {
-public:
+  public:
     /// The Java class.
     static constexpr const char* kClass = "org/lumox/cpp/IMobileLumoxNativeModule";
 
@@ -11,7 +11,8 @@ public:
     static void initPara();
     /// Creates the native banner: publisher id, media id, spot id, x, y (design points). Sends
     /// the current scale factors first.
-    static void createBanner(const char* publisherId, const char* mediaId, const char* spotId, float x, float y);
+    static void createBanner(const char* publisherId, const char* mediaId, const char* spotId, float x,
+                             float y);
     /// Hides (true) or shows (false) the native banner.
     static void bannerHidden(bool hidden);
 };

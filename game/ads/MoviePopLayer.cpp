@@ -54,7 +54,8 @@ bool MoviePopLayer::init() {
     addChild(popup, 0, kTagPopup);
     const ht::Size size = popup->getContentSize();
 
-    auto* closeButton = makeButton(kCloseImage, ht::Vec2(size.width - kCloseButtonInset, size.height - kCloseButtonInset));
+    auto* closeButton =
+        makeButton(kCloseImage, ht::Vec2(size.width - kCloseButtonInset, size.height - kCloseButtonInset));
     closeButton->addTouchEventListener([this, closeButton](ht::Ref*, ht::Widget::TouchEventType type) {
         if (type != ht::Widget::TouchEventType::ENDED) return;
         closeButton->setEnabled(false);
@@ -73,7 +74,8 @@ bool MoviePopLayer::init() {
         // it is still there (a second end report finds it gone).
         AdfPluginLumox::getInstance()->showMovie(appId.c_str(), [self](AdfPluginLumox*, int) {
             AdManager::getInstance()->clearAdInter();
-            ht::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEventMovieFinished, nullptr);
+            ht::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEventMovieFinished,
+                                                                                   nullptr);
             if (auto alive = self.lock(); alive && *alive != nullptr) (*alive)->close();
         });
     });
@@ -88,8 +90,9 @@ bool MoviePopLayer::init() {
 void MoviePopLayer::close() {
     if (ht::Node* veil = getChildByTag(kTagVeil)) {
         if (veil->getActionByTag(kActionClose) != nullptr) return; // already closing
-        auto* closing = ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0),
-                                             ht::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr);
+        auto* closing =
+            ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0),
+                                 ht::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr);
         closing->setTag(kActionClose);
         veil->runAction(closing);
     }

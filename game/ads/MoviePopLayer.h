@@ -8,7 +8,7 @@
 #include <memory>
 
 class MoviePopLayer : public ht::Layer, public create_func<MoviePopLayer> {
-public:
+  public:
     using create_func<MoviePopLayer>::create;
 
     /// Child tags.
@@ -24,7 +24,7 @@ public:
     /// Fades out in 0.2 s, then removes the pop-up from its parent.
     void close();
 
-private:
+  private:
     /// Points at this pop-up while it exists; the video callback, which the plug-in keeps after
     /// the pop-up is gone, reaches the pop-up only through it.
     std::shared_ptr<MoviePopLayer*> _self;

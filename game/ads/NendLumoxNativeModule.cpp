@@ -13,12 +13,13 @@ void NendLumoxNativeModule::initPara() {
     ht::JniHelper::callStaticVoidMethod(kClass, "initPara", "(FF)V", {JavaValue(sx), JavaValue(sy)});
 }
 
-void NendLumoxNativeModule::createBanner(const char* spotId, const char* apiKey, int style, int x, int y, float scale) {
+void NendLumoxNativeModule::createBanner(const char* spotId, const char* apiKey, int style, int x, int y,
+                                         float scale) {
     initPara();
-    ht::JniHelper::callStaticVoidMethod(kClass, "createBanner", "(Ljava/lang/String;Ljava/lang/String;IIIF)V",
-                                        {JavaValue(spotId), JavaValue(apiKey), JavaValue(static_cast<int32_t>(style)),
-                                         JavaValue(static_cast<int32_t>(x)), JavaValue(static_cast<int32_t>(y)),
-                                         JavaValue(scale)});
+    ht::JniHelper::callStaticVoidMethod(
+        kClass, "createBanner", "(Ljava/lang/String;Ljava/lang/String;IIIF)V",
+        {JavaValue(spotId), JavaValue(apiKey), JavaValue(static_cast<int32_t>(style)),
+         JavaValue(static_cast<int32_t>(x)), JavaValue(static_cast<int32_t>(y)), JavaValue(scale)});
 }
 
 void NendLumoxNativeModule::bannerHidden(const char* spotId, bool hidden) {

@@ -3,7 +3,7 @@
 // Missing Java methods make the calls no-ops.
 
 class NendLumoxNativeModule {
-public:
+  public:
     /// The Java class.
     static constexpr const char* kClass = "org/lumox/cpp/NendLumoxNativeModule";
 

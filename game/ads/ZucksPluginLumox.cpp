@@ -4,10 +4,13 @@
 #include "game/ads/AdManager.h"
 
 void ZucksPluginLumox::initInter(const char* frameId) {
-    ht::JniHelper::callStaticVoidMethod(kClass, "initInter", "(Ljava/lang/String;)V", {ht::JavaValue(frameId)});
+    ht::JniHelper::callStaticVoidMethod(kClass, "initInter", "(Ljava/lang/String;)V",
+                                        {ht::JavaValue(frameId)});
 }
 
-void ZucksPluginLumox::showInter() { ht::JniHelper::callStaticVoidMethod(kClass, "showInter", "()V"); }
+void ZucksPluginLumox::showInter() {
+    ht::JniHelper::callStaticVoidMethod(kClass, "showInter", "()V");
+}
 
 void ZucksPluginLumox::restart() {}
 

@@ -4,7 +4,7 @@
 #include "engine/jni/JniBackend.h"
 
 class ZucksPluginLumox {
-public:
+  public:
     /// The Java class.
     static constexpr const char* kClass = "org/lumox/cpp/ZucksPluginLumox";
 

@@ -23,7 +23,9 @@ void LocalNotificationManager::show(std::string text, int delaySec, int id) {
     LumoxExt::NativeLink::localNotificationShow(text.c_str(), delaySec, id);
 }
 
-void LocalNotificationManager::cancel(int id) { LumoxExt::NativeLink::localNotificationCancel(id); }
+void LocalNotificationManager::cancel(int id) {
+    LumoxExt::NativeLink::localNotificationCancel(id);
+}
 
 void LocalNotificationManager::showItemRecovery() {
     cancel(kIdItemRecovery);
@@ -31,7 +33,9 @@ void LocalNotificationManager::showItemRecovery() {
     show(res->getPushIconText(), res->getRecoveySec(), kIdItemRecovery);
 }
 
-void LocalNotificationManager::cancelItemRecovery() { cancel(kIdItemRecovery); }
+void LocalNotificationManager::cancelItemRecovery() {
+    cancel(kIdItemRecovery);
+}
 
 void LocalNotificationManager::showTweetRecovery() {
     cancel(kIdTweetRecovery);
@@ -39,7 +43,9 @@ void LocalNotificationManager::showTweetRecovery() {
     show(res->getPushTweetText(), res->getTweetSec(), kIdTweetRecovery);
 }
 
-void LocalNotificationManager::cancelTweetRecovery() { cancel(kIdTweetRecovery); }
+void LocalNotificationManager::cancelTweetRecovery() {
+    cancel(kIdTweetRecovery);
+}
 
 void LocalNotificationManager::showLogin() {
     // Cancelled first, so going to the background twice still leaves ten reminders.
@@ -50,5 +56,6 @@ void LocalNotificationManager::showLogin() {
 }
 
 void LocalNotificationManager::cancelLogin() {
-    for (int k = 0; k < kLoginCount; ++k) cancel(kIdLoginFirst + k);
+    for (int k = 0; k < kLoginCount; ++k)
+        cancel(kIdLoginFirst + k);
 }

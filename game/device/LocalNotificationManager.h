@@ -7,7 +7,7 @@
 #include <string>
 
 class LocalNotificationManager : public ht::Ref {
-public:
+  public:
     static LocalNotificationManager* getInstance();
 
     /// Item-recovery notification id.
@@ -36,6 +36,6 @@ public:
     /// Withdraws the ten come-back reminders, 6000 first.
     void cancelLogin();
 
-private:
+  private:
     LocalNotificationManager() = default;
 };

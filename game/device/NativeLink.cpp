@@ -25,24 +25,27 @@ constexpr int kSocialFinishedValue = 1;
 // signature, makes a missing one a no-op and releases what it made for the call.
 
 void launchUrlJNI(const char* url) {
-    JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "launchUrl", "(Ljava/lang/String;)V", {JavaValue(url)});
+    JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "launchUrl", "(Ljava/lang/String;)V",
+                                    {JavaValue(url)});
 }
 
 void launchTwitterJNI(const char* text, const char* imagePath) {
     JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "launchTwitter",
-                                    "(Ljava/lang/String;Ljava/lang/String;)V", {JavaValue(text), JavaValue(imagePath)});
+                                    "(Ljava/lang/String;Ljava/lang/String;)V",
+                                    {JavaValue(text), JavaValue(imagePath)});
 }
 
 float getDeviceDensityJNI() {
     // A missing method (or a result that is not a float) means the density 1.0.
-    JavaValue density = JniHelper::callStaticMethod(NativeLink::kActivityClass, "getDeviceDensity", "()F", {});
+    JavaValue density =
+        JniHelper::callStaticMethod(NativeLink::kActivityClass, "getDeviceDensity", "()F", {});
     return density.getType() == JavaValue::Type::FLOAT ? density.asFloat() : 1.0f;
 }
 
 void showPopupReviewJNI(NativeListener* listener) {
     // The Java listener carries the listener's opaque handle, never its address.
-    ht::JavaObject javaListener = JniHelper::newObject(NativeLink::kListenerClass, "(J)V",
-                                                       {JavaValue(static_cast<int64_t>(listener->getHandle()))});
+    ht::JavaObject javaListener = JniHelper::newObject(
+        NativeLink::kListenerClass, "(J)V", {JavaValue(static_cast<int64_t>(listener->getHandle()))});
     // Without its listener the dialog could never answer: then it is not shown.
     if (javaListener.isNull()) return;
     auto* res = ResoucesManager::getInstance();
@@ -50,22 +53,24 @@ void showPopupReviewJNI(NativeListener* listener) {
     const std::string button1 = res->getReviewButtonText(1);
     const std::string button2 = res->getReviewButtonText(2);
     const std::string button3 = res->getReviewButtonText(3);
-    JniHelper::callStaticVoidMethod(
-        NativeLink::kDialogClass, "openReview",
-        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Lorg/lumox/cpp/JavaNativeListener;)V",
-        {JavaValue(message), JavaValue(button1), JavaValue(button2), JavaValue(button3), JavaValue(javaListener)});
+    JniHelper::callStaticVoidMethod(NativeLink::kDialogClass, "openReview",
+                                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
+                                    "String;Lorg/lumox/cpp/JavaNativeListener;)V",
+                                    {JavaValue(message), JavaValue(button1), JavaValue(button2),
+                                     JavaValue(button3), JavaValue(javaListener)});
     JniHelper::releaseObject(javaListener);
 }
 
 void showPopupTutorialJNI(int index) {
     const std::string text = ResoucesManager::getInstance()->getTutorialText(index);
-    JniHelper::callStaticVoidMethod(NativeLink::kDialogClass, "open", "(Ljava/lang/String;)V", {JavaValue(text)});
+    JniHelper::callStaticVoidMethod(NativeLink::kDialogClass, "open", "(Ljava/lang/String;)V",
+                                    {JavaValue(text)});
 }
 
 void localNotificationShowJNI(const char* text, int delaySec, int id) {
-    JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "showLocalNotification", "(Ljava/lang/String;II)V",
-                                    {JavaValue(text), JavaValue(static_cast<int32_t>(delaySec)),
-                                     JavaValue(static_cast<int32_t>(id))});
+    JniHelper::callStaticVoidMethod(
+        NativeLink::kActivityClass, "showLocalNotification", "(Ljava/lang/String;II)V",
+        {JavaValue(text), JavaValue(static_cast<int32_t>(delaySec)), JavaValue(static_cast<int32_t>(id))});
 }
 
 void localNotificationCancelJNI(int id) {
@@ -73,32 +78,46 @@ void localNotificationCancelJNI(int id) {
                                     {JavaValue(static_cast<int32_t>(id))});
 }
 
-void initAdsJNI() { JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "initAds", "()V"); }
+void initAdsJNI() {
+    JniHelper::callStaticVoidMethod(NativeLink::kActivityClass, "initAds", "()V");
+}
 
 } // namespace
 
 namespace LumoxExt {
 
-void NativeLink::launchUrl(const char* url) { launchUrlJNI(url); }
+void NativeLink::launchUrl(const char* url) {
+    launchUrlJNI(url);
+}
 
-void NativeLink::launchTwitter(const char* text, const char* imagePath) { launchTwitterJNI(text, imagePath); }
+void NativeLink::launchTwitter(const char* text, const char* imagePath) {
+    launchTwitterJNI(text, imagePath);
+}
 
-float NativeLink::getDeviceDensity() { return getDeviceDensityJNI(); }
+float NativeLink::getDeviceDensity() {
+    return getDeviceDensityJNI();
+}
 
 void NativeLink::showPopupReview(NativeListener* listener) {
     HT_CHECK_RETURN(listener != nullptr, "showPopupReview needs a listener for the answer");
     showPopupReviewJNI(listener);
 }
 
-void NativeLink::showPopupTutorial(int index) { showPopupTutorialJNI(index); }
+void NativeLink::showPopupTutorial(int index) {
+    showPopupTutorialJNI(index);
+}
 
 void NativeLink::localNotificationShow(const char* text, int delaySec, int id) {
     localNotificationShowJNI(text, delaySec, id);
 }
 
-void NativeLink::localNotificationCancel(int id) { localNotificationCancelJNI(id); }
+void NativeLink::localNotificationCancel(int id) {
+    localNotificationCancelJNI(id);
+}
 
-void NativeLink::initAds() { initAdsJNI(); }
+void NativeLink::initAds() {
+    initAdsJNI();
+}
 
 } // namespace LumoxExt
 

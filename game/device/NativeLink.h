@@ -9,7 +9,7 @@ class NativeListener;
 namespace LumoxExt {
 
 class NativeLink {
-public:
+  public:
     /// The Java classes called.
     static constexpr const char* kActivityClass = "org/lumox/cpp/AppActivity";
     static constexpr const char* kDialogClass = "org/lumox/cpp/OpenDialog";
@@ -48,7 +48,7 @@ JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeSocialFinished(JNIEn
 JNIEXPORT void JNICALL Java_org_lumox_cpp_AppActivity_nativeAppFinished(JNIEnv* env, jclass cls);
 /// JavaNativeListener.onNativeResult(long handle, int answer): the answer of a dialog, for the
 /// listener of the handle; dropped when that listener no longer exists.
-JNIEXPORT void JNICALL Java_org_lumox_cpp_JavaNativeListener_onNativeResult(JNIEnv* env, jobject thiz, jlong handle,
-                                                                            jint answer);
+JNIEXPORT void JNICALL Java_org_lumox_cpp_JavaNativeListener_onNativeResult(JNIEnv* env, jobject thiz,
+                                                                            jlong handle, jint answer);
 }
 #endif

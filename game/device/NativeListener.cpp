@@ -21,7 +21,9 @@ NativeListener::NativeListener(std::function<void(int)> callback)
     registry().live[_handle] = this;
 }
 
-NativeListener::~NativeListener() { registry().live.erase(_handle); }
+NativeListener::~NativeListener() {
+    registry().live.erase(_handle);
+}
 
 void NativeListener::onResult(int result) {
     // A copy: the callback may delete this listener.
@@ -41,4 +43,6 @@ bool NativeListener::deliver(int64_t handle, int result) {
     return true;
 }
 
-int NativeListener::liveCount() { return static_cast<int>(registry().live.size()); }
+int NativeListener::liveCount() {
+    return static_cast<int>(registry().live.size());
+}

@@ -9,7 +9,7 @@
 #include <functional>
 
 class NativeListener {
-public:
+  public:
     /// Registers the listener; `callback` receives each answer.
     explicit NativeListener(std::function<void(int)> callback);
     /// Unregisters it: later answers for its handle are dropped.
@@ -28,7 +28,7 @@ public:
     /// Listeners alive now.
     static int liveCount();
 
-private:
+  private:
     std::function<void(int)> _callback;
     int64_t _handle;
 };

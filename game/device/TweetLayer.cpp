@@ -45,8 +45,8 @@ bool TweetLayer::init() {
     addChild(frame, 0, kTagFrame);
     const ht::Size frameSize = frame->getContentSize();
 
-    auto* closeButton =
-        makeButton(kCloseImage, ht::Vec2(frameSize.width - kCloseButtonInset, frameSize.height - kCloseButtonInset));
+    auto* closeButton = makeButton(
+        kCloseImage, ht::Vec2(frameSize.width - kCloseButtonInset, frameSize.height - kCloseButtonInset));
     closeButton->addTouchEventListener([this, closeButton](ht::Ref*, ht::Widget::TouchEventType type) {
         if (type != ht::Widget::TouchEventType::ENDED) return;
         // Disabled at once: a second tap during the closing does nothing.
@@ -74,8 +74,9 @@ bool TweetLayer::init() {
 void TweetLayer::close() {
     if (ht::Node* veil = getChildByTag(kTagVeil)) {
         if (veil->getActionByTag(kActionClose) != nullptr) return; // already closing
-        auto* closing = ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0),
-                                             ht::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr);
+        auto* closing =
+            ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0),
+                                 ht::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr);
         closing->setTag(kActionClose);
         veil->runAction(closing);
     }

@@ -7,7 +7,7 @@
 #include "game/app/create_func.h"
 
 class TweetLayer : public ht::Layer, public create_func<TweetLayer> {
-public:
+  public:
     using create_func<TweetLayer>::create;
 
     /// Child tags.

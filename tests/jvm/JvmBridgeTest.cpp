@@ -36,7 +36,9 @@
 #endif
 
 // Makes this program's exported native methods a built-in JNI library named "honeytale".
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_honeytale(JavaVM*, void*) { return JNI_VERSION_1_8; }
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_honeytale(JavaVM*, void*) {
+    return JNI_VERSION_1_8;
+}
 
 namespace {
 
@@ -62,7 +64,8 @@ JavaVM* jvm() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* made = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return made;
     }();
     return vm;
@@ -75,7 +78,7 @@ JNIEnv* jenv() {
 }
 
 class JvmBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         ASSERT_NE(jvm(), nullptr) << "the JVM did not start";
@@ -134,7 +137,8 @@ protected:
         env->DeleteLocalRef(c);
         std::vector<std::string> lines;
         std::istringstream in(all);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
     jstring javaString(const std::string& text) { return ht::JniBackend::newString(env, text); }
@@ -172,13 +176,15 @@ TEST_F(JvmBridgeTest, TheDialogsGetTheirTextsAndTheListenerItsHandle) {
     NativeLink::showPopupTutorial(2);
     NativeListener listener([](int) {});
     NativeLink::showPopupReview(&listener);
-    EXPECT_EQ(drain(), (std::vector<std::string>{
-                           "open " + res->getExText("tutorial3"),
-                           "JavaNativeListener " + std::to_string(listener.getHandle()),
-                           "openReview " + res->getExText("txt_review") + " | " + res->getExText("txt_button_review1") +
-                               " | " + res->getExText("txt_button_review2") + " | " +
-                               res->getExText("txt_button_review3") + " | " + std::to_string(listener.getHandle()),
-                       }));
+    EXPECT_EQ(
+        drain(),
+        (std::vector<std::string>{
+            "open " + res->getExText("tutorial3"),
+            "JavaNativeListener " + std::to_string(listener.getHandle()),
+            "openReview " + res->getExText("txt_review") + " | " + res->getExText("txt_button_review1") +
+                " | " + res->getExText("txt_button_review2") + " | " + res->getExText("txt_button_review3") +
+                " | " + std::to_string(listener.getHandle()),
+        }));
     // The native side keeps no reference to the Java listener once the call has returned.
     EXPECT_EQ(backend->liveObjectCount(), 0u);
 }
@@ -193,24 +199,25 @@ TEST_F(JvmBridgeTest, LaunchCreatesTheAdBridgesPlacementsInJava) {
         return s.find('.') == std::string::npos && s.find('e') == std::string::npos ? s + ".0" : s;
     };
     const std::string para = f(view->getScaleX()) + " " + f(view->getScaleY());
-    EXPECT_EQ(drain(), (std::vector<std::string>{
-                           "getDeviceDensity",
-                           "nend initPara " + para,
-                           "nend createBanner " + setting("nend_native_a_spot_id") + " " +
-                               setting("nend_native_a_api_key") + " 2 0 350 0.6",
-                           "nend initPara " + para,
-                           "nend createBanner " + setting("nend_native_b_spot_id") + " " +
-                               setting("nend_native_b_api_key") + " 2 0 220 0.6",
-                           "nend initPara " + para,
-                           "nend createBanner " + setting("nend_native_c_spot_id") + " " +
-                               setting("nend_native_c_api_key") + " 0 120 384 0.6",
-                           "imobile initPara " + para,
-                           "imobile createBanner " + setting("imobile_publisher_id") + " " +
-                               setting("imobile_media_id") + " " + setting("imobile_native_spot_id") + " 200.0 -450.0",
-                           "imobile bannerHidden true",
-                           "zucks initInter " + setting("zucks_frame_id"),
-                           "initAds",
-                       }));
+    EXPECT_EQ(drain(),
+              (std::vector<std::string>{
+                  "getDeviceDensity",
+                  "nend initPara " + para,
+                  "nend createBanner " + setting("nend_native_a_spot_id") + " " +
+                      setting("nend_native_a_api_key") + " 2 0 350 0.6",
+                  "nend initPara " + para,
+                  "nend createBanner " + setting("nend_native_b_spot_id") + " " +
+                      setting("nend_native_b_api_key") + " 2 0 220 0.6",
+                  "nend initPara " + para,
+                  "nend createBanner " + setting("nend_native_c_spot_id") + " " +
+                      setting("nend_native_c_api_key") + " 0 120 384 0.6",
+                  "imobile initPara " + para,
+                  "imobile createBanner " + setting("imobile_publisher_id") + " " +
+                      setting("imobile_media_id") + " " + setting("imobile_native_spot_id") + " 200.0 -450.0",
+                  "imobile bannerHidden true",
+                  "zucks initInter " + setting("zucks_frame_id"),
+                  "initAds",
+              }));
     AdManager::getInstance()->adBannerAdHidden(AdManager::kAdNendNativeB, true);
     AdManager::getInstance()->adBannerAdHidden(AdManager::kAdImobileNative, true);
     AdManager::getInstance()->interCheckOpen(AdManager::kInterFromBook);
@@ -229,12 +236,15 @@ TEST_F(JvmBridgeTest, AMissingClassOrMethodIsANoOpAndLeavesNoException) {
     ht::JniHelper::callStaticVoidMethod("org/lumox/cpp/AppActivity", "launchUrl", "(I)V", {ht::JavaValue(1)});
     ht::JniHelper::callStaticVoidMethod("org/lumox/cpp/NoSuchClass", "launchUrl", "(Ljava/lang/String;)V",
                                         {ht::JavaValue("x")});
-    EXPECT_EQ(ht::JniHelper::newObject("org/lumox/cpp/NoSuchClass", "(J)V", {ht::JavaValue(int64_t{1})}).isNull(), true);
+    EXPECT_EQ(
+        ht::JniHelper::newObject("org/lumox/cpp/NoSuchClass", "(J)V", {ht::JavaValue(int64_t{1})}).isNull(),
+        true);
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_TRUE(drain().empty());
     const auto lines = ht::CallLog::drain();
     ASSERT_EQ(lines.size(), 4u);
-    for (const auto& line : lines) EXPECT_NE(line.find("[missing]"), std::string::npos) << line;
+    for (const auto& line : lines)
+        EXPECT_NE(line.find("[missing]"), std::string::npos) << line;
 }
 
 TEST_F(JvmBridgeTest, AThrowingDensityMethodMeansOne) {
@@ -267,7 +277,8 @@ TEST_F(JvmBridgeTest, TheHomeKeyQueuesAnInterstitialAndTheZucksEndClearsTheQueue
     callJava("AppActivity", "nativeHomeKey", "()V");
     ASSERT_EQ(ads->pendingInterCount(), 1u);
     EXPECT_EQ(ads->getReqAdInter(), 2);
-    for (int kind : {3, 4, 6}) ads->reqAdInter(kind);
+    for (int kind : {3, 4, 6})
+        ads->reqAdInter(kind);
     callJava("ZucksPluginLumox", "finishInter", "()V");
     EXPECT_EQ(ads->pendingInterCount(), 0u);
 }

@@ -14,11 +14,15 @@
 
 namespace {
 
-std::string setting(const char* key) { return AdSettings::getInstance()->get(key); }
-std::string q(const std::string& s) { return ht::CallLog::quote(s); }
+std::string setting(const char* key) {
+    return AdSettings::getInstance()->get(key);
+}
+std::string q(const std::string& s) {
+    return ht::CallLog::quote(s);
+}
 
 class AdManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -34,7 +38,8 @@ protected:
     static std::vector<std::string> adAndBridgeCalls() {
         std::vector<std::string> out;
         for (const std::string& line : ht::CallLog::drain())
-            if (line.rfind("ad ", 0) == 0 || line.find("org/lumox/cpp/") != std::string::npos) out.push_back(line);
+            if (line.rfind("ad ", 0) == 0 || line.find("org/lumox/cpp/") != std::string::npos)
+                out.push_back(line);
         return out;
     }
     std::unique_ptr<HostedGame> hosted;
@@ -52,31 +57,38 @@ TEST_F(AdManagerTest, LaunchCreatesEveryPlacementInOrderAndQueuesKindOne) {
     const std::string nend = "java org/lumox/cpp/NendLumoxNativeModule ";
     const std::string imn = "java org/lumox/cpp/IMobileLumoxNativeModule ";
     const std::vector<std::string> expected = {
-        "ad NendModule createNADViewBottom " + q(setting("nend_banner_api_key")) + " " + q(setting("nend_banner_spot_id")) +
-            " true",
+        "ad NendModule createNADViewBottom " + q(setting("nend_banner_api_key")) + " " +
+            q(setting("nend_banner_spot_id")) + " true",
         "ad NendModule hideNADView " + q(setting("nend_banner_spot_id")),
-        "ad IMobileLumoxModule registerSpotInline " + pub + " " + media + " " + q(setting("imobile_inline_spot_id")),
+        "ad IMobileLumoxModule registerSpotInline " + pub + " " + media + " " +
+            q(setting("imobile_inline_spot_id")),
         "java org/lumox/cpp/AppActivity getDeviceDensity ()F",
         "ad IMobileLumoxModule show " + q(setting("imobile_inline_spot_id")) + " 3 1 " +
             ht::DesktopHostState::number(view->getScaleY() / 2.0f * 450) + " false -> 1",
         "ad IMobileLumoxModule setVisibility 1 false",
         nend + "initPara (FF)V " + sx + " " + sy,
-        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " + q(setting("nend_native_a_spot_id")) + " " +
-            q(setting("nend_native_a_api_key")) + " 2 0 350 0.6",
+        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " +
+            q(setting("nend_native_a_spot_id")) + " " + q(setting("nend_native_a_api_key")) + " 2 0 350 0.6",
         nend + "initPara (FF)V " + sx + " " + sy,
-        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " + q(setting("nend_native_b_spot_id")) + " " +
-            q(setting("nend_native_b_api_key")) + " 2 0 220 0.6",
+        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " +
+            q(setting("nend_native_b_spot_id")) + " " + q(setting("nend_native_b_api_key")) + " 2 0 220 0.6",
         nend + "initPara (FF)V " + sx + " " + sy,
-        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " + q(setting("nend_native_c_spot_id")) + " " +
-            q(setting("nend_native_c_api_key")) + " 0 120 384 0.6",
+        nend + "createBanner (Ljava/lang/String;Ljava/lang/String;IIIF)V " +
+            q(setting("nend_native_c_spot_id")) + " " + q(setting("nend_native_c_api_key")) +
+            " 0 120 384 0.6",
         imn + "initPara (FF)V " + sx + " " + sy,
-        imn + "createBanner (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V " + pub + " " + media + " " +
-            q(setting("imobile_native_spot_id")) + " " + ht::CallLog::number(200) + " " + ht::CallLog::number(-450),
+        imn + "createBanner (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V " + pub + " " +
+            media + " " + q(setting("imobile_native_spot_id")) + " " + ht::CallLog::number(200) + " " +
+            ht::CallLog::number(-450),
         imn + "bannerHidden (Z)V true",
-        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " + q(setting("imobile_fullscreen1_spot_id")),
-        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " + q(setting("imobile_fullscreen2_spot_id")),
-        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " + q(setting("imobile_fullscreen3_spot_id")),
-        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " + q(setting("imobile_fullscreen4_spot_id")),
+        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " +
+            q(setting("imobile_fullscreen1_spot_id")),
+        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " +
+            q(setting("imobile_fullscreen2_spot_id")),
+        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " +
+            q(setting("imobile_fullscreen3_spot_id")),
+        "ad IMobileLumoxModule registerSpotFullScreen " + pub + " " + media + " " +
+            q(setting("imobile_fullscreen4_spot_id")),
         "ad NendInterstitialModule createNADInterstitial " + q(setting("nend_inter1_api_key")) + " " +
             q(setting("nend_inter1_spot_id")),
         "ad NendInterstitialModule createNADInterstitial " + q(setting("nend_inter2_api_key")) + " " +
@@ -88,7 +100,8 @@ TEST_F(AdManagerTest, LaunchCreatesEveryPlacementInOrderAndQueuesKindOne) {
     EXPECT_EQ(AdManager::getInstance()->pendingInterCount(), 1u);
     EXPECT_TRUE(ht::DesktopHost::adsInitialised());
     // Every banner starts hidden.
-    for (const auto& b : ht::DesktopHost::banners()) EXPECT_FALSE(b.visible) << b.network << " " << b.spot;
+    for (const auto& b : ht::DesktopHost::banners())
+        EXPECT_FALSE(b.visible) << b.network << " " << b.spot;
     // The title's first update takes the launch request: i-mobile full-screen spot 1.
     hosted->game->runFrames(2);
     EXPECT_EQ(ht::DesktopHost::interstitialsShown(),
@@ -103,8 +116,8 @@ TEST_F(AdManagerTest, BannerKindsShowAndHideTheirPlacementsAndOtherKindsDoNothin
         int kind;
         std::string spot;
     };
-    const Case cases[] = {{0, setting("nend_banner_spot_id")},   {1, setting("nend_native_a_spot_id")},
-                          {2, setting("nend_native_b_spot_id")}, {3, setting("nend_native_c_spot_id")},
+    const Case cases[] = {{0, setting("nend_banner_spot_id")},    {1, setting("nend_native_a_spot_id")},
+                          {2, setting("nend_native_b_spot_id")},  {3, setting("nend_native_c_spot_id")},
                           {4, setting("imobile_native_spot_id")}, {5, setting("imobile_inline_spot_id")}};
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -120,7 +133,8 @@ TEST_F(AdManagerTest, BannerKindsShowAndHideTheirPlacementsAndOtherKindsDoNothin
     }
     ht::CallLog::clear();
     const auto before = ht::DesktopHost::describe();
-    for (int kind : {-1, 6, 7, 100}) ads->adBannerAdHidden(kind, true);
+    for (int kind : {-1, 6, 7, 100})
+        ads->adBannerAdHidden(kind, true);
     EXPECT_TRUE(ht::CallLog::peek().empty());
     EXPECT_EQ(ht::DesktopHost::describe(), before);
 }
@@ -129,12 +143,14 @@ TEST_F(AdManagerTest, TheQueueIsFirstInFirstOutAndClearDropsEverything) {
     launchQuietly();
     auto* ads = AdManager::getInstance();
     EXPECT_EQ(ads->getReqAdInter(), 0);
-    for (int kind : {3, 4, 8}) ads->reqAdInter(kind);
+    for (int kind : {3, 4, 8})
+        ads->reqAdInter(kind);
     EXPECT_EQ(ads->getReqAdInter(), 3);
     EXPECT_EQ(ads->getReqAdInter(), 4);
     EXPECT_EQ(ads->getReqAdInter(), 8);
     EXPECT_EQ(ads->getReqAdInter(), 0);
-    for (int kind : {1, 2, 6}) ads->reqAdInter(kind);
+    for (int kind : {1, 2, 6})
+        ads->reqAdInter(kind);
     ads->clearAdInter();
     EXPECT_EQ(ads->pendingInterCount(), 0u);
     EXPECT_EQ(ads->getReqAdInter(), 0);
@@ -150,7 +166,8 @@ TEST_F(AdManagerTest, TheTitleShowsQueuedRequestsInOrderOnePerFrame) {
     ads->reqAdInter(4);
     hosted->game->runFrames(1);
     ASSERT_EQ(ht::DesktopHost::interstitialsShown().size(), shown + 1);
-    EXPECT_EQ(ht::DesktopHost::interstitialsShown().back(), "imobile " + setting("imobile_fullscreen3_spot_id"));
+    EXPECT_EQ(ht::DesktopHost::interstitialsShown().back(),
+              "imobile " + setting("imobile_fullscreen3_spot_id"));
     hosted->game->runFrames(1);
     ASSERT_EQ(ht::DesktopHost::interstitialsShown().size(), shown + 2);
     EXPECT_EQ(ht::DesktopHost::interstitialsShown().back(), "nend " + setting("nend_inter1_spot_id"));
@@ -193,14 +210,16 @@ TEST_F(AdManagerTest, EachKindShowsItsInterstitialAndOtherKindsNothing) {
     // The nend show passes the spot only.
     ht::CallLog::clear();
     AdManager::getInstance()->interCheckOpen(6);
-    EXPECT_EQ(ht::CallLog::drain(), std::vector<std::string>{"ad NendInterstitialModule showNADInterstitialView " +
-                                                            q(setting("nend_inter2_spot_id"))});
+    EXPECT_EQ(ht::CallLog::drain(),
+              std::vector<std::string>{"ad NendInterstitialModule showNADInterstitialView " +
+                                       q(setting("nend_inter2_spot_id"))});
 }
 
 TEST_F(AdManagerTest, TheJavaSideInterstitialsEndClearsTheQueue) {
     launchQuietly();
     auto* ads = AdManager::getInstance();
-    for (int kind : {3, 4, 6}) ads->reqAdInter(kind);
+    for (int kind : {3, 4, 6})
+        ads->reqAdInter(kind);
     ads->interCheckOpen(8);
     EXPECT_EQ(ht::DesktopHost::interstitial().network, "zucks");
     EXPECT_EQ(ht::DesktopHost::interFinished(), "");
@@ -225,8 +244,8 @@ TEST_F(AdManagerTest, WithoutADensityMethodTheInlineBannerUsesOne) {
     hosted->game->launch();
     auto* view = ht::Director::getInstance()->getOpenGLView();
     const std::string y = ht::DesktopHostState::number(view->getScaleY() * 450);
-    EXPECT_EQ(GameHarness::countCalls("ad IMobileLumoxModule show " + q(setting("imobile_inline_spot_id")) + " 3 1 " + y +
-                                      " false"),
+    EXPECT_EQ(GameHarness::countCalls("ad IMobileLumoxModule show " + q(setting("imobile_inline_spot_id")) +
+                                      " 3 1 " + y + " false"),
               1);
 }
 
@@ -236,10 +255,12 @@ TEST_F(AdManagerTest, AMissingIdentifierIsLoggedOnceAndReadsEmpty) {
                       [](ht::ValueMap& root) { root["settings"].asValueMap().erase("nend_banner_spot_id"); });
     });
     hosted->launch();
-    EXPECT_TRUE(hosted->game->logContains("lists/settings.plist: settings: missing key \"nend_banner_spot_id\""));
+    EXPECT_TRUE(
+        hosted->game->logContains("lists/settings.plist: settings: missing key \"nend_banner_spot_id\""));
     AdManager::getInstance()->adBannerAdHidden(0, true);
     int lines = 0;
-    for (const auto& line : hosted->game->log().lines()) lines += line.find("nend_banner_spot_id") != std::string::npos;
+    for (const auto& line : hosted->game->log().lines())
+        lines += line.find("nend_banner_spot_id") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(ht::DesktopHost::isBannerVisible(""));
     // The other identifiers are unaffected.

@@ -21,7 +21,7 @@
 namespace {
 
 class MovieTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -59,8 +59,9 @@ TEST_F(MovieTest, TheVideoSilencesTheMusicAndAnEndRestoresFullVolumeAndRunsTheCa
         seen = p;
         results.push_back(r);
     });
-    EXPECT_EQ(ht::CallLog::drain(), std::vector<std::string>{
-                                        "java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V \"abc\""});
+    EXPECT_EQ(ht::CallLog::drain(),
+              std::vector<std::string>{
+                  "java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V \"abc\""});
     EXPECT_EQ(ht::DesktopHost::movieRequested(), "abc");
     ASSERT_EQ(ht::DesktopHost::movieStart("abc"), "");
     EXPECT_EQ(bgmVolume(), 0.0f);
@@ -97,7 +98,8 @@ TEST_F(MovieTest, WithoutTheJavaMethodTheRequestIsANoOp) {
     ht::CallLog::clear();
     AdfModulePlugin::showMovie("a");
     EXPECT_EQ(ht::CallLog::drain(),
-              std::vector<std::string>{"java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V \"a\" [missing]"});
+              std::vector<std::string>{
+                  "java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V \"a\" [missing]"});
 }
 
 TEST_F(MovieTest, ThePopUpOpensInAFifthOfASecondOverADimmer) {
@@ -138,7 +140,8 @@ TEST_F(MovieTest, AnyReportedEndGrantsTheRewardClearsTheQueueAndClosesThePopUp) 
         ASSERT_EQ(appId().size(), 24u);
         ht::DesktopHost::movieStart(appId());
         EXPECT_EQ(bgmVolume(), 0.0f);
-        for (int kind : {3, 4}) AdManager::getInstance()->reqAdInter(kind);
+        for (int kind : {3, 4})
+            AdManager::getInstance()->reqAdInter(kind);
         ht::DesktopHost::movieEnd(appId(), result);
         EXPECT_EQ(bgmVolume(), 1.0f);
         EXPECT_EQ(AdManager::getInstance()->pendingInterCount(), 0u);

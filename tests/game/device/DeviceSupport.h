@@ -22,7 +22,7 @@ class HostedGame {
     // Declared first: the pack outlives the harness that reads it.
     ContentOverlay _pack;
 
-public:
+  public:
     explicit HostedGame(const std::function<void(ContentOverlay&)>& edit = nullptr, bool quiet = true) {
         if (quiet) {
             // Every story row waits for more experience than a chapter holds.
@@ -30,7 +30,8 @@ public:
                 for (auto& [stage, rows] : root["message"].asValueMap()) {
                     if (rows.getType() != ht::Value::Type::VECTOR) continue;
                     for (ht::Value& row : rows.asValueVector())
-                        if (row.getType() == ht::Value::Type::MAP) row.asValueMap()["exp"] = ht::Value(999999);
+                        if (row.getType() == ht::Value::Type::MAP)
+                            row.asValueMap()["exp"] = ht::Value(999999);
                 }
             });
         }

@@ -12,7 +12,7 @@
 namespace {
 
 class LocalNotificationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -20,12 +20,14 @@ protected:
     }
     static std::vector<int> scheduledIds() {
         std::vector<int> ids;
-        for (const auto& n : ht::DesktopHost::notifications()) ids.push_back(n.id);
+        for (const auto& n : ht::DesktopHost::notifications())
+            ids.push_back(n.id);
         return ids;
     }
     static std::vector<int> range(int first, int count) {
         std::vector<int> v;
-        for (int i = 0; i < count; ++i) v.push_back(first + i);
+        for (int i = 0; i < count; ++i)
+            v.push_back(first + i);
         return v;
     }
     std::unique_ptr<HostedGame> hosted;
@@ -64,7 +66,8 @@ TEST_F(LocalNotificationTest, BackgroundTwiceLeavesTenRemindersAndForegroundLeav
     hosted->game->background();
 
     std::vector<int> expected = {5000, 5001};
-    for (int id : range(6000, 10)) expected.push_back(id);
+    for (int id : range(6000, 10))
+        expected.push_back(id);
     EXPECT_EQ(scheduledIds(), expected);
     for (int k = 0; k < 10; ++k) {
         const auto* n = ht::DesktopHost::notification(6000 + k);
@@ -84,9 +87,11 @@ TEST_F(LocalNotificationTest, BackgroundTwiceLeavesTenRemindersAndForegroundLeav
     // Cancelled 6000 first.
     std::vector<std::string> cancels;
     for (const auto& line : ht::CallLog::peek())
-        if (line.find("cancelLocalNotification") != std::string::npos) cancels.push_back(line.substr(line.rfind(' ') + 1));
+        if (line.find("cancelLocalNotification") != std::string::npos)
+            cancels.push_back(line.substr(line.rfind(' ') + 1));
     std::vector<std::string> expectedCancels;
-    for (int id : range(6000, 10)) expectedCancels.push_back(std::to_string(id));
+    for (int id : range(6000, 10))
+        expectedCancels.push_back(std::to_string(id));
     EXPECT_EQ(cancels, expectedCancels);
 }
 

@@ -3,6 +3,7 @@
 
 #include "DeviceSupport.h"
 
+#include "engine/event/EventListenerCustom.h"
 #include "engine/jni/CallLog.h"
 #include "engine/jni/JniHelper.h"
 #include "game/ads/AdManager.h"
@@ -11,7 +12,6 @@
 #include "game/device/NativeLink.h"
 #include "game/device/NativeListener.h"
 #include "game/menu/TopScene.h"
-#include "engine/event/EventListenerCustom.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using LumoxExt::NativeLink;
 namespace {
 
 class NativeLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -65,7 +65,8 @@ TEST_F(NativeLinkTest, TheDensityIsOneWithoutTheJavaMethodAndTheHostsOtherwise) 
     hosted->launch(false); // no host: every Java method is missing
     ht::CallLog::clear();
     EXPECT_EQ(NativeLink::getDeviceDensity(), 1.0f);
-    EXPECT_EQ(javaCalls(), std::vector<std::string>{"java org/lumox/cpp/AppActivity getDeviceDensity ()F [missing]"});
+    EXPECT_EQ(javaCalls(),
+              std::vector<std::string>{"java org/lumox/cpp/AppActivity getDeviceDensity ()F [missing]"});
 
     ht::DesktopHost::install();
     ht::DesktopHost::setDeviceDensity(2.625f);
@@ -84,7 +85,8 @@ TEST_F(NativeLinkTest, MissingMethodsAreNoOps) {
     NativeLink::localNotificationShow("t", 1, 5000);
     const auto lines = javaCalls();
     ASSERT_EQ(lines.size(), 3u);
-    for (const auto& l : lines) EXPECT_NE(l.find("[missing]"), std::string::npos) << l;
+    for (const auto& l : lines)
+        EXPECT_NE(l.find("[missing]"), std::string::npos) << l;
 }
 
 TEST_F(NativeLinkTest, TutorialIndexTwoShowsTheThirdText) {
@@ -93,8 +95,9 @@ TEST_F(NativeLinkTest, TutorialIndexTwoShowsTheThirdText) {
     NativeLink::showPopupTutorial(2);
     const std::string third = HostedGame::res()->getExText("tutorial3");
     ASSERT_FALSE(third.empty());
-    EXPECT_EQ(javaCalls(), std::vector<std::string>{"java org/lumox/cpp/OpenDialog open (Ljava/lang/String;)V " +
-                                                    ht::CallLog::quote(third)});
+    EXPECT_EQ(javaCalls(),
+              std::vector<std::string>{"java org/lumox/cpp/OpenDialog open (Ljava/lang/String;)V " +
+                                       ht::CallLog::quote(third)});
     const auto dialog = ht::DesktopHost::dialog();
     EXPECT_EQ(dialog.kind, ht::DesktopHost::Dialog::Kind::TUTORIAL);
     EXPECT_EQ(dialog.text, third);
@@ -109,7 +112,8 @@ TEST_F(NativeLinkTest, TheReviewDialogGetsItsTextsAndAJavaListenerWithTheOpaqueH
     const auto lines = javaCalls();
     ASSERT_EQ(lines.size(), 2u);
     // The listener crosses as a plain long: its handle, not its address.
-    EXPECT_EQ(lines[0], "java org/lumox/cpp/JavaNativeListener <init> (J)V " + std::to_string(listener.getHandle()) +
+    EXPECT_EQ(lines[0], "java org/lumox/cpp/JavaNativeListener <init> (J)V " +
+                            std::to_string(listener.getHandle()) +
                             " -> <org/lumox/cpp/JavaNativeListener#1>");
     EXPECT_EQ(lines[1],
               "java org/lumox/cpp/OpenDialog openReview "
@@ -118,7 +122,8 @@ TEST_F(NativeLinkTest, TheReviewDialogGetsItsTextsAndAJavaListenerWithTheOpaqueH
                   ht::CallLog::quote(res->getExText("txt_review")) + " " +
                   ht::CallLog::quote(res->getExText("txt_button_review1")) + " " +
                   ht::CallLog::quote(res->getExText("txt_button_review2")) + " " +
-                  ht::CallLog::quote(res->getExText("txt_button_review3")) + " <org/lumox/cpp/JavaNativeListener#1>");
+                  ht::CallLog::quote(res->getExText("txt_button_review3")) +
+                  " <org/lumox/cpp/JavaNativeListener#1>");
     const auto dialog = ht::DesktopHost::dialog();
     EXPECT_EQ(dialog.kind, ht::DesktopHost::Dialog::Kind::REVIEW);
     EXPECT_EQ(dialog.listenerHandle, listener.getHandle());

@@ -12,7 +12,7 @@
 namespace {
 
 class ReviewFlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -25,7 +25,8 @@ protected:
         EXPECT_NE(s, nullptr);
         bool opened = false;
         // The check opens the dialog with a chance of 31 in 101 (state 0 asks at any check).
-        for (int i = 0; i < 200 && !opened; ++i) opened = s->checkReview();
+        for (int i = 0; i < 200 && !opened; ++i)
+            opened = s->checkReview();
         EXPECT_TRUE(opened);
         return s;
     }
@@ -37,8 +38,8 @@ protected:
 TEST_F(ReviewFlowTest, TheAnswerActsAfterATenthOfASecondAndReturnsToTheTitle) {
     struct Case {
         int answer;
-        int state;   // review state stored
-        bool store;  // the store page opened
+        int state;  // review state stored
+        bool store; // the store page opened
     };
     const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 2, true}, {5, 2, true}, {-3, 2, true}};
     for (const Case& c : cases) {

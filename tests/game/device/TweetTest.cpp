@@ -16,7 +16,7 @@
 namespace {
 
 class TweetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         hosted = std::make_unique<HostedGame>();
@@ -33,7 +33,9 @@ protected:
     TweetLayer* tweet() const {
         return scene ? dynamic_cast<TweetLayer*>(scene->getChildByTag(GameScene::kTagTweet)) : nullptr;
     }
-    static std::vector<ht::Button*> buttons(TweetLayer* t) { return buttonsOf(t->getChildByTag(TweetLayer::kTagFrame)); }
+    static std::vector<ht::Button*> buttons(TweetLayer* t) {
+        return buttonsOf(t->getChildByTag(TweetLayer::kTagFrame));
+    }
     static int openSounds() { return GameHarness::countCalls("se1.mp3"); }
 
     std::unique_ptr<HostedGame> hosted;

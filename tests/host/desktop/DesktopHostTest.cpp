@@ -1,11 +1,11 @@
 // The desktop host on its own (no game linked): the Java classes it registers and the state they
 // keep, the ad kits, the host commands' parsing, and what it says when the native side is missing.
 
+#include "host/DesktopHost.h"
 #include "engine/base/Clock.h"
 #include "engine/base/ProcessReset.h"
 #include "engine/jni/CallLog.h"
 #include "engine/jni/JniHelper.h"
-#include "host/DesktopHost.h"
 #include "host/DesktopJniEnv.h"
 #include "host/IMobileLumoxModule.h"
 #include "host/NendInterstitialModule.h"
@@ -20,7 +20,7 @@ using ht::JniHelper;
 namespace {
 
 class DesktopHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ht::ProcessReset::runAll();
         JniHelper::reset();
@@ -32,17 +32,21 @@ protected:
         JniHelper::reset();
         ht::CallLog::clear();
     }
-    static void call(const char* cls, const char* method, const char* sig, const std::vector<JavaValue>& args) {
+    static void call(const char* cls, const char* method, const char* sig,
+                     const std::vector<JavaValue>& args) {
         JniHelper::callStaticVoidMethod(std::string("org/lumox/cpp/") + cls, method, sig, args);
     }
     ht::ManualClock clock{1767225600};
 };
 
 TEST_F(DesktopHostTest, NotificationsAreKeptByIdWithTheirDueTime) {
-    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V", {JavaValue("a"), JavaValue(60), JavaValue(5000)});
+    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V",
+         {JavaValue("a"), JavaValue(60), JavaValue(5000)});
     clock.advance(10);
-    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V", {JavaValue("b"), JavaValue(60), JavaValue(5000)});
-    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V", {JavaValue("c"), JavaValue(5), JavaValue(6000)});
+    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V",
+         {JavaValue("b"), JavaValue(60), JavaValue(5000)});
+    call("AppActivity", "showLocalNotification", "(Ljava/lang/String;II)V",
+         {JavaValue("c"), JavaValue(5), JavaValue(6000)});
     ASSERT_EQ(DesktopHost::notifications().size(), 2u);
     const auto* n = DesktopHost::notification(5000);
     ASSERT_NE(n, nullptr);
@@ -55,11 +59,14 @@ TEST_F(DesktopHostTest, NotificationsAreKeptByIdWithTheirDueTime) {
 }
 
 TEST_F(DesktopHostTest, TheReviewDialogKeepsItsTextsAndTheHandleOfItsListener) {
-    ht::JavaObject listener = JniHelper::newObject("org/lumox/cpp/JavaNativeListener", "(J)V", {JavaValue(int64_t{42})});
+    ht::JavaObject listener =
+        JniHelper::newObject("org/lumox/cpp/JavaNativeListener", "(J)V", {JavaValue(int64_t{42})});
     ASSERT_FALSE(listener.isNull());
     call("OpenDialog", "openReview",
-         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Lorg/lumox/cpp/JavaNativeListener;)V",
-         {JavaValue("review?"), JavaValue("yes"), JavaValue("later"), JavaValue("never"), JavaValue(listener)});
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Lorg/lumox/cpp/"
+         "JavaNativeListener;)V",
+         {JavaValue("review?"), JavaValue("yes"), JavaValue("later"), JavaValue("never"),
+          JavaValue(listener)});
     JniHelper::releaseObject(listener);
     const auto d = DesktopHost::dialog();
     EXPECT_EQ(d.kind, DesktopHost::Dialog::Kind::REVIEW);
@@ -116,17 +123,21 @@ TEST_F(DesktopHostTest, InterstitialsShowOnlyForPreparedSpots) {
 TEST_F(DesktopHostTest, TheNativeBannerBridgesStartHiddenAndFollowTheirHiddenFlag) {
     call("NendLumoxNativeModule", "createBanner", "(Ljava/lang/String;Ljava/lang/String;IIIF)V",
          {JavaValue("222222"), JavaValue("k"), JavaValue(2), JavaValue(0), JavaValue(350), JavaValue(0.6f)});
-    call("IMobileLumoxNativeModule", "createBanner", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V",
+    call("IMobileLumoxNativeModule", "createBanner",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FF)V",
          {JavaValue("1"), JavaValue("2"), JavaValue("333333"), JavaValue(200.0f), JavaValue(-450.0f)});
     EXPECT_FALSE(DesktopHost::isBannerVisible("222222"));
-    call("NendLumoxNativeModule", "bannerHidden", "(Ljava/lang/String;Z)V", {JavaValue("222222"), JavaValue(false)});
+    call("NendLumoxNativeModule", "bannerHidden", "(Ljava/lang/String;Z)V",
+         {JavaValue("222222"), JavaValue(false)});
     call("IMobileLumoxNativeModule", "bannerHidden", "(Z)V", {JavaValue(false)});
     EXPECT_TRUE(DesktopHost::isBannerVisible("222222"));
     EXPECT_TRUE(DesktopHost::isBannerVisible("333333"));
     const auto lines = DesktopHost::describe();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "banner nend-native 222222 visible style=2 x=0 y=350 scale=0.6"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "banner nend-native 222222 visible style=2 x=0 y=350 scale=0.6"),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "banner imobile-native 333333 visible x=200 y=-450"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "banner imobile-native 333333 visible x=200 y=-450"),
+              lines.end());
 }
 
 TEST_F(DesktopHostTest, TheDensityIsTheHostsAndSurvivesAnInstall) {
