@@ -1,20 +1,196 @@
 #include "game/collection/ResultLayer.h"
 
+#include "engine/action/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventCustom.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerCustom.h"
+#include "engine/scene/Button.h"
 #include "engine/scene/TableViewCell.h"
+#include "game/app/GameEvents.h"
+#include "game/app/GameManager.h"
+#include "game/collection/OnePictureLayer.h"
+#include "game/data/ResoucesManager.h"
+#include "game/menu/MenuWidgets.h"
+#include "game/menu/ScrollBarView.h"
+#include "game/scenario/BackgroundLayer.h"
+#include "game/sound/SoundManager.h"
 
-int ResultLayer::pictureAt(int, int) { return 0; }
-std::string ResultLayer::thumbnailFile(int, bool) { return ""; }
-ResultLayer::~ResultLayer() {}
-bool ResultLayer::init() { return ht::Layer::init(); }
-void ResultLayer::close() {}
-void ResultLayer::scrollViewDidScroll(ht::ScrollView*) {}
+#include <cstdio>
+
+namespace {
+// --- timings, s -------------------------------------------------------------------------------
+constexpr float kPopInSeconds = 0.3f;
+constexpr float kPopInStartScale = 0.01f;
+
+// --- content names ----------------------------------------------------------------------------
+constexpr const char* kBackground = "home_bg";
+constexpr const char* kFrameStem = "pop_map_bg";
+constexpr const char* kCloseTopImage = "close_button.png";
+constexpr const char* kCloseBottomImage = "close.png";
+constexpr const char* kThumbDir = "images/pict/";
+
+// --- layout, points ---------------------------------------------------------------------------
+constexpr float kTableWidth = 614;
+constexpr float kTableHeightTall = 800;
+constexpr float kTableHeightShort = 700;
+constexpr float kTableY = 120;
+constexpr float kCloseTopInset = 32;
+constexpr float kCloseTopRaise = 400;
+constexpr float kCloseBottomOffsetX = 150;
+constexpr float kCloseBottomY = 60;
+/// Distance between the thumbnails of a row, points.
+constexpr float kThumbSpacing = 190;
+} // namespace
+
+// [SECTION] the table of pictures -------------------------------------------------------------
+
+int ResultLayer::pictureAt(int row, int i) {
+    if (row < 0 || row >= kRows || i < 0 || i >= kPicturesPerRow) return 0;
+    const int picture = kPicturesPerRow * row + i + 1;
+    return picture <= kPictureCount ? picture : 0;
+}
+
+std::string ResultLayer::thumbnailFile(int picture, bool unlocked) {
+    char name[64];
+    if (unlocked)
+        std::snprintf(name, sizeof name, "%szukan_small_%d.jpg", kThumbDir, picture);
+    else
+        std::snprintf(name, sizeof name, "%szukan_small.png", kThumbDir);
+    return name;
+}
+
+// [SECTION] creation --------------------------------------------------------------------------
+
+ResultLayer::~ResultLayer() {
+    auto* dispatcher = getEventDispatcher();
+    for (ht::EventListenerCustom** listener : {&_closedListener, &_selectListener}) {
+        if (*listener == nullptr) continue;
+        dispatcher->removeEventListener(*listener);
+        (*listener)->release();
+        *listener = nullptr;
+    }
+    // The table outlives this part of the object by a moment (the base layer releases it); it
+    // must not call back into a half-destroyed delegate.
+    if (ht::Node* frame = getChildByTag(kTagFrame)) {
+        if (auto* table = dynamic_cast<ht::TableView*>(frame->getChildByTag(kTagTable))) {
+            table->setDelegate(nullptr);
+            table->setDataSource(nullptr);
+        }
+    }
+}
+
+bool ResultLayer::init() {
+    if (!ht::Layer::init()) return false;
+    _busy = true;
+
+    auto* game = GameManager::getInstance();
+    const ht::Size visible = ht::Director::getInstance()->getVisibleSize();
+    const bool tall = game->is4inch();
+
+    if (auto* background = create_func<BackgroundLayer>::create(kBackground)) addChild(background, 0, kTagBackground);
+
+    ht::Node* frame = menu_widgets::panelSprite(kFrameStem, tall);
+    frame->setPosition(visible.width / 2, visible.height / 2);
+    addChild(frame, 0, kTagFrame);
+
+    auto* table =
+        ht::TableView::create(this, ht::Size(kTableWidth, tall ? kTableHeightTall : kTableHeightShort));
+    table->setDirection(ht::ScrollView::Direction::VERTICAL);
+    table->setVerticalFillOrder(ht::TableView::VerticalFillOrder::TOP_DOWN);
+    table->setDelegate(this);
+    table->setPosition(0, kTableY);
+    frame->addChild(table, 0, kTagTable);
+
+    _scrollBar = create_func<ScrollBarView>::create(table, ScrollBarView::kBarTypeVerticalInside);
+
+    const ht::Size frameSize = frame->getContentSize();
+    auto* closeTop = menu_widgets::frameButton(kCloseTopImage, [this] { onCloseButton(); });
+    closeTop->setPosition(ht::Vec2(frameSize.width - kCloseTopInset, frameSize.height / 2 + kCloseTopRaise));
+    frame->addChild(closeTop, 0, kTagCloseTop);
+    auto* closeBottom = menu_widgets::frameButton(kCloseBottomImage, [this] { onCloseButton(); });
+    closeBottom->setPosition(ht::Vec2(visible.width / 2 + kCloseBottomOffsetX, kCloseBottomY));
+    frame->addChild(closeBottom, 0, kTagCloseBottom);
+
+    auto* dispatcher = getEventDispatcher();
+    _closedListener =
+        dispatcher->addCustomEventListener(kEventPictureClosed, [this](ht::EventCustom*) { _busy = false; });
+    _closedListener->retain();
+    _selectListener = dispatcher->addCustomEventListener(
+        kEventPictureSelect, [this](ht::EventCustom* event) { onPictureSelect(eventIntData(event)); });
+    _selectListener->retain();
+
+    frame->setScale(kPopInStartScale);
+    frame->runAction(ht::Sequence::create(ht::EaseBackOut::create(ht::ScaleTo::create(kPopInSeconds, 1.0f)),
+                                          ht::CallFunc::create([this] { _busy = false; }), nullptr));
+    return true;
+}
+
+void ResultLayer::close() {
+    auto* game = GameManager::getInstance();
+    game->setPrevScene(kSceneStepResult);
+    game->setNextScene(kSceneStepTitleSkip);
+    game->nextScene(kTransitionFade);
+}
+
+// [SECTION] taps and events -------------------------------------------------------------------
+
+void ResultLayer::onCloseButton() {
+    if (_busy) return;
+    _busy = true;
+    SoundManager::getInstance()->playOpen();
+    close();
+}
+
+void ResultLayer::onThumbnail(int picture) {
+    // A locked picture stays silent.
+    if (!ResoucesManager::getInstance()->getPictureFlag(picture) || _busy) return;
+    _busy = true;
+    SoundManager::getInstance()->playOpen();
+    dispatchIntEvent(kEventPictureSelect, picture);
+}
+
+void ResultLayer::onPictureSelect(int picture) {
+    if (auto* viewer = create_func<OnePictureLayer>::create(picture)) addChild(viewer);
+}
+
+// [SECTION] scroll view and table -------------------------------------------------------------
+
+void ResultLayer::scrollViewDidScroll(ht::ScrollView*) {
+    // The table tells us of its first offset while it is being built, before the bar exists.
+    if (_scrollBar != nullptr) _scrollBar->refresh();
+}
+
 void ResultLayer::scrollViewDidZoom(ht::ScrollView*) {}
-ht::Size ResultLayer::cellSizeForTable(ht::TableView*) { return ht::Size::ZERO; }
-ht::TableViewCell* ResultLayer::tableCellAtIndex(ht::TableView*, ssize_t) { return ht::TableViewCell::create(); }
-ssize_t ResultLayer::numberOfCellsInTableView(ht::TableView*) { return 0; }
+
+ht::Size ResultLayer::cellSizeForTable(ht::TableView*) {
+    return ht::Size(ht::Director::getInstance()->getVisibleSize().width, kRowHeight);
+}
+
+ssize_t ResultLayer::numberOfCellsInTableView(ht::TableView*) {
+    return kRows;
+}
+
+ht::TableViewCell* ResultLayer::tableCellAtIndex(ht::TableView*, ssize_t idx) {
+    auto* cell = ht::TableViewCell::create();
+    auto* resources = ResoucesManager::getInstance();
+    const float centre = ht::Director::getInstance()->getVisibleSize().width / 2;
+    for (int i = 0; i < kPicturesPerRow; ++i) {
+        const int picture = pictureAt(static_cast<int>(idx), i);
+        if (picture == 0) break;
+        auto* thumb = ht::Button::create(thumbnailFile(picture, resources->getPictureFlag(picture)), "", "",
+                                         ht::Widget::TextureResType::LOCAL);
+        thumb->setTouchEnabled(true);
+        thumb->addTouchEventListener([this, picture](ht::Ref*, ht::Widget::TouchEventType type) {
+            if (type == ht::Widget::TouchEventType::ENDED) onThumbnail(picture);
+        });
+        thumb->setAnchorPoint(ht::Vec2(0.5f, 0));
+        thumb->setPosition(ht::Vec2(centre + kThumbSpacing * static_cast<float>(i - 1), 0));
+        cell->addChild(thumb, 0, kTagThumbBase + picture);
+    }
+    return cell;
+}
+
 void ResultLayer::tableCellTouched(ht::TableView*, ht::TableViewCell*) {}
 void ResultLayer::tableCellHighlight(ht::TableView*, ht::TableViewCell*) {}
 void ResultLayer::tableCellUnhighlight(ht::TableView*, ht::TableViewCell*) {}
-void ResultLayer::onCloseButton(ht::Widget::TouchEventType) {}
-void ResultLayer::onThumbnail(int, ht::Widget::TouchEventType) {}
-void ResultLayer::onPictureSelect(int) {}

@@ -75,8 +75,10 @@ class ResultLayer : public ht::Layer,
     void tableCellUnhighlight(ht::TableView* table, ht::TableViewCell* cell) override;
 
   private:
-    void onCloseButton(ht::Widget::TouchEventType type);
-    void onThumbnail(int picture, ht::Widget::TouchEventType type);
+    /// Either close button (touch ended).
+    void onCloseButton();
+    /// The thumbnail of a picture (touch ended).
+    void onThumbnail(int picture);
     void onPictureSelect(int picture);
 
     bool _busy = false;

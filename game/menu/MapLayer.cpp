@@ -1,23 +1,262 @@
 #include "game/menu/MapLayer.h"
 
+#include "engine/action/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventCustom.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerCustom.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/TableViewCell.h"
+#include "game/app/GameEvents.h"
+#include "game/app/GameManager.h"
+#include "game/data/ResoucesManager.h"
+#include "game/menu/MapSelectLayer.h"
+#include "game/menu/MenuWidgets.h"
+#include "game/menu/ScrollBarView.h"
+#include "game/scenario/BackgroundLayer.h"
+#include "game/sound/SoundManager.h"
 
-int MapLayer::rowEntryCount(int) { return 0; }
-int MapLayer::rowEntry(int, int) { return -1; }
-float MapLayer::plateOffset(int, int) { return 0; }
-MapLayer::~MapLayer() {}
-bool MapLayer::init() { return ht::Layer::init(); }
-void MapLayer::close() {}
-void MapLayer::scrollViewDidScroll(ht::ScrollView*) {}
+namespace {
+// --- the row table ----------------------------------------------------------------------------
+// Each row: up to three chapter entries; the low 8 bits are the chapter index, kEntryAltPlate
+// marks a chapter whose cleared plate uses the third plate image. Unused slots hold -1.
+constexpr int kAlt = MapLayer::kEntryAltPlate;
+constexpr int kRowTable[MapLayer::kRowCount][MapLayer::kMaxEntries] = {
+    {0, -1, -1},       {1, -1, -1},  {2, -1, -1},        {3, -1, -1},        {4, 5, -1},
+    {6, 7, -1},        {8, 9, 10},   {11, 12, 13 | kAlt}, {14, -1, -1},       {15, -1, -1},
+    {16, -1, -1},      {17, 18, -1}, {19, 20, -1},       {21, 22 | kAlt, -1}, {23, 24, -1},
+    {25, 26, -1},      {27, 28 | kAlt, -1}, {29 | kAlt, -1, -1}, {30 | kAlt, -1, -1},
+};
+constexpr int kRowUsed[MapLayer::kRowCount] = {1, 1, 1, 1, 2, 2, 3, 3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1};
+
+constexpr int kChapterMask = 0xFF;
+
+// --- timings, s -------------------------------------------------------------------------------
+constexpr float kPopInSeconds = 0.3f;
+constexpr float kPopInStartScale = 0.01f;
+constexpr float kPanelFadeInSeconds = 0.3f;
+
+// --- content names ----------------------------------------------------------------------------
+constexpr const char* kBackground = "home_bg";
+constexpr const char* kPanelStem = "pop_map_bg";
+constexpr const char* kCloseTopImage = "close_button.png";
+constexpr const char* kCloseBottomImage = "close.png";
+constexpr const char* kPlateImage = "btn_storymap_name.png";
+constexpr const char* kPlateClearImage = "btn_storymap_name2.png";
+constexpr const char* kPlateClearAltImage = "btn_storymap_name3.png";
+constexpr const char* kUnknownName = "????";
+
+// --- layout, points ---------------------------------------------------------------------------
+constexpr float kTableWidth = 614;
+constexpr float kTableHeightTall = 800;
+constexpr float kTableHeightShort = 700;
+constexpr float kTableY = 120;
+constexpr float kCloseTopInset = 32;
+constexpr float kCloseTopRaise = 400;
+constexpr float kCloseBottomOffsetX = 150;
+constexpr float kCloseBottomY = 60;
+constexpr float kPlateSpacing = 100;
+constexpr float kTitleFontSize = 30;
+constexpr float kTitleRaise = 40;
+constexpr float kSubFontSize = 18;
+constexpr float kSubWidth = 140;
+constexpr float kSubDrop = 20;
+} // namespace
+
+// [SECTION] the row table ---------------------------------------------------------------------
+
+int MapLayer::rowEntryCount(int row) {
+    if (row < 0 || row >= kRowCount) return 0;
+    return kRowUsed[row];
+}
+
+int MapLayer::rowEntry(int row, int i) {
+    if (row < 0 || row >= kRowCount || i < 0 || i >= kMaxEntries) return -1;
+    return kRowTable[row][i];
+}
+
+float MapLayer::plateOffset(int count, int i) {
+    // One plate sits in the middle; two at -100/+100; three at -200/0/+200.
+    const float first = -kPlateSpacing * static_cast<float>(count - 1);
+    return first + 2 * kPlateSpacing * static_cast<float>(i);
+}
+
+// [SECTION] creation --------------------------------------------------------------------------
+
+MapLayer::~MapLayer() {
+    auto* dispatcher = getEventDispatcher();
+    for (ht::EventListenerCustom** listener : {&_closedListener, &_selectListener}) {
+        if (*listener == nullptr) continue;
+        dispatcher->removeEventListener(*listener);
+        (*listener)->release();
+        *listener = nullptr;
+    }
+    // The table outlives this part of the object by a moment (the base layer releases it); it
+    // must not call back into a half-destroyed delegate.
+    if (ht::Node* panel = getChildByTag(kTagPanel)) {
+        if (auto* table = dynamic_cast<ht::TableView*>(panel->getChildByTag(kTagTable))) {
+            table->setDelegate(nullptr);
+            table->setDataSource(nullptr);
+        }
+    }
+}
+
+bool MapLayer::init() {
+    if (!ht::Layer::init()) return false;
+    _busy = false;
+
+    auto* game = GameManager::getInstance();
+    const ht::Size visible = ht::Director::getInstance()->getVisibleSize();
+    const bool tall = game->is4inch();
+
+    if (auto* background = create_func<BackgroundLayer>::create(kBackground)) addChild(background);
+
+    ht::Node* panel = menu_widgets::panelSprite(kPanelStem, tall);
+    panel->setPosition(visible.width / 2, visible.height / 2);
+    addChild(panel, 0, kTagPanel);
+
+    countReachedRows();
+
+    auto* table =
+        ht::TableView::create(this, ht::Size(kTableWidth, tall ? kTableHeightTall : kTableHeightShort));
+    table->setDirection(ht::ScrollView::Direction::VERTICAL);
+    table->setVerticalFillOrder(ht::TableView::VerticalFillOrder::TOP_DOWN);
+    table->setDelegate(this);
+    table->setPosition(0, kTableY);
+    panel->addChild(table, 0, kTagTable);
+
+    _scrollBar = create_func<ScrollBarView>::create(table, ScrollBarView::kBarTypeVerticalInside);
+
+    const ht::Size panelSize = panel->getContentSize();
+    auto* closeTop = menu_widgets::frameButton(kCloseTopImage, [this] { onCloseButton(); });
+    closeTop->setPosition(ht::Vec2(panelSize.width - kCloseTopInset, panelSize.height / 2 + kCloseTopRaise));
+    panel->addChild(closeTop, 0, kTagCloseTop);
+    auto* closeBottom = menu_widgets::frameButton(kCloseBottomImage, [this] { onCloseButton(); });
+    closeBottom->setPosition(ht::Vec2(visible.width / 2 + kCloseBottomOffsetX, kCloseBottomY));
+    panel->addChild(closeBottom, 0, kTagCloseBottom);
+
+    auto* dispatcher = getEventDispatcher();
+    _closedListener = dispatcher->addCustomEventListener(kEventStageSelectClosed,
+                                                         [this](ht::EventCustom*) { onStageSelectClosed(); });
+    _closedListener->retain();
+    _selectListener = dispatcher->addCustomEventListener(
+        kEventStageSelect, [this](ht::EventCustom* event) { onStageSelect(eventIntData(event)); });
+    _selectListener->retain();
+
+    panel->setScale(kPopInStartScale);
+    panel->runAction(ht::Sequence::create(ht::EaseBackOut::create(ht::ScaleTo::create(kPopInSeconds, 1.0f)),
+                                          nullptr));
+    return true;
+}
+
+void MapLayer::countReachedRows() {
+    auto* resources = ResoucesManager::getInstance();
+    _rowCount = 0;
+    _reachedChapterCount = 0;
+    for (int row = 0; row < kRowCount; ++row) {
+        bool reached = false;
+        for (int i = 0; i < kRowUsed[row]; ++i)
+            reached = reached || resources->isSceneStart(kRowTable[row][i] & kChapterMask);
+        // The list stops at the first row with nothing reached, even when later chapters were.
+        if (!reached) break;
+        _reachedChapterCount += kRowUsed[row];
+        ++_rowCount;
+    }
+}
+
+void MapLayer::close() {
+    auto* game = GameManager::getInstance();
+    game->setPrevScene(kSceneStepMap);
+    game->setNextScene(kSceneStepTitleSkip);
+    game->nextScene(kTransitionFade);
+}
+
+// [SECTION] taps and events -------------------------------------------------------------------
+
+void MapLayer::onCloseButton() {
+    if (_busy) return;
+    _busy = true;
+    SoundManager::getInstance()->playOpen();
+    close();
+}
+
+void MapLayer::onPlate(int chapter) {
+    if (_busy) return;
+    _busy = true;
+    SoundManager::getInstance()->playOpen();
+    dispatchIntEvent(kEventStageSelect, chapter);
+}
+
+void MapLayer::onStageSelectClosed() {
+    if (ht::Node* panel = getChildByTag(kTagPanel)) panel->runAction(ht::FadeIn::create(kPanelFadeInSeconds));
+    _busy = false;
+}
+
+void MapLayer::onStageSelect(int chapter) {
+    if (auto* select = create_func<MapSelectLayer>::create(chapter, _reachedChapterCount)) addChild(select);
+}
+
+// [SECTION] scroll view and table -------------------------------------------------------------
+
+void MapLayer::scrollViewDidScroll(ht::ScrollView*) {
+    // The table tells us of its first offset while it is being built, before the bar exists.
+    if (_scrollBar != nullptr) _scrollBar->refresh();
+}
+
 void MapLayer::scrollViewDidZoom(ht::ScrollView*) {}
-ht::Size MapLayer::cellSizeForTable(ht::TableView*) { return ht::Size::ZERO; }
-ht::TableViewCell* MapLayer::tableCellAtIndex(ht::TableView*, ssize_t) { return ht::TableViewCell::create(); }
-ssize_t MapLayer::numberOfCellsInTableView(ht::TableView*) { return 0; }
+
+ht::Size MapLayer::cellSizeForTable(ht::TableView*) {
+    return ht::Size(ht::Director::getInstance()->getVisibleSize().width, kRowHeight);
+}
+
+ssize_t MapLayer::numberOfCellsInTableView(ht::TableView*) {
+    return _rowCount;
+}
+
+ht::TableViewCell* MapLayer::tableCellAtIndex(ht::TableView*, ssize_t idx) {
+    auto* cell = ht::TableViewCell::create();
+    const int row = static_cast<int>(idx);
+    if (row < 0 || row >= kRowCount) return cell;
+
+    auto* game = GameManager::getInstance();
+    auto* resources = ResoucesManager::getInstance();
+    const float centre = ht::Director::getInstance()->getVisibleSize().width / 2;
+    const int used = kRowUsed[row];
+
+    for (int i = 0; i < used; ++i) {
+        const int entry = kRowTable[row][i];
+        const int chapter = entry & kChapterMask;
+        const bool reached = resources->isSceneStart(chapter);
+
+        const char* image = kPlateImage;
+        if (resources->isSceneClear(chapter)) image = (entry & kEntryAltPlate) ? kPlateClearAltImage : kPlateClearImage;
+
+        auto* plate = menu_widgets::frameButton(image, [this, chapter] { onPlate(chapter); });
+        plate->setAnchorPoint(ht::Vec2(0.5f, 0));
+        plate->setPosition(ht::Vec2(centre + plateOffset(used, i), 0));
+        plate->setTag(kTagPlateBase + chapter);
+        const ht::Size plateSize = plate->getContentSize();
+
+        auto* title = ht::Label::createWithSystemFont(reached ? resources->getSceneStagemName(chapter) : kUnknownName,
+                                                      game->fontName(), kTitleFontSize, ht::Size::ZERO,
+                                                      ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
+        title->setAnchorPoint(ht::Vec2(0.5f, 1));
+        title->setPosition(plateSize.width / 2, plateSize.height / 2 + kTitleRaise);
+        plate->addChild(title, 0, kTagPlateTitle);
+
+        auto* sub = ht::Label::createWithSystemFont(reached ? resources->getSceneStagemName2(chapter) : "",
+                                                    game->fontName(), kSubFontSize, ht::Size(kSubWidth, 0),
+                                                    ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
+        sub->setAnchorPoint(ht::Vec2(0.5f, 0.5f));
+        sub->setPosition(plateSize.width / 2, plateSize.height / 2 - kSubDrop);
+        plate->addChild(sub, 0, kTagPlateSub);
+
+        cell->addChild(plate);
+    }
+    return cell;
+}
+
 void MapLayer::tableCellTouched(ht::TableView*, ht::TableViewCell*) {}
 void MapLayer::tableCellHighlight(ht::TableView*, ht::TableViewCell*) {}
 void MapLayer::tableCellUnhighlight(ht::TableView*, ht::TableViewCell*) {}
-void MapLayer::countReachedRows() {}
-void MapLayer::onCloseButton(ht::Widget::TouchEventType) {}
-void MapLayer::onPlate(ht::Ref*, ht::Widget::TouchEventType) {}
-void MapLayer::onStageSelectClosed() {}
-void MapLayer::onStageSelect(int) {}

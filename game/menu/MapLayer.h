@@ -85,8 +85,10 @@ class MapLayer : public ht::Layer,
   private:
     /// Counts the rows reached (and their chapters).
     void countReachedRows();
-    void onCloseButton(ht::Widget::TouchEventType type);
-    void onPlate(ht::Ref* sender, ht::Widget::TouchEventType type);
+    /// Either close button (touch ended).
+    void onCloseButton();
+    /// A chapter plate (touch ended).
+    void onPlate(int chapter);
     void onStageSelectClosed();
     void onStageSelect(int chapter);
 

@@ -37,7 +37,7 @@ class ScrollBarView : public ht::LayerColor, public create_func<ScrollBarView> {
     static constexpr float kMinBarLength = 20;
 
     ~ScrollBarView() override;
-    /// A vertical bar on nothing (never used: the bar needs its scroll view).
+    /// Always false: a bar needs the scroll view it follows (use init(scrollView, barType)).
     bool init() override;
     /// Observes `scrollView` (not retained; the bar lives beside it) and adds itself to its parent.
     /// False when the colour layer fails, the scroll view is null or has no parent, or the type
