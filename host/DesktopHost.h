@@ -100,7 +100,7 @@ class DesktopHost {
 
     /// Every banner, in the order they were created.
     static std::vector<Banner> banners();
-    /// The banner of a spot id, or null.
+    /// The banner of a spot id, or null; valid until the host next creates a banner or resets.
     static const Banner* banner(const std::string& spot);
     /// True when the banner of that spot exists and is shown.
     static bool isBannerVisible(const std::string& spot);

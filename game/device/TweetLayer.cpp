@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Sprite.h"
+#include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
 #include "game/device/SnsManager.h"
@@ -74,9 +75,12 @@ bool TweetLayer::init() {
 void TweetLayer::close() {
     if (ht::Node* veil = getChildByTag(kTagVeil)) {
         if (veil->getActionByTag(kActionClose) != nullptr) return; // already closing
-        auto* closing =
-            ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0),
-                                 ht::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr);
+        auto* removal = ht::CallFunc::create([this] {
+            // The bottom banner is shown again once the pop-up is gone.
+            AdManager::getInstance()->adBannerAdHidden(AdManager::kAdNendBottom, true);
+            removeFromParentAndCleanup(true);
+        });
+        auto* closing = ht::Sequence::create(ht::FadeTo::create(kCloseSeconds, 0), removal, nullptr);
         closing->setTag(kActionClose);
         veil->runAction(closing);
     }

@@ -5,6 +5,8 @@
 
 #include "engine/jni/CallLog.h"
 #include "engine/scene/Sprite.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdSettings.h"
 #include "game/app/GameEvents.h"
 #include "game/app/ModalLayer.h"
 #include "game/device/SnsManager.h"
@@ -113,6 +115,7 @@ TEST_F(TweetTest, TheCloseButtonTappedTwiceClosesOnce) {
     TweetLayer* t = openPopup();
     ASSERT_NE(t, nullptr);
     hosted->game->runSeconds(0.3);
+    AdManager::getInstance()->adBannerAdHidden(AdManager::kAdNendBottom, false);
     const int before = openSounds();
     ht::Button* close = buttons(t)[0];
     hosted->tap(close);
@@ -126,6 +129,8 @@ TEST_F(TweetTest, TheCloseButtonTappedTwiceClosesOnce) {
     hosted->game->runSeconds(0.15);
     EXPECT_EQ(tweet(), nullptr);
     EXPECT_EQ(static_cast<int>(scene->getChildrenCount()), 6);
+    // Once gone, the bottom banner shows.
+    EXPECT_TRUE(ht::DesktopHost::isBannerVisible(AdSettings::getInstance()->get("nend_banner_spot_id")));
 }
 
 TEST_F(TweetTest, TheVeilSwallowsTouchesMeantForTheSceneBelow) {
