@@ -268,6 +268,30 @@ TEST_F(JvmBridgeTest, TheNotificationManagerSchedulesThroughJava) {
                              " 432000 6009");
 }
 
+TEST_F(JvmBridgeTest, ManyCallsLeaveNoLocalReferenceBehind) {
+    game->launch();
+    drain();
+    NativeListener listener([](int) {});
+    // -Xcheck:jni warns on the JVM's standard output when a native frame holds more local
+    // references than its capacity (16); the calls below would pass that many times over.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 50; ++i) {
+        NativeLink::launchUrl("https://example.com/");
+        NativeLink::launchTwitter("t", "images/sns/a.png");
+        NativeLink::getDeviceDensity();
+        NativeLink::showPopupReview(&listener);
+        NativeLink::showPopupTutorial(0);
+        NativeLink::localNotificationShow("n", 1, 5000);
+        NendLumoxNativeModule::createBanner("1", "2", 0, 0, 0, 1.0f);
+        IMobileLumoxNativeModule::createBanner("1", "2", "3", 0, 0);
+        ht::JniHelper::callStaticVoidMethod("org/lumox/cpp/AppActivity", "noSuchMethod", "()V");
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out.substr(0, 2000);
+    EXPECT_EQ(backend->liveObjectCount(), 0u);
+    EXPECT_EQ(drain().size(), 50u * 11);
+}
+
 // --- Java to native -------------------------------------------------------------------------
 
 TEST_F(JvmBridgeTest, TheHomeKeyQueuesAnInterstitialAndTheZucksEndClearsTheQueue) {
