@@ -1,13 +1,13 @@
 #include "SimScreenshot.h"
 
+#include "engine/render/SoftwareRenderer.h"
+
 namespace ht::sim {
 
-bool SimScreenshot::available() {
-    return false;
-}
-
-std::string SimScreenshot::save(const std::string& /*path*/) {
-    return "not available: this build has no software renderer yet (engine/render)";
+std::string SimScreenshot::save(const std::string& path) {
+    // A renderer per picture: its caches would outlive the textures of a killed process.
+    SoftwareRenderer renderer;
+    return renderer.saveScreenshot(path);
 }
 
 } // namespace ht::sim

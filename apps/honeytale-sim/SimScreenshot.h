@@ -7,10 +7,9 @@ namespace ht::sim {
 
 class SimScreenshot {
   public:
-    /// True when this build can draw headless.
-    static bool available();
-    /// Draws the running scene at the design size and writes it as a PNG at a file-system path;
-    /// "" or what went wrong.
+    /// Draws the running scene (a transition with both its scenes) at the design size, one pixel
+    /// a point, with the software renderer and writes it as a PNG at a file-system path; "" or
+    /// what went wrong.
     static std::string save(const std::string& path);
 };
 

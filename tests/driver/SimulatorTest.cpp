@@ -6,10 +6,10 @@
 #include "NodePath.h"
 #include "ScriptLine.h"
 #include "SimHost.h"
-#include "SimScreenshot.h"
 
 #include "engine/base/ProcessReset.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -398,9 +398,25 @@ TEST_F(SimulatorTest, KillGivesAFreshHost) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST_F(SimulatorTest, ScreenshotWithoutRendererSaysSo) {
-    if (ht::sim::SimScreenshot::available()) GTEST_SKIP() << "this build has a renderer";
-    ScriptRun run = runScript("launch\nframes 1\nscreenshot title.png\n");
+TEST_F(SimulatorTest, ScreenshotsGoToTheFolderUnlessThePathIsAbsolute) {
+    char dir[] = "/tmp/honeytale-sim-shots-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    SimOptions options;
+    options.screenshotDir = folder;
+    ScriptRun run =
+        runScript("launch\nframes 1\nscreenshot splash.png\nscreenshot " + folder + "/abs.png\n", options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"splash.png", "abs.png"}) {
+        std::string error;
+        ht::Image image = ht::Image::load(folder + "/" + name, &error);
+        EXPECT_EQ(image.getWidth(), 640) << name << ": " << error;
+        EXPECT_EQ(image.getHeight(), 1136) << name;
+        ::unlink((folder + "/" + name).c_str());
+    }
+    // A folder that is not there is an error of that line.
+    run = runScript("launch\nframes 1\nscreenshot missing/x.png\n", options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("t.sim:3: screenshot: not available"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("t.sim:3: screenshot: "), std::string::npos) << run.err;
+    ::rmdir(dir);
 }

@@ -10,7 +10,8 @@ endif()
 
 set(HT_DRIVER_DIR ${CMAKE_CURRENT_SOURCE_DIR}/driver)
 set(HT_DRIVER_WORK ${CMAKE_CURRENT_BINARY_DIR}/driver)
-file(MAKE_DIRECTORY ${HT_DRIVER_WORK})
+# Scripts run here; screenshots given with "--screenshots screenshots" land in its subfolder.
+file(MAKE_DIRECTORY ${HT_DRIVER_WORK} ${HT_DRIVER_WORK}/screenshots)
 
 function(honeytale_driver_script script expect_failure)
   get_filename_component(name ${script} NAME_WE)
