@@ -1,5 +1,6 @@
 #include "engine/jni/CallLog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,11 @@ std::string CallLog::quote(const std::string& text) {
 
 std::string CallLog::number(float value) {
     char buf[64];
+    // Whole values print plainly ("200", not "2e+02"), so call lines read like the source.
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e9f) {
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+        return buf;
+    }
     for (int precision = 1; precision <= 9; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
         if (std::strtof(buf, nullptr) == value) break;
