@@ -93,6 +93,13 @@ std::string Simulator::checkOptions(const SimOptions& options) {
     }
     if (!isDirectory(content + "/lists"))
         return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (!options.savePath.empty()) {
+        const size_t slash = options.savePath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : options.savePath.substr(0, slash + 1);
+        if (!isDirectory(folder))
+            return "the folder of the store file " + options.savePath + " does not exist";
+        if (isDirectory(options.savePath)) return "the store file " + options.savePath + " is a folder";
+    }
     if (!options.screenshotDir.empty() && !isDirectory(options.screenshotDir))
         return "screenshot folder " + options.screenshotDir + " does not exist";
     return "";

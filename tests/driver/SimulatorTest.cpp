@@ -269,6 +269,27 @@ TEST_F(SimulatorTest, NodePathsTakeTagsIndexesNamesAndClasses) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+TEST(SimulatorOptionsTest, MissingFoldersAreNamedBeforeAnythingRuns) {
+    struct Case {
+        SimOptions options;
+        const char* message;
+    };
+    SimOptions content, save, saveFolder, shots;
+    content.contentDir = "/nonexistent/pack";
+    save.savePath = "/nonexistent/folder/save.db";
+    saveFolder.savePath = "/tmp";
+    shots.screenshotDir = "/nonexistent/shots";
+    const Case cases[] = {
+        {content, "content folder /nonexistent/pack does not exist"},
+        {save, "the folder of the store file /nonexistent/folder/save.db does not exist"},
+        {saveFolder, "the store file /tmp is a folder"},
+        {shots, "screenshot folder /nonexistent/shots does not exist"},
+    };
+    if (!Simulator::checkOptions(SimOptions{}).empty()) GTEST_SKIP() << "the demo pack is not built";
+    for (const Case& c : cases)
+        EXPECT_EQ(Simulator::checkOptions(c.options), c.message);
+}
+
 // [SECTION] time ----------------------------------------------------------------------------
 
 TEST_F(SimulatorTest, FramesWaitAndSleepMoveTheClockExactly) {
