@@ -1,0 +1,310 @@
+// [SECTION] start-up      SDL, the window, content, store, the launch as the phone does it
+// [SECTION] frames        the loop, drawing, captures
+// [SECTION] events        input, window changes, the lifecycle
+// [SECTION] ending
+
+#include "WindowApp.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/director/Application.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/jni/CallLog.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "game/app/StartHook.h"
+#include "host/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
+#ifndef HONEYTALE_DEMO_PACK
+#define HONEYTALE_DEMO_PACK "content/demo"
+#endif
+
+namespace ht::window {
+
+namespace {
+
+constexpr float kDesignWidth = 640;
+constexpr float kDesignHeight = 1136;
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void say(const std::string& line) {
+    std::printf("honeytale: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+WindowApp::WindowApp(WindowOptions options) : _options(std::move(options)) {}
+
+WindowApp::~WindowApp() { shutdown(); }
+
+std::string WindowApp::defaultContentDir() { return HONEYTALE_DEMO_PACK; }
+
+std::string WindowApp::defaultSavePath() {
+    char* folder = SDL_GetPrefPath("Lumox", "Honeytale");
+    if (!folder) return "";
+    std::string path = std::string(folder) + "honeytale.db";
+    SDL_free(folder);
+    return path;
+}
+
+int WindowApp::run() {
+    const std::string problem = start();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "honeytale: %s\n", problem.c_str());
+        shutdown();
+        return 2;
+    }
+    loop();
+    shutdown();
+    return 0;
+}
+
+// [SECTION] start-up ------------------------------------------------------------------------
+
+std::string WindowApp::start() {
+    const std::string content = _options.contentDir.empty() ? defaultContentDir() : _options.contentDir;
+    if (!isDirectory(content)) {
+        if (_options.contentDir.empty())
+            return "the demo content pack " + content +
+                   " has not been built (build the target honeytale_demo_pack, or give --content DIR)";
+        return "content folder " + content + " does not exist";
+    }
+    if (!isDirectory(content + "/lists")) return "content folder " + content + " has no lists/ folder (not a content pack)";
+
+    // A finger is a touch of its own; SDL's mouse copies of it would count it twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("no display to open a window on (") + SDL_GetError() +
+               "); tools/run.sh plays the opening headless and writes screenshots instead";
+    _sdlStarted = true;
+    // Without a display SDL falls back to drawing nowhere; that is no window for a player.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked))
+        return "no display to open a window on (SDL found only its \"" + std::string(driver) +
+               "\" driver); tools/run.sh plays the opening headless and writes screenshots instead";
+
+    int width = _options.width, height = _options.height;
+    if (width <= 0 || height <= 0) {
+        // The whole design on screen: 90% of the usable height at the design's aspect.
+        SDL_Rect usable{0, 0, 1280, 800};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        height = static_cast<int>(usable.h * 0.9f);
+        width = static_cast<int>(static_cast<float>(height) * kDesignWidth / kDesignHeight);
+        if (width > usable.w * 0.9f) {
+            width = static_cast<int>(usable.w * 0.9f);
+            height = static_cast<int>(static_cast<float>(width) * kDesignHeight / kDesignWidth);
+        }
+        width = std::max(width, 160);
+        height = std::max(height, 284);
+    }
+    _window = SDL_CreateWindow("Honeytale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) return std::string("cannot open a window: ") + SDL_GetError();
+    _sdlRenderer = SDL_CreateRenderer(_window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!_sdlRenderer) return std::string("cannot draw in the window: ") + SDL_GetError();
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_sdlRenderer, &info);
+
+    // The phone's asset folder, store and sound.
+    FileUtils::getInstance()->setAssetRoot(content);
+    const std::string save = _options.savePath.empty() ? defaultSavePath() : _options.savePath;
+    if (save.empty()) return std::string("no folder for the saved game (") + SDL_GetError() + "); give --save FILE";
+    UserDefault::setStorePath(save);
+    AudioEngine::setBackendKind(AudioEngine::BackendKind::SDL_MIXER);
+    Log::setEchoToStderr(_options.echoLog);
+    say("content " + content + ", saved game " + save + ", drawing with " + (info.name ? info.name : "SDL") +
+        (_renderer->isPremultiplied() ? "" : " (plain alpha blending)"));
+    say("mouse or touch plays; the Home key is the phone's home key; closing the window ends the game");
+
+    // The launch as the phone's start-up does it: the host's Java side, the start hook, the
+    // surface attributes, the view, then the launch sequence.
+    DesktopHost::install();
+    honeytaleMain(nullptr);
+    Application* app = Application::getInstance();
+    if (!app) return "the start hook made no application";
+    app->initGLContextAttrs();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(_sdlRenderer, &pw, &ph);
+    GLView* view = GLView::createWithRect("Honeytale", Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setDrawHook([this](Scene* scene) { drawFrame(scene); });
+    _overlay = std::make_unique<HostOverlay>();
+    _input.setInterceptor(_overlay.get());
+    updateSizes();
+    _launched = true;
+    if (!app->applicationDidFinishLaunching()) return "the game reported a failed launch";
+    return "";
+}
+
+// [SECTION] frames --------------------------------------------------------------------------
+
+void WindowApp::loop() {
+    Director* director = Director::getInstance();
+    _clock.tick();
+    while (!_quit) {
+        SDL_Event event;
+        if (_minimised) {
+            // Nothing shows: wait for the window to come back instead of spinning.
+            if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
+        }
+        while (SDL_PollEvent(&event)) handleEvent(event);
+
+        const float dt = _clock.tick();
+        director->mainLoop(dt);
+        // In the background the director draws nothing; the window keeps the last scene and
+        // shows what the host does meanwhile (the reminders it schedules).
+        if (!director->isAnimating() && !_minimised && !director->isEnded()) drawFrame(director->getRunningScene());
+        AudioEngine::update(dt);
+        _overlay->update(dt, CallLog::drain());
+        if (director->isEnded()) break;
+
+        if (!_background) _playedSeconds += dt;
+        if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter) _captureDue = true;
+        if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
+        _clock.waitUntilNext(director->getAnimationInterval());
+    }
+}
+
+void WindowApp::drawFrame(Scene* scene) {
+    if (!_renderer || _minimised) return;
+    _renderer->beginFrame();
+    _renderer->drawScene(scene);
+    if (_overlay) _overlay->draw(*_renderer);
+    if (_captureDue && !_captured) {
+        _captured = true;
+        _captureDue = false;
+        const std::string error = _renderer->readPixels().savePng(_options.capturePath);
+        say(error.empty() ? "captured the window in " + _options.capturePath : error);
+    }
+    _renderer->endFrame();
+}
+
+// [SECTION] events --------------------------------------------------------------------------
+
+void WindowApp::handleEvent(const SDL_Event& event) {
+    if (_input.handleEvent(event)) return;
+    switch (event.type) {
+    case SDL_QUIT: closeWindow(); break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_HOME && event.key.repeat == 0) {
+            const std::string error = DesktopHost::homeKey();
+            if (!error.empty()) say("home key: " + error);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateSizes(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _focused = false;
+            _input.cancelAll();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            _minimised = true;
+            _input.cancelAll();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
+        case SDL_WINDOWEVENT_CLOSE: closeWindow(); break;
+        default: break;
+        }
+        followLifecycle();
+        break;
+    default: break;
+    }
+}
+
+void WindowApp::followLifecycle() {
+    Application* app = Application::getInstance();
+    if (!app || !_launched || _closing) return;
+    const bool background = _minimised || !_focused;
+    if (background == _background) return;
+    _background = background;
+    if (background) {
+        say("in the background");
+        app->applicationDidEnterBackground();
+    } else {
+        say("back in the foreground");
+        app->applicationWillEnterForeground();
+    }
+}
+
+void WindowApp::updateSizes() {
+    if (!_window || !_sdlRenderer) return;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GetRendererOutputSize(_sdlRenderer, &pw, &ph);
+    _input.setWindowSize(w, h, pw, ph);
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        view->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+}
+
+// [SECTION] ending --------------------------------------------------------------------------
+
+void WindowApp::closeWindow() {
+    if (_closing) return;
+    _closing = true;
+    _input.cancelAll();
+    Application* app = Application::getInstance();
+    if (!app || !_launched) {
+        _quit = true;
+        return;
+    }
+    // As the phone's activity goes: paused first, then finishing, which the game's native side
+    // answers by ending the director; the loop stops once it has.
+    if (!_background) {
+        _background = true;
+        app->applicationDidEnterBackground();
+    }
+    const std::string error = DesktopHost::appFinished();
+    if (!error.empty()) {
+        say("closing: " + error + "; ending the director directly");
+        Director::getInstance()->end();
+    }
+}
+
+void WindowApp::shutdown() {
+    Director* director = Director::getInstance();
+    if (_launched) {
+        director->setDrawHook(nullptr);
+        _input.setInterceptor(nullptr);
+        _overlay.reset();
+        AudioEngine::end();
+        UserDefault::getInstance()->close();
+        _launched = false;
+    }
+    _overlay.reset();
+    _renderer.reset();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    _sdlRenderer = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    if (_sdlStarted) SDL_Quit();
+    _sdlStarted = false;
+}
+
+} // namespace ht::window

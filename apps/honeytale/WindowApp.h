@@ -1,0 +1,74 @@
+#pragma once
+// The desktop shell: an SDL window that plays the game as the phone's activity would host it.
+
+#include "FrameClock.h"
+#include "HostOverlay.h"
+#include "SdlInput.h"
+#include "WindowOptions.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace ht {
+class Scene;
+class SdlRenderer;
+} // namespace ht
+
+namespace ht::window {
+
+/// One frame: window events and input -> Director::mainLoop(measured dt) (which draws through
+/// the draw hook: the scene, then the host's overlay) -> AudioEngine::update(dt) -> the overlay
+/// follows the host -> wait for the next 1/60 s. Losing focus or being minimised sends the app to
+/// the background (frames stop, the last picture stays); closing the window ends it.
+class WindowApp {
+public:
+    explicit WindowApp(WindowOptions options);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    /// Plays until the window is closed or the game ends; the process's exit status (0, or 2
+    /// when the window or the content cannot be had).
+    int run();
+
+    /// The built demo pack (the default content).
+    static std::string defaultContentDir();
+    /// The default store file: "honeytale.db" in SDL's preference folder for the user ("" when
+    /// there is none).
+    static std::string defaultSavePath();
+
+private:
+    std::string start();
+    void loop();
+    void handleEvent(const SDL_Event& event);
+    /// Background when minimised or unfocused, foreground otherwise; callbacks on changes only.
+    void followLifecycle();
+    void drawFrame(Scene* scene);
+    void updateSizes();
+    void closeWindow();
+    void shutdown();
+
+    WindowOptions _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<HostOverlay> _overlay;
+    SdlInput _input;
+    FrameClock _clock;
+    bool _sdlStarted = false;
+    bool _launched = false;
+    bool _quit = false;
+    bool _closing = false;
+    bool _focused = true;
+    bool _minimised = false;
+    bool _background = false;
+    double _playedSeconds = 0;
+    bool _captureDue = false;
+    bool _captured = false;
+};
+
+} // namespace ht::window

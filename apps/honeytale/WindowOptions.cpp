@@ -1,0 +1,89 @@
+#include "WindowOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace ht::window {
+
+namespace {
+
+bool toSeconds(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(v) || v < 0 || v > 1e6) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+/// "WIDTHxHEIGHT", both from 64 to 16384.
+bool toSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long wv = std::strtol(w.c_str(), &end, 10);
+    if (w.empty() || errno != 0 || *end != '\0') return false;
+    const long hv = std::strtol(h.c_str(), &end, 10);
+    if (h.empty() || errno != 0 || *end != '\0') return false;
+    if (wv < 64 || hv < 64 || wv > 16384 || hv > 16384) return false;
+    width = static_cast<int>(wv);
+    height = static_cast<int>(hv);
+    return true;
+}
+
+} // namespace
+
+const char* WindowOptions::usage() {
+    return "usage: honeytale [--content DIR] [--save FILE] [--size WIDTHxHEIGHT]\n"
+           "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
+           "\n"
+           "  --content DIR          content pack to play (default: the built demo pack)\n"
+           "  --save FILE            store file (default: honeytale.db in your data folder)\n"
+           "  --size WIDTHxHEIGHT    window size (default: fitted to the screen)\n"
+           "  --capture FILE         write a PNG of the window after --capture-after seconds (3)\n"
+           "  --quit-after SECONDS   close the window after that long\n"
+           "  --echo-log             copy the engine's log lines to standard error\n"
+           "\n"
+           "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n";
+}
+
+std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOptions& out) {
+    out = WindowOptions();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--echo-log") {
+            out.echoLog = true;
+        } else if (arg == "--content") {
+            if (!value(out.contentDir) || out.contentDir.empty()) return "--content needs a folder";
+        } else if (arg == "--save") {
+            if (!value(out.savePath) || out.savePath.empty()) return "--save needs a file";
+        } else if (arg == "--size") {
+            if (!value(text) || !toSize(text, out.width, out.height))
+                return "--size needs WIDTHxHEIGHT, each from 64 to 16384 (for example 480x852)";
+        } else if (arg == "--capture") {
+            if (!value(out.capturePath) || out.capturePath.empty()) return "--capture needs a file";
+        } else if (arg == "--capture-after") {
+            if (!value(text) || !toSeconds(text, out.captureAfter)) return "--capture-after needs seconds, 0 or more";
+        } else if (arg == "--quit-after") {
+            if (!value(text) || !toSeconds(text, out.quitAfter) || out.quitAfter <= 0)
+                return "--quit-after needs seconds, more than 0";
+        } else {
+            return "unknown argument " + arg;
+        }
+    }
+    return "";
+}
+
+} // namespace ht::window

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the window build.
+
+#include <string>
+#include <vector>
+
+namespace ht::window {
+
+struct WindowOptions {
+    /// The content pack (asset root); empty means the built demo pack.
+    std::string contentDir;
+    /// The store file; empty means "honeytale.db" in SDL's preference folder for the user.
+    std::string savePath;
+    /// Window size in screen coordinates; 0 fits the design to 90% of the screen's height.
+    int width = 0;
+    int height = 0;
+    /// Writes a PNG of the window after captureAfter seconds (checks under Xvfb, bug reports).
+    std::string capturePath;
+    float captureAfter = 3;
+    /// Closes the window after this many seconds (0: never), as if the player closed it.
+    float quitAfter = 0;
+    /// Copies the engine's log lines to standard error.
+    bool echoLog = false;
+    /// --help was asked for.
+    bool help = false;
+
+    /// Reads the arguments after the program name; "" or what is wrong with them.
+    static std::string parse(const std::vector<std::string>& args, WindowOptions& out);
+    /// The usage lines.
+    static const char* usage();
+};
+
+} // namespace ht::window
