@@ -88,7 +88,8 @@ bool ResultLayer::init() {
     const ht::Size visible = ht::Director::getInstance()->getVisibleSize();
     const bool tall = game->is4inch();
 
-    if (auto* background = create_func<BackgroundLayer>::create(kBackground)) addChild(background, 0, kTagBackground);
+    if (auto* background = create_func<BackgroundLayer>::create(kBackground))
+        addChild(background, 0, kTagBackground);
 
     ht::Node* frame = menu_widgets::panelSprite(kFrameStem, tall);
     frame->setPosition(visible.width / 2, visible.height / 2);

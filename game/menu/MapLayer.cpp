@@ -22,12 +22,29 @@ namespace {
 // Each row: up to three chapter entries; the low 8 bits are the chapter index, kEntryAltPlate
 // marks a chapter whose cleared plate uses the third plate image. Unused slots hold -1.
 constexpr int kAlt = MapLayer::kEntryAltPlate;
+// clang-format off
 constexpr int kRowTable[MapLayer::kRowCount][MapLayer::kMaxEntries] = {
-    {0, -1, -1},       {1, -1, -1},  {2, -1, -1},        {3, -1, -1},        {4, 5, -1},
-    {6, 7, -1},        {8, 9, 10},   {11, 12, 13 | kAlt}, {14, -1, -1},       {15, -1, -1},
-    {16, -1, -1},      {17, 18, -1}, {19, 20, -1},       {21, 22 | kAlt, -1}, {23, 24, -1},
-    {25, 26, -1},      {27, 28 | kAlt, -1}, {29 | kAlt, -1, -1}, {30 | kAlt, -1, -1},
+    {0, -1, -1},                 // row 0
+    {1, -1, -1},                 // row 1
+    {2, -1, -1},                 // row 2
+    {3, -1, -1},                 // row 3
+    {4, 5, -1},                  // row 4
+    {6, 7, -1},                  // row 5
+    {8, 9, 10},                  // row 6
+    {11, 12, 13 | kAlt},         // row 7
+    {14, -1, -1},                // row 8
+    {15, -1, -1},                // row 9
+    {16, -1, -1},                // row 10
+    {17, 18, -1},                // row 11
+    {19, 20, -1},                // row 12
+    {21, 22 | kAlt, -1},         // row 13
+    {23, 24, -1},                // row 14
+    {25, 26, -1},                // row 15
+    {27, 28 | kAlt, -1},         // row 16
+    {29 | kAlt, -1, -1},         // row 17
+    {30 | kAlt, -1, -1},         // row 18
 };
+// clang-format on
 constexpr int kRowUsed[MapLayer::kRowCount] = {1, 1, 1, 1, 2, 2, 3, 3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1};
 
 constexpr int kChapterMask = 0xFF;
@@ -145,8 +162,8 @@ bool MapLayer::init() {
     _selectListener->retain();
 
     panel->setScale(kPopInStartScale);
-    panel->runAction(ht::Sequence::create(ht::EaseBackOut::create(ht::ScaleTo::create(kPopInSeconds, 1.0f)),
-                                          nullptr));
+    panel->runAction(
+        ht::Sequence::create(ht::EaseBackOut::create(ht::ScaleTo::create(kPopInSeconds, 1.0f)), nullptr));
     return true;
 }
 
@@ -230,7 +247,8 @@ ht::TableViewCell* MapLayer::tableCellAtIndex(ht::TableView*, ssize_t idx) {
         const bool reached = resources->isSceneStart(chapter);
 
         const char* image = kPlateImage;
-        if (resources->isSceneClear(chapter)) image = (entry & kEntryAltPlate) ? kPlateClearAltImage : kPlateClearImage;
+        if (resources->isSceneClear(chapter))
+            image = (entry & kEntryAltPlate) ? kPlateClearAltImage : kPlateClearImage;
 
         auto* plate = menu_widgets::frameButton(image, [this, chapter] { onPlate(chapter); });
         plate->setAnchorPoint(ht::Vec2(0.5f, 0));
@@ -238,9 +256,9 @@ ht::TableViewCell* MapLayer::tableCellAtIndex(ht::TableView*, ssize_t idx) {
         plate->setTag(kTagPlateBase + chapter);
         const ht::Size plateSize = plate->getContentSize();
 
-        auto* title = ht::Label::createWithSystemFont(reached ? resources->getSceneStagemName(chapter) : kUnknownName,
-                                                      game->fontName(), kTitleFontSize, ht::Size::ZERO,
-                                                      ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
+        auto* title = ht::Label::createWithSystemFont(
+            reached ? resources->getSceneStagemName(chapter) : kUnknownName, game->fontName(), kTitleFontSize,
+            ht::Size::ZERO, ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
         title->setAnchorPoint(ht::Vec2(0.5f, 1));
         title->setPosition(plateSize.width / 2, plateSize.height / 2 + kTitleRaise);
         plate->addChild(title, 0, kTagPlateTitle);

@@ -156,8 +156,8 @@ bool MapSelectLayer::init(int chapter, int reachedChapterCount) {
     panel->addChild(replay, 0, kTagReplay);
 
     auto* help = ht::Label::createWithSystemFont(resources->getExText(kHelpTextKey), game->fontName(),
-                                                 kHelpFontSize, ht::Size(kHelpWidth, 0), ht::TextHAlignment::LEFT,
-                                                 ht::TextVAlignment::TOP);
+                                                 kHelpFontSize, ht::Size(kHelpWidth, 0),
+                                                 ht::TextHAlignment::LEFT, ht::TextVAlignment::TOP);
     help->setAnchorPoint(ht::Vec2(0, 0.5f));
     help->setPosition(w / 2 + kHelpOffsetX, h / 2 + kHelpRaise);
     help->setTextColor(ht::Color4B::BLACK);
@@ -385,9 +385,9 @@ void MapSelectLayer::popupRetry() {
     retry->addChild(box, 0, kTagRetryBox);
     const ht::Size size = box->getContentSize();
 
-    auto* question = ht::Label::createWithSystemFont(resources->getRetryText(), game->fontName(), kRetryFontSize,
-                                                     ht::Size::ZERO, ht::TextHAlignment::CENTER,
-                                                     ht::TextVAlignment::TOP);
+    auto* question =
+        ht::Label::createWithSystemFont(resources->getRetryText(), game->fontName(), kRetryFontSize,
+                                        ht::Size::ZERO, ht::TextHAlignment::CENTER, ht::TextVAlignment::TOP);
     question->setAnchorPoint(ht::Vec2(0.5f, 1));
     question->setPosition(size.width / 2, size.height - kRetryTextTopMargin);
     question->setTextColor(ht::Color4B::BLACK);

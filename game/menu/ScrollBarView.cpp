@@ -33,9 +33,9 @@ bool ScrollBarView::init(ht::ScrollView* scrollView, BarType barType) {
     if (!ht::LayerColor::initWithColor(ht::Color4B(0, 0, 0, 0))) return false;
     HT_CHECK_RETURN(scrollView != nullptr, "ScrollBarView: no scroll view to follow", false);
     HT_CHECK_RETURN(scrollView->getParent() != nullptr,
-                          "ScrollBarView: the scroll view must be in its parent before the bar is made", false);
+                    "ScrollBarView: the scroll view must be in its parent before the bar is made", false);
     HT_CHECK_RETURN(barType >= kBarTypeVerticalInside && barType <= kBarTypeHorizontalBelow,
-                          "ScrollBarView: unknown bar type", false);
+                    "ScrollBarView: unknown bar type", false);
     setAnchorPoint(ht::Vec2::ZERO);
 
     _barType = barType;
@@ -54,7 +54,8 @@ bool ScrollBarView::init(ht::ScrollView* scrollView, BarType barType) {
         _bar->setPosition(_bar->getContentSize().width / 2 - kVerticalBarShift, 0);
         _viewLength = view.height;
         _contentLength = _scaledContentLength = content.height;
-        const float x = _barType == kBarTypeVerticalInside ? at.x + view.width - kBarThickness : at.x + view.width;
+        const float x =
+            _barType == kBarTypeVerticalInside ? at.x + view.width - kBarThickness : at.x + view.width;
         setPosition(x, at.y);
         startOffset = scrollView->getContentOffset().y;
     } else {

@@ -17,10 +17,10 @@ class ScrollBarView : public ht::LayerColor, public create_func<ScrollBarView> {
 
     /// Where the bar goes and along which axis it moves.
     enum BarType : int {
-        kBarTypeVerticalInside = 1,    ///< vertical, inside the view's right edge
-        kBarTypeVerticalOutside = 2,   ///< vertical, at the view's right edge
-        kBarTypeHorizontalAbove = 3,   ///< horizontal, just above the view's bottom
-        kBarTypeHorizontalBelow = 4,   ///< horizontal, just below the view's bottom
+        kBarTypeVerticalInside = 1,  ///< vertical, inside the view's right edge
+        kBarTypeVerticalOutside = 2, ///< vertical, at the view's right edge
+        kBarTypeHorizontalAbove = 3, ///< horizontal, just above the view's bottom
+        kBarTypeHorizontalBelow = 4, ///< horizontal, just below the view's bottom
     };
     /// Tag and z-order of the scroll bar in the scroll view's parent.
     static constexpr int kTag = 1000;

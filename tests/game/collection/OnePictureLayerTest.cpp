@@ -20,10 +20,11 @@ TEST(PictureViewer, ScalesByScreenAndPictureNumber) {
         bool tall;
         float scale;
     };
-    const Case cases[] = {{1, true, 0.8f},   {16, true, 0.8f},  {17, true, 0.7f},  {19, true, 0.7f},
-                          {1, false, 0.8f},  {16, false, 0.8f}, {17, false, 0.5f}, {19, false, 0.5f}};
+    const Case cases[] = {{1, true, 0.8f},  {16, true, 0.8f},  {17, true, 0.7f},  {19, true, 0.7f},
+                          {1, false, 0.8f}, {16, false, 0.8f}, {17, false, 0.5f}, {19, false, 0.5f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(OnePictureLayer::pictureScale(c.picture, c.tall), c.scale) << c.picture << " " << c.tall;
+        EXPECT_FLOAT_EQ(OnePictureLayer::pictureScale(c.picture, c.tall), c.scale)
+            << c.picture << " " << c.tall;
 }
 
 TEST(PictureViewer, PictureFilesAreTheIllustrations) {
@@ -44,11 +45,17 @@ class ViewerTest : public ::testing::Test {
         ASSERT_NE(viewer(), nullptr);
     }
     OnePictureLayer* viewer() const { return world.find<OnePictureLayer>(); }
-    ht::Node* panel() const { return viewer() == nullptr ? nullptr : viewer()->getChildByTag(OnePictureLayer::kTagPanel); }
-    ht::Sprite* picture() const {
-        return panel() == nullptr ? nullptr : dynamic_cast<ht::Sprite*>(panel()->getChildByTag(OnePictureLayer::kTagPicture));
+    ht::Node* panel() const {
+        return viewer() == nullptr ? nullptr : viewer()->getChildByTag(OnePictureLayer::kTagPanel);
     }
-    ht::Node* close() const { return panel() == nullptr ? nullptr : panel()->getChildByTag(OnePictureLayer::kTagClose); }
+    ht::Sprite* picture() const {
+        return panel() == nullptr
+                   ? nullptr
+                   : dynamic_cast<ht::Sprite*>(panel()->getChildByTag(OnePictureLayer::kTagPicture));
+    }
+    ht::Node* close() const {
+        return panel() == nullptr ? nullptr : panel()->getChildByTag(OnePictureLayer::kTagClose);
+    }
 
     MenuWorld world;
 };

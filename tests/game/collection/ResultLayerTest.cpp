@@ -33,9 +33,13 @@ class BookTest : public ::testing::Test {
         ASSERT_NE(book(), nullptr);
     }
     ResultLayer* book() const { return world.find<ResultLayer>(); }
-    ht::Node* frame() const { return book() == nullptr ? nullptr : book()->getChildByTag(ResultLayer::kTagFrame); }
+    ht::Node* frame() const {
+        return book() == nullptr ? nullptr : book()->getChildByTag(ResultLayer::kTagFrame);
+    }
     ht::TableView* table() const {
-        return frame() == nullptr ? nullptr : dynamic_cast<ht::TableView*>(frame()->getChildByTag(ResultLayer::kTagTable));
+        return frame() == nullptr
+                   ? nullptr
+                   : dynamic_cast<ht::TableView*>(frame()->getChildByTag(ResultLayer::kTagTable));
     }
     ht::Button* thumb(int picture) const {
         return dynamic_cast<ht::Button*>(findByTag(table(), ResultLayer::kTagThumbBase + picture));
@@ -155,7 +159,8 @@ TEST_F(BookTest, AnUnlockedPictureOpensTheViewerAndTheBookWaitsForItToClose) {
     EXPECT_EQ(MenuWorld::openSounds(), 0);
 
     // The viewer's close: the book answers again only once its shrink has finished.
-    ASSERT_TRUE(world.tap(viewer()->getChildByTag(OnePictureLayer::kTagPanel)->getChildByTag(OnePictureLayer::kTagClose)));
+    ASSERT_TRUE(world.tap(
+        viewer()->getChildByTag(OnePictureLayer::kTagPanel)->getChildByTag(OnePictureLayer::kTagClose)));
     world.game.runSeconds(0.2);
     EXPECT_TRUE(book()->isBusy());
     EXPECT_NE(viewer(), nullptr);

@@ -35,16 +35,19 @@ class MapTest : public ::testing::Test {
     MapLayer* map() const { return world.find<MapLayer>(); }
     ht::Node* panel() const { return map() == nullptr ? nullptr : map()->getChildByTag(MapLayer::kTagPanel); }
     ht::TableView* table() const {
-        return panel() == nullptr ? nullptr : dynamic_cast<ht::TableView*>(panel()->getChildByTag(MapLayer::kTagTable));
+        return panel() == nullptr ? nullptr
+                                  : dynamic_cast<ht::TableView*>(panel()->getChildByTag(MapLayer::kTagTable));
     }
     ht::Button* plate(int chapter) const {
         return dynamic_cast<ht::Button*>(findByTag(table(), MapLayer::kTagPlateBase + chapter));
     }
     std::string plateTitle(int chapter) const {
-        return plate(chapter) == nullptr ? "?" : textOf(plate(chapter)->getChildByTag(MapLayer::kTagPlateTitle));
+        return plate(chapter) == nullptr ? "?"
+                                         : textOf(plate(chapter)->getChildByTag(MapLayer::kTagPlateTitle));
     }
     std::string plateSub(int chapter) const {
-        return plate(chapter) == nullptr ? "?" : textOf(plate(chapter)->getChildByTag(MapLayer::kTagPlateSub));
+        return plate(chapter) == nullptr ? "?"
+                                         : textOf(plate(chapter)->getChildByTag(MapLayer::kTagPlateSub));
     }
     int selections() const { return countByClass<MapSelectLayer>(map()); }
 
@@ -59,17 +62,32 @@ TEST(MapRowTable, RowsHoldTheirChaptersAndTheThirdPlateMarks) {
         std::vector<int> entries; // chapter | 0x100 where the third plate image is used
     };
     const Row rows[] = {
-        {0, {0}},           {1, {1}},           {2, {2}},          {3, {3}},          {4, {4, 5}},
-        {5, {6, 7}},        {6, {8, 9, 10}},    {7, {11, 12, 13 | 0x100}},           {8, {14}},
-        {9, {15}},          {10, {16}},         {11, {17, 18}},    {12, {19, 20}},    {13, {21, 22 | 0x100}},
-        {14, {23, 24}},     {15, {25, 26}},     {16, {27, 28 | 0x100}},              {17, {29 | 0x100}},
+        {0, {0}},
+        {1, {1}},
+        {2, {2}},
+        {3, {3}},
+        {4, {4, 5}},
+        {5, {6, 7}},
+        {6, {8, 9, 10}},
+        {7, {11, 12, 13 | 0x100}},
+        {8, {14}},
+        {9, {15}},
+        {10, {16}},
+        {11, {17, 18}},
+        {12, {19, 20}},
+        {13, {21, 22 | 0x100}},
+        {14, {23, 24}},
+        {15, {25, 26}},
+        {16, {27, 28 | 0x100}},
+        {17, {29 | 0x100}},
         {18, {30 | 0x100}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row));
         ASSERT_EQ(MapLayer::rowEntryCount(r.row), static_cast<int>(r.entries.size()));
         for (int i = 0; i < MapLayer::kMaxEntries; ++i) {
-            const int expected = i < static_cast<int>(r.entries.size()) ? r.entries[static_cast<size_t>(i)] : -1;
+            const int expected =
+                i < static_cast<int>(r.entries.size()) ? r.entries[static_cast<size_t>(i)] : -1;
             EXPECT_EQ(MapLayer::rowEntry(r.row, i), expected);
         }
     }
@@ -120,7 +138,8 @@ TEST_F(MapTest, ChaptersZeroToFourShowFiveRowsAndTheUnreachedNeighbourHidden) {
     EXPECT_EQ(plateTitle(5), "????");
     EXPECT_EQ(plateSub(5), "");
     // Row 0 at the top of the list.
-    EXPECT_GT(plate(0)->convertToWorldSpace(ht::Vec2::ZERO).y, plate(4)->convertToWorldSpace(ht::Vec2::ZERO).y);
+    EXPECT_GT(plate(0)->convertToWorldSpace(ht::Vec2::ZERO).y,
+              plate(4)->convertToWorldSpace(ht::Vec2::ZERO).y);
 }
 
 TEST_F(MapTest, TheListStopsAtTheFirstRowWithNothingReached) {

@@ -38,12 +38,15 @@ class SelectTest : public ::testing::Test {
         ASSERT_NE(select(), nullptr);
     }
     MapSelectLayer* select() const { return world.find<MapSelectLayer>(); }
-    ht::Node* panel() const { return select() == nullptr ? nullptr : select()->getChildByTag(MapSelectLayer::kTagPanel); }
+    ht::Node* panel() const {
+        return select() == nullptr ? nullptr : select()->getChildByTag(MapSelectLayer::kTagPanel);
+    }
     ht::Node* child(int tag) const { return panel() == nullptr ? nullptr : panel()->getChildByTag(tag); }
     ht::Button* button(int tag) const { return dynamic_cast<ht::Button*>(child(tag)); }
     ht::Node* retry(int tag) const {
-        ht::Node* box = select() == nullptr ? nullptr : findByTag(select()->getChildByTag(MapSelectLayer::kTagRetry),
-                                                                  MapSelectLayer::kTagRetryBox);
+        ht::Node* box = select() == nullptr ? nullptr
+                                            : findByTag(select()->getChildByTag(MapSelectLayer::kTagRetry),
+                                                        MapSelectLayer::kTagRetryBox);
         return box == nullptr ? nullptr : box->getChildByTag(tag);
     }
     std::string title() const { return textOf(child(MapSelectLayer::kTagTitle)); }
@@ -316,7 +319,8 @@ TEST_F(SelectTest, CloseTwiceQuicklyClosesOnce) {
     openSelect(0);
     int closed = 0;
     auto* dispatcher = ht::Director::getInstance()->getEventDispatcher();
-    auto* counter = dispatcher->addCustomEventListener(kEventStageSelectClosed, [&](ht::EventCustom*) { ++closed; });
+    auto* counter =
+        dispatcher->addCustomEventListener(kEventStageSelectClosed, [&](ht::EventCustom*) { ++closed; });
     GameHarness::calls();
 
     world.tap(child(MapSelectLayer::kTagClose));

@@ -19,7 +19,8 @@ namespace {
 /// running scene, and its scroll bar.
 class ScrollBarTest : public ::testing::Test {
   protected:
-    void build(ht::Size view, ht::Size content, ScrollBarView::BarType type = ScrollBarView::kBarTypeVerticalInside,
+    void build(ht::Size view, ht::Size content,
+               ScrollBarView::BarType type = ScrollBarView::kBarTypeVerticalInside,
                ht::Vec2 at = ht::Vec2(0, 120)) {
         scene = ht::Scene::create();
         parent = ht::Layer::create();
@@ -27,8 +28,10 @@ class ScrollBarTest : public ::testing::Test {
         auto* container = ht::Node::create();
         container->setContentSize(content);
         scroll = ht::ScrollView::create(view, container);
-        const bool vertical = type == ScrollBarView::kBarTypeVerticalInside || type == ScrollBarView::kBarTypeVerticalOutside;
-        scroll->setDirection(vertical ? ht::ScrollView::Direction::VERTICAL : ht::ScrollView::Direction::HORIZONTAL);
+        const bool vertical =
+            type == ScrollBarView::kBarTypeVerticalInside || type == ScrollBarView::kBarTypeVerticalOutside;
+        scroll->setDirection(vertical ? ht::ScrollView::Direction::VERTICAL
+                                      : ht::ScrollView::Direction::HORIZONTAL);
         scroll->setPosition(at);
         parent->addChild(scroll);
         // A vertical list starts showing its first (top) rows.
@@ -99,10 +102,14 @@ TEST_F(ScrollBarTest, EachTypeHasItsPlace) {
     };
     // Scroll view at (30, 40), 600 × 700 points.
     const Case cases[] = {
-        {ScrollBarView::kBarTypeVerticalInside, ht::Vec2(620, 40), ht::Vec2(0.5f, 0), "scrollbar_vertical.png"},
-        {ScrollBarView::kBarTypeVerticalOutside, ht::Vec2(630, 40), ht::Vec2(0.5f, 0), "scrollbar_vertical.png"},
-        {ScrollBarView::kBarTypeHorizontalAbove, ht::Vec2(30, 51), ht::Vec2(0, 0.5f), "scrollbar_horizontal.png"},
-        {ScrollBarView::kBarTypeHorizontalBelow, ht::Vec2(30, 29), ht::Vec2(0, 0.5f), "scrollbar_horizontal.png"},
+        {ScrollBarView::kBarTypeVerticalInside, ht::Vec2(620, 40), ht::Vec2(0.5f, 0),
+         "scrollbar_vertical.png"},
+        {ScrollBarView::kBarTypeVerticalOutside, ht::Vec2(630, 40), ht::Vec2(0.5f, 0),
+         "scrollbar_vertical.png"},
+        {ScrollBarView::kBarTypeHorizontalAbove, ht::Vec2(30, 51), ht::Vec2(0, 0.5f),
+         "scrollbar_horizontal.png"},
+        {ScrollBarView::kBarTypeHorizontalBelow, ht::Vec2(30, 29), ht::Vec2(0, 0.5f),
+         "scrollbar_horizontal.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
