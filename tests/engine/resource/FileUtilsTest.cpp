@@ -1,6 +1,6 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

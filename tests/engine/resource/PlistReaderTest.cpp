@@ -2,7 +2,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/PlistReader.h"
 #include "engine/resource/PlistWriter.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/ImageWriter.h"
 #include "engine/resource/Texture2D.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
