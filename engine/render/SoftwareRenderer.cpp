@@ -272,6 +272,10 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
         nearest = nearest || isPixelAligned(map);
     }
     const Tint tint(polygon.color);
+    // Layers and opaque pictures drawn upright at 1:1 are copied row by row.
+    const bool copyRows = textured && nearest && isPixelAligned(map) && std::fabs(map.l00 - 1) < 1e-3f &&
+                          std::fabs(map.l11 - 1) < 1e-3f;
+    const bool plainTint = tint.r == 256 && tint.g == 256 && tint.b == 256 && tint.a == 256;
 
     float minY = polygon.points[0].y, maxY = minY;
     for (int i = 1; i < polygon.count; ++i) {
@@ -315,6 +319,27 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
         float u = map.l00 * xc + map.l01 * yc + map.tu;
         float v = map.l10 * xc + map.l11 * yc + map.tv;
         const float du = map.l00, dv = map.l10;
+        if (copyRows) {
+            // Upright and 1:1: the span reads one row of texels left to right.
+            const int tx0 = static_cast<int>(std::floor(u));
+            const int ty = static_cast<int>(std::floor(v));
+            if (ty >= bounds.y0 && ty < bounds.y1 && tx0 >= bounds.x0 && tx0 + (xb - xa) <= bounds.x1) {
+                const uint8_t* t = source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx0) * 4;
+                if (plainTint) {
+                    for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
+                        if (t[3] == 255) std::memcpy(dst, t, 4);
+                        else if (t[3] != 0) blend(dst, t[0], t[1], t[2], t[3]);
+                    }
+                } else {
+                    for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
+                        if (t[3] == 0) continue;
+                        blend(dst, (t[0] * tint.r) >> 8, (t[1] * tint.g) >> 8, (t[2] * tint.b) >> 8,
+                              (t[3] * tint.a) >> 8);
+                    }
+                }
+                continue;
+            }
+        }
         if (nearest) {
             for (int x = xa; x < xb; ++x, dst += 4, u += du, v += dv) {
                 const int tx = std::clamp(static_cast<int>(std::floor(u)), bounds.x0, bounds.x1 - 1);

@@ -1,0 +1,130 @@
+// The SDL backend drawing into a surface (SDL's software renderer, no display needed): the same
+// scenes come out as the software renderer draws them.
+
+#include "RenderTestSupport.h"
+
+#include "engine/director/TransitionCrossFade.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ScrollView.h"
+
+#include <SDL.h>
+
+using ht::Color3B;
+using ht::Color4B;
+
+namespace {
+
+class SdlRendererTest : public httest::RenderTest {
+protected:
+    void SetUp() override {
+        httest::RenderTest::SetUp();
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(_surface, nullptr) << SDL_GetError();
+        _sdl = SDL_CreateSoftwareRenderer(_surface);
+        ASSERT_NE(_sdl, nullptr) << SDL_GetError();
+        _renderer = std::make_unique<ht::SdlRenderer>(_sdl);
+    }
+    void TearDown() override {
+        _renderer.reset();
+        if (_sdl) SDL_DestroyRenderer(_sdl);
+        if (_surface) SDL_FreeSurface(_surface);
+        httest::RenderTest::TearDown();
+    }
+
+    /// One frame of the scene as the SDL backend draws it (800 × 1136, 80 pixels of margin a side).
+    ht::Image draw(ht::Scene* scene) {
+        _renderer->beginFrame();
+        _renderer->drawScene(scene);
+        ht::Image image = _renderer->readPixels();
+        _renderer->endFrame();
+        return image;
+    }
+    /// The pixel at a design point.
+    static Color4B atDesign(const ht::Image& image, float x, float y) {
+        return image.getPixel(80 + static_cast<int>(std::floor(x)), static_cast<int>(std::floor(httest::kHeight - y)));
+    }
+
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<ht::SdlRenderer> _renderer;
+};
+
+TEST_F(SdlRendererTest, DrawsTheOutputSizeWithTheDesignLetterboxed) {
+    scene()->addChild(ht::LayerColor::create(Color4B(255, 255, 255, 255)));
+    const ht::Image image = draw(scene());
+    ASSERT_EQ(image.getWidth(), 800);
+    ASSERT_EQ(image.getHeight(), 1136);
+    EXPECT_EQ(_renderer->getViewport(), ht::Rect(80, 0, 640, 1136));
+    EXPECT_EQ(image.getPixel(79, 500), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(image.getPixel(80, 500), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(image.getPixel(719, 500), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(image.getPixel(720, 500), Color4B(0, 0, 0, 255));
+}
+
+TEST_F(SdlRendererTest, PicturesFramesTintsAndOpacityMatchTheSoftwareRenderer) {
+    struct Case {
+        const char* name;
+        bool frame;
+    } cases[] = {{"pic.png", false}, {"turned.png", true}, {"trimmed.png", true}};
+    float x = 100;
+    for (const Case& c : cases) {
+        ht::Sprite* sprite = c.frame ? ht::Sprite::createWithSpriteFrameName(c.name) : ht::Sprite::create(c.name);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+        sprite->setPosition(x, 200);
+        scene()->addChild(sprite);
+        x += 20;
+    }
+    ht::Sprite* half = box(Color3B(255, 128, 0), 300, 300, 40, 40);
+    half->setOpacity(128);
+    scene()->addChild(half);
+
+    const ht::Image sdl = draw(scene());
+    ht::SoftwareRenderer software(800, 1136);
+    const ht::Image& expected = software.render(scene());
+    // SDL's own rasteriser may put an edge a pixel away from ours; colours and orientation agree.
+    int compared = 0;
+    for (int y = 190; y < 350; ++y)
+        for (int px = 170; px < 430; ++px) {
+            const int row = httest::kHeight - 1 - y;
+            const Color4B a = sdl.getPixel(px, row);
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = httest::near(a, expected.getPixel(px + dx, row + dy), 3);
+            ASSERT_TRUE(matched) << "pixel " << px << "," << y << ": " << a << " vs " << expected.getPixel(px, row);
+            ++compared;
+        }
+    EXPECT_GT(compared, 1000);
+    // And the pictures are there at all.
+    EXPECT_TRUE(httest::near(atDesign(sdl, 101.5f, 201.5f), httest::pictureColor(1, 1), 3));
+    EXPECT_TRUE(httest::near(atDesign(sdl, 121.5f, 201.5f), httest::pictureColor(1, 1), 3)) << "turned";
+    EXPECT_TRUE(httest::near(atDesign(sdl, 144.5f, 201.5f), httest::pictureColor(1, 1), 3)) << "trimmed: 3 in";
+}
+
+TEST_F(SdlRendererTest, ClipsScrollViewsAndDrawsTransitionsThroughLayers) {
+    ht::ScrollView* view = ht::ScrollView::create(ht::Size(100, 100));
+    view->setPosition(200, 200);
+    view->addChild(box(Color3B::RED, -50, -50, 300, 300));
+    scene()->addChild(view);
+    const ht::Image clipped = draw(scene());
+    EXPECT_EQ(atDesign(clipped, 250, 250), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(atDesign(clipped, 199, 250), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(atDesign(clipped, 301, 250), Color4B(0, 0, 0, 255));
+
+    ht::Scene* next = ht::Scene::create();
+    next->addChild(ht::LayerColor::create(Color4B(0, 255, 0, 255)));
+    auto* cross = ht::TransitionCrossFade::create(2.0f, next);
+    ht::Director::getInstance()->replaceScene(cross);
+    frames(61);
+    ASSERT_EQ(ht::Director::getInstance()->getRunningScene(), cross);
+    const ht::Image mixed = draw(cross);
+    const Color4B mid = atDesign(mixed, 250, 250);
+    const int in = cross->getInSceneOpacity();
+    EXPECT_NEAR(mid.g, in, 3) << mid;
+    EXPECT_NEAR(mid.r, 255 - in, 3) << mid;
+    EXPECT_EQ(atDesign(mixed, 100, 100).r, 0) << "outside the view the old scene is black";
+}
+
+} // namespace
