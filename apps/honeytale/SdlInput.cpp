@@ -93,7 +93,10 @@ int SdlInput::fingerId(SDL_FingerID finger, bool create) {
 
 void SdlInput::began(int id, const Vec2& framePixel) {
     // A begin for a touch still down (a lost button-up) ends the old one first.
-    if (_active.count(id)) ended(id, _active[id].framePixel, true);
+    if (auto old = _active.find(id); old != _active.end()) {
+        const Vec2 last = old->second.framePixel; // a copy: ended() erases the entry
+        ended(id, last, true);
+    }
     Active touch;
     touch.framePixel = framePixel;
     const Vec2 design = designOf(framePixel);
@@ -133,8 +136,10 @@ void SdlInput::ended(int id, const Vec2& framePixel, bool cancelled) {
 
 void SdlInput::cancelAll() {
     while (!_active.empty()) {
-        const auto it = _active.begin();
-        ended(it->first, it->second.framePixel, true);
+        // Copies: ended() erases the entry they come from.
+        const int id = _active.begin()->first;
+        const Vec2 last = _active.begin()->second.framePixel;
+        ended(id, last, true);
     }
     _fingers.clear();
 }

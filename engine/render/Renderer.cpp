@@ -524,6 +524,14 @@ void Renderer::drawPageTurn(int layer, float turn) {
 
     const std::vector<Vec2> folded = clipHalfPlane(page, -axis, -offset);
     if (folded.size() < 3) return;
+    // The lifted page's shadow on the scene it uncovers: bands fading away from the fold.
+    for (int band = 0; band < 4; ++band) {
+        const float near = offset - 10.0f * static_cast<float>(band);
+        std::vector<Vec2> strip = clipHalfPlane(clipHalfPlane(page, -axis, -near), axis, near - 10.0f);
+        Fill shade;
+        shade.color = Color4B(0, 0, 0, static_cast<uint8_t>(56 - 14 * band));
+        emit(shade, strip, AffineTransform::IDENTITY, AffineTransform::IDENTITY);
+    }
     std::vector<Vec2> back;
     back.reserve(folded.size());
     for (const Vec2& p : folded) {
