@@ -19,7 +19,12 @@ template <typename T> class create_func {
   public:
     /// A new T with init(args...) run: autoreleased on success, null (and deleted) on failure.
     template <typename... Args> static T* create(Args&&... args) {
-        T* object = new (std::nothrow) T();
+        return initialised(new (std::nothrow) T(), std::forward<Args>(args)...);
+    }
+
+    /// `object` (just made with new, or null) with init(args...) run: autoreleased on success,
+    /// null (and deleted) on failure. For classes whose constructor only they may call.
+    template <typename... Args> static T* initialised(T* object, Args&&... args) {
         if (object == nullptr) return nullptr;
         if (object->init(std::forward<Args>(args)...)) {
             object->autorelease();

@@ -9,6 +9,7 @@
 #include "engine/scene/TableViewCell.h"
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
+#include "game/app/RetainedListener.h"
 #include "game/collection/OnePictureLayer.h"
 #include "game/data/ResoucesManager.h"
 #include "game/menu/MenuWidgets.h"
@@ -26,19 +27,9 @@ constexpr float kPopInStartScale = 0.01f;
 // --- content names ----------------------------------------------------------------------------
 constexpr const char* kBackground = "home_bg";
 constexpr const char* kFrameStem = "pop_map_bg";
-constexpr const char* kCloseTopImage = "close_button.png";
-constexpr const char* kCloseBottomImage = "close.png";
 constexpr const char* kThumbDir = "images/pict/";
 
 // --- layout, points ---------------------------------------------------------------------------
-constexpr float kTableWidth = 614;
-constexpr float kTableHeightTall = 800;
-constexpr float kTableHeightShort = 700;
-constexpr float kTableY = 120;
-constexpr float kCloseTopInset = 32;
-constexpr float kCloseTopRaise = 400;
-constexpr float kCloseBottomOffsetX = 150;
-constexpr float kCloseBottomY = 60;
 /// Distance between the thumbnails of a row, points.
 constexpr float kThumbSpacing = 190;
 } // namespace
@@ -63,21 +54,9 @@ std::string ResultLayer::thumbnailFile(int picture, bool unlocked) {
 // [SECTION] creation --------------------------------------------------------------------------
 
 ResultLayer::~ResultLayer() {
-    auto* dispatcher = getEventDispatcher();
-    for (ht::EventListenerCustom** listener : {&_closedListener, &_selectListener}) {
-        if (*listener == nullptr) continue;
-        dispatcher->removeEventListener(*listener);
-        (*listener)->release();
-        *listener = nullptr;
-    }
-    // The table outlives this part of the object by a moment (the base layer releases it); it
-    // must not call back into a half-destroyed delegate.
-    if (ht::Node* frame = getChildByTag(kTagFrame)) {
-        if (auto* table = dynamic_cast<ht::TableView*>(frame->getChildByTag(kTagTable))) {
-            table->setDelegate(nullptr);
-            table->setDataSource(nullptr);
-        }
-    }
+    releaseListener(getEventDispatcher(), _closedListener);
+    releaseListener(getEventDispatcher(), _selectListener);
+    menu_widgets::detachListTable(this, kTagFrame, kTagTable);
 }
 
 bool ResultLayer::init() {
@@ -95,31 +74,17 @@ bool ResultLayer::init() {
     frame->setPosition(visible.width / 2, visible.height / 2);
     addChild(frame, 0, kTagFrame);
 
-    auto* table =
-        ht::TableView::create(this, ht::Size(kTableWidth, tall ? kTableHeightTall : kTableHeightShort));
-    table->setDirection(ht::ScrollView::Direction::VERTICAL);
-    table->setVerticalFillOrder(ht::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    table->setPosition(0, kTableY);
-    frame->addChild(table, 0, kTagTable);
-
+    ht::TableView* table = menu_widgets::listTable(frame, this, tall, kTagTable);
     _scrollBar = create_func<ScrollBarView>::create(table, ScrollBarView::kBarTypeVerticalInside);
-
-    const ht::Size frameSize = frame->getContentSize();
-    auto* closeTop = menu_widgets::frameButton(kCloseTopImage, [this] { onCloseButton(); });
-    closeTop->setPosition(ht::Vec2(frameSize.width - kCloseTopInset, frameSize.height / 2 + kCloseTopRaise));
-    frame->addChild(closeTop, 0, kTagCloseTop);
-    auto* closeBottom = menu_widgets::frameButton(kCloseBottomImage, [this] { onCloseButton(); });
-    closeBottom->setPosition(ht::Vec2(visible.width / 2 + kCloseBottomOffsetX, kCloseBottomY));
-    frame->addChild(closeBottom, 0, kTagCloseBottom);
+    menu_widgets::listCloseButtons(
+        frame, [this] { onCloseButton(); }, kTagCloseTop, kTagCloseBottom);
 
     auto* dispatcher = getEventDispatcher();
     _closedListener =
-        dispatcher->addCustomEventListener(kEventPictureClosed, [this](ht::EventCustom*) { _busy = false; });
-    _closedListener->retain();
-    _selectListener = dispatcher->addCustomEventListener(
-        kEventPictureSelect, [this](ht::EventCustom* event) { onPictureSelect(eventIntData(event)); });
-    _selectListener->retain();
+        retainedCustomListener(dispatcher, kEventPictureClosed, [this](ht::EventCustom*) { _busy = false; });
+    _selectListener = retainedCustomListener(dispatcher, kEventPictureSelect, [this](ht::EventCustom* event) {
+        onPictureSelect(eventIntData(event));
+    });
 
     frame->setScale(kPopInStartScale);
     frame->runAction(ht::Sequence::create(ht::EaseBackOut::create(ht::ScaleTo::create(kPopInSeconds, 1.0f)),

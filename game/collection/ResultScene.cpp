@@ -1,26 +1,19 @@
 #include "game/collection/ResultScene.h"
 
 #include "engine/base/Log.h"
+#include "game/app/SceneWithLayer.h"
+#include "game/app/create_func.h"
 #include "game/collection/ResultLayer.h"
 
 #include <new>
 
 ht::Scene* ResultScene::createScene() {
     ht::log("ResultScene CREATE");
-    auto* scene = ht::Scene::create();
-    if (ResultScene* layer = ResultScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<ResultScene>();
 }
 
 ResultScene* ResultScene::create() {
-    auto* layer = new (std::nothrow) ResultScene();
-    if (layer == nullptr) return nullptr;
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return create_func<ResultScene>::initialised(new (std::nothrow) ResultScene());
 }
 
 ResultScene::~ResultScene() {

@@ -15,6 +15,8 @@
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
+#include "game/app/SceneWithLayer.h"
+#include "game/app/create_func.h"
 #include "game/data/ResoucesManager.h"
 #include "game/device/LocalNotificationManager.h"
 #include "game/device/NativeLink.h"
@@ -82,21 +84,11 @@ void changeBgm(const std::string& name) {
 
 ht::Scene* GameScene::createScene() {
     ht::log("GameScene CREATE");
-    ht::Scene* scene = ht::Scene::create();
-    if (scene == nullptr) return nullptr;
-    if (GameScene* layer = GameScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<GameScene>();
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new (std::nothrow) GameScene();
-    if (layer == nullptr) return nullptr;
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return create_func<GameScene>::initialised(new (std::nothrow) GameScene());
 }
 
 GameScene::~GameScene() {

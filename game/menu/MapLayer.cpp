@@ -10,6 +10,7 @@
 #include "engine/scene/TableViewCell.h"
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
+#include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
 #include "game/menu/MapSelectLayer.h"
 #include "game/menu/MenuWidgets.h"
@@ -57,22 +58,12 @@ constexpr float kPanelFadeInSeconds = 0.3f;
 // --- content names ----------------------------------------------------------------------------
 constexpr const char* kBackground = "home_bg";
 constexpr const char* kPanelStem = "pop_map_bg";
-constexpr const char* kCloseTopImage = "close_button.png";
-constexpr const char* kCloseBottomImage = "close.png";
 constexpr const char* kPlateImage = "btn_storymap_name.png";
 constexpr const char* kPlateClearImage = "btn_storymap_name2.png";
 constexpr const char* kPlateClearAltImage = "btn_storymap_name3.png";
 constexpr const char* kUnknownName = "????";
 
 // --- layout, points ---------------------------------------------------------------------------
-constexpr float kTableWidth = 614;
-constexpr float kTableHeightTall = 800;
-constexpr float kTableHeightShort = 700;
-constexpr float kTableY = 120;
-constexpr float kCloseTopInset = 32;
-constexpr float kCloseTopRaise = 400;
-constexpr float kCloseBottomOffsetX = 150;
-constexpr float kCloseBottomY = 60;
 constexpr float kPlateSpacing = 100;
 constexpr float kTitleFontSize = 30;
 constexpr float kTitleRaise = 40;
@@ -102,21 +93,9 @@ float MapLayer::plateOffset(int count, int i) {
 // [SECTION] creation --------------------------------------------------------------------------
 
 MapLayer::~MapLayer() {
-    auto* dispatcher = getEventDispatcher();
-    for (ht::EventListenerCustom** listener : {&_closedListener, &_selectListener}) {
-        if (*listener == nullptr) continue;
-        dispatcher->removeEventListener(*listener);
-        (*listener)->release();
-        *listener = nullptr;
-    }
-    // The table outlives this part of the object by a moment (the base layer releases it); it
-    // must not call back into a half-destroyed delegate.
-    if (ht::Node* panel = getChildByTag(kTagPanel)) {
-        if (auto* table = dynamic_cast<ht::TableView*>(panel->getChildByTag(kTagTable))) {
-            table->setDelegate(nullptr);
-            table->setDataSource(nullptr);
-        }
-    }
+    releaseListener(getEventDispatcher(), _closedListener);
+    releaseListener(getEventDispatcher(), _selectListener);
+    menu_widgets::detachListTable(this, kTagPanel, kTagTable);
 }
 
 bool MapLayer::init() {
@@ -135,31 +114,17 @@ bool MapLayer::init() {
 
     countReachedRows();
 
-    auto* table =
-        ht::TableView::create(this, ht::Size(kTableWidth, tall ? kTableHeightTall : kTableHeightShort));
-    table->setDirection(ht::ScrollView::Direction::VERTICAL);
-    table->setVerticalFillOrder(ht::TableView::VerticalFillOrder::TOP_DOWN);
-    table->setDelegate(this);
-    table->setPosition(0, kTableY);
-    panel->addChild(table, 0, kTagTable);
-
+    ht::TableView* table = menu_widgets::listTable(panel, this, tall, kTagTable);
     _scrollBar = create_func<ScrollBarView>::create(table, ScrollBarView::kBarTypeVerticalInside);
-
-    const ht::Size panelSize = panel->getContentSize();
-    auto* closeTop = menu_widgets::frameButton(kCloseTopImage, [this] { onCloseButton(); });
-    closeTop->setPosition(ht::Vec2(panelSize.width - kCloseTopInset, panelSize.height / 2 + kCloseTopRaise));
-    panel->addChild(closeTop, 0, kTagCloseTop);
-    auto* closeBottom = menu_widgets::frameButton(kCloseBottomImage, [this] { onCloseButton(); });
-    closeBottom->setPosition(ht::Vec2(visible.width / 2 + kCloseBottomOffsetX, kCloseBottomY));
-    panel->addChild(closeBottom, 0, kTagCloseBottom);
+    menu_widgets::listCloseButtons(
+        panel, [this] { onCloseButton(); }, kTagCloseTop, kTagCloseBottom);
 
     auto* dispatcher = getEventDispatcher();
-    _closedListener = dispatcher->addCustomEventListener(kEventStageSelectClosed,
-                                                         [this](ht::EventCustom*) { onStageSelectClosed(); });
-    _closedListener->retain();
-    _selectListener = dispatcher->addCustomEventListener(
-        kEventStageSelect, [this](ht::EventCustom* event) { onStageSelect(eventIntData(event)); });
-    _selectListener->retain();
+    _closedListener = retainedCustomListener(dispatcher, kEventStageSelectClosed,
+                                             [this](ht::EventCustom*) { onStageSelectClosed(); });
+    _selectListener = retainedCustomListener(dispatcher, kEventStageSelect, [this](ht::EventCustom* event) {
+        onStageSelect(eventIntData(event));
+    });
 
     panel->setScale(kPopInStartScale);
     panel->runAction(

@@ -1,26 +1,19 @@
 #include "game/menu/MapScene.h"
 
 #include "engine/base/Log.h"
+#include "game/app/SceneWithLayer.h"
+#include "game/app/create_func.h"
 #include "game/menu/MapLayer.h"
 
 #include <new>
 
 ht::Scene* MapScene::createScene() {
     ht::log("MapScene CREATE");
-    auto* scene = ht::Scene::create();
-    if (MapScene* layer = MapScene::create()) scene->addChild(layer);
-    return scene;
+    return sceneWithLayer<MapScene>();
 }
 
 MapScene* MapScene::create() {
-    auto* layer = new (std::nothrow) MapScene();
-    if (layer == nullptr) return nullptr;
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return create_func<MapScene>::initialised(new (std::nothrow) MapScene());
 }
 
 bool MapScene::init() {
