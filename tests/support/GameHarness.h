@@ -217,6 +217,16 @@ class GameHarness {
         if (auto* transition = dynamic_cast<ht::TransitionScene*>(running)) return transition->getInScene();
         return running;
     }
+    /// The first direct child of class T of `parent`, or null (also when `parent` is null).
+    template <typename T> static T* childOfClass(ht::Node* parent) {
+        if (parent == nullptr) return nullptr;
+        for (ht::Node* child : parent->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        }
+        return nullptr;
+    }
+    /// The layer of class T that the running scene holds (a scene class's own layer), or null.
+    template <typename T> T* sceneLayer() const { return childOfClass<T>(scene()); }
     /// True while a scene transition runs.
     bool inTransition() const { return ht::Director::getInstance()->isInTransition(); }
     /// Runs a scene as the first scene (tests of a single scene or layer) and one frame.

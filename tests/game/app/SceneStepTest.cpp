@@ -141,10 +141,7 @@ TEST(SceneStep, ADamagedStepGoesToTheTitle) {
 }
 
 template <typename T> bool holds(ht::Scene* scene) {
-    if (scene == nullptr) return false;
-    for (ht::Node* child : scene->getChildren())
-        if (dynamic_cast<T*>(child) != nullptr) return true;
-    return false;
+    return GameHarness::childOfClass<T>(scene) != nullptr;
 }
 
 TEST(SceneStep, EachStepBuildsItsScene) {

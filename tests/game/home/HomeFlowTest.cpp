@@ -18,12 +18,7 @@
 namespace {
 
 TopScene* runningTopScene(const GameHarness& game) {
-    ht::Scene* scene = game.scene();
-    if (scene == nullptr) return nullptr;
-    for (ht::Node* child : scene->getChildren()) {
-        if (auto* top = dynamic_cast<TopScene*>(child)) return top;
-    }
-    return nullptr;
+    return game.sceneLayer<TopScene>();
 }
 
 /// Taps a node's centre when it can be touched (visible up to the root, enabled); true if tapped.

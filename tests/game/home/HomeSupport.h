@@ -9,49 +9,20 @@
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
 #include "host/DesktopHost.h"
+#include "tests/support/ContentOverlay.h"
 #include "tests/support/GameHarness.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
-/// A temporary asset root: the demo pack's folders, with every list that the fixture folder
-/// (tests/fixtures/game/home/<name>/lists) holds taken from there instead. Removed when destroyed.
-class OverlayPack {
+/// A temporary asset root: the demo pack, with every file that the fixture folder
+/// tests/fixtures/game/home/<name> holds (its lists) taken from there instead. Removed when
+/// destroyed.
+class OverlayPack : public ContentOverlay {
 public:
-    explicit OverlayPack(const std::string& fixtureName) {
-        namespace fs = std::filesystem;
-        char pattern[] = "/tmp/honeytale-home-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr) return;
-        _root = made;
-        const fs::path demo = GameHarness::demoContentDir();
-        const fs::path fixture = GameHarness::fixtureDir("game/home/" + fixtureName + "/lists");
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(demo, ec)) {
-            if (entry.path().filename() == "lists") continue;
-            fs::create_directory_symlink(entry.path(), _root / entry.path().filename(), ec);
-        }
-        fs::create_directory(_root / "lists", ec);
-        for (const auto& entry : fs::directory_iterator(demo / "lists", ec)) {
-            const fs::path own = fixture / entry.path().filename();
-            fs::create_symlink(fs::exists(own) ? own : entry.path(),
-                               _root / "lists" / entry.path().filename(), ec);
-        }
-    }
-    ~OverlayPack() {
-        std::error_code ec;
-        if (!_root.empty()) std::filesystem::remove_all(_root, ec);
-    }
-    OverlayPack(const OverlayPack&) = delete;
-    OverlayPack& operator=(const OverlayPack&) = delete;
-
-    std::string dir() const { return _root.string(); }
-
-private:
-    std::filesystem::path _root;
+    explicit OverlayPack(const std::string& fixtureName)
+        : ContentOverlay(GameHarness::fixtureDir("game/home/" + fixtureName)) {}
 };
 
 /// Keeps a picture of the running scene as "<name>.png" in the folder HONEYTALE_SCREENSHOT_DIR
@@ -65,12 +36,7 @@ inline void keepScreenshot(const std::string& name) {
 
 /// The GameScene layer of the running scene, or null.
 inline GameScene* runningGameScene(const GameHarness& game) {
-    ht::Scene* scene = game.scene();
-    if (scene == nullptr) return nullptr;
-    for (ht::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
-    }
-    return nullptr;
+    return game.sceneLayer<GameScene>();
 }
 
 /// Goes from whatever runs to the home play scene (no transition) and runs `frames` frames, so

@@ -1,28 +1,20 @@
 // Runs the story-map and picture-book driver script (tests/game/menu/sim) through the built
 // honeytale-sim on a prepared store.
 
+#include "tests/support/SimRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 bool simBuilt() {
-    const std::string base = std::string(HONEYTALE_BINARY_DIR) + "/apps/honeytale-sim";
-    for (const std::string& candidate : {base + "/honeytale-sim", base}) {
-        if (std::filesystem::is_regular_file(candidate) && ::access(candidate.c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
+    return !simBinary().empty();
 }
 
 int run(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runQuietly(command);
 }
 
 TEST(MenuSimScripts, MapAndPictureBookFromTheTitle) {

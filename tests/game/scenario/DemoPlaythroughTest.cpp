@@ -36,12 +36,7 @@ class Autoplayer {
     }
 
     EndingLayer* ending() const {
-        ht::Node* player = _home->getChildByTag(GameScene::kTagSinario);
-        if (player == nullptr) return nullptr;
-        for (ht::Node* child : player->getChildren()) {
-            if (auto* layer = dynamic_cast<EndingLayer*>(child)) return layer;
-        }
-        return nullptr;
+        return GameHarness::childOfClass<EndingLayer>(_home->getChildByTag(GameScene::kTagSinario));
     }
 
     int pages = 0;

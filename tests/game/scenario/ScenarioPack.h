@@ -1,7 +1,7 @@
 #pragma once
 // A content pack for scenario tests: the demo pack's pictures, sounds, font and character, item
 // and game lists, with a stage list and a message list of the test's own, written into a
-// temporary folder. Scripts are small tables of rows:
+// temporary folder (a ContentOverlay). Scripts are small tables of rows:
 //
 //   ScenarioPack pack({{1, {pop(0, "はじめ"), se(0, "effect_se_bell"), pop(0, "つぎ"), last(pop(0, "おわり"),
 //   2)}}});
@@ -9,11 +9,10 @@
 // Every row helper fills all the keys the player reads, so a test states only what matters.
 
 #include "engine/base/Value.h"
-#include "engine/resource/PlistWriter.h"
+#include "tests/support/ContentOverlay.h"
 #include "tests/support/GameHarness.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -95,26 +94,18 @@ struct Chapter {
     std::string exBgm = "ex_01";
 };
 
-class ScenarioPack {
+class ScenarioPack : public ContentOverlay {
   public:
     using Scripts = std::map<int, std::vector<Row>>;
 
     /// Chapters 0 … 5 (more when a script names a higher one), each with the default Chapter.
     explicit ScenarioPack(const Scripts& scripts, std::map<int, Chapter> chapters = {}) {
-        char pattern[] = "/tmp/honeytale-scenario-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        _dir = made != nullptr ? made : "";
-        if (_dir.empty() || !GameHarness::demoContentAvailable()) return;
-
-        namespace fs = std::filesystem;
-        const fs::path demo = GameHarness::demoContentDir();
-        for (const char* entry : {"images", "sounds", "fonts"})
-            fs::create_directory_symlink(demo / entry, _dir / entry);
-        fs::create_directory(_dir / "lists");
-        for (const char* list :
-             {"db_chara_parameter.plist", "db_item_parameter.plist", "db_game_parameter.plist"}) {
-            fs::create_symlink(demo / "lists" / list, _dir / "lists" / list);
-        }
+        if (dir().empty() || !GameHarness::demoContentAvailable()) return;
+        // Only the demo pack's art, sounds, font and character, item and game lists: no ad
+        // settings and no scroll-bar art.
+        for (const char* left :
+             {"lists/settings.plist", "scrollbar_horizontal.png", "scrollbar_vertical.png"})
+            removeFile(left);
 
         int count = 6;
         for (const auto& entry : scripts)
@@ -136,7 +127,6 @@ class ScenarioPack {
         }
         ht::ValueMap stageRoot;
         stageRoot["scene"] = ht::Value(scene);
-        ht::PlistWriter::writeToPath(stageRoot, (_dir / "lists" / "db_stage_parameter.plist").string());
 
         ht::ValueMap message;
         for (int i = 0; i < count; ++i) {
@@ -149,23 +139,13 @@ class ScenarioPack {
         }
         ht::ValueMap messageRoot;
         messageRoot["message"] = ht::Value(message);
-        ht::PlistWriter::writeToPath(messageRoot, (_dir / "lists" / "db_message_parameter.plist").string());
-        _ready = true;
+        _ready = writeList("lists/db_stage_parameter.plist", stageRoot) &&
+                 writeList("lists/db_message_parameter.plist", messageRoot);
     }
-
-    ~ScenarioPack() {
-        std::error_code ignored;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ignored); // symlinks are removed, not followed
-    }
-
-    ScenarioPack(const ScenarioPack&) = delete;
-    ScenarioPack& operator=(const ScenarioPack&) = delete;
 
     /// False when the demo pack has not been built (the tests then skip).
     bool ready() const { return _ready; }
-    std::string dir() const { return _dir.string(); }
 
   private:
-    std::filesystem::path _dir;
     bool _ready = false;
 };

@@ -1,25 +1,16 @@
 // Runs the scenario's driver scripts (tests/game/scenario/sim) through the built honeytale-sim:
 // the opening chapter from the title to chapter 1, and chapter 13 to its ending.
 
+#include "tests/support/SimRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
-
-std::string simBinary() {
-    const std::string base = std::string(HONEYTALE_BINARY_DIR) + "/apps/honeytale-sim";
-    // The executable sits inside a folder of the same name when the build files use that name.
-    for (const std::string& candidate : {base + "/honeytale-sim", base}) {
-        if (std::filesystem::is_regular_file(candidate) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
-}
 
 std::string scriptDir() {
     return std::string(HONEYTALE_SOURCE_DIR) + "/tests/game/scenario/sim";
@@ -52,8 +43,7 @@ class ShotDir {
 };
 
 int run(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runQuietly(command);
 }
 
 TEST(SimScripts, OpeningChapterToChapterOne) {
