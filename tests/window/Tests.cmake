@@ -21,4 +21,8 @@ target_compile_definitions(honeytale_window_tests PRIVATE
   HONEYTALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   HONEYTALE_BINARY_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(honeytale_window_tests honeytale_demo_pack)
+# The smoke test runs the window executable itself.
+if(TARGET honeytale_window)
+  add_dependencies(honeytale_window_tests honeytale_window)
+endif()
 gtest_discover_tests(honeytale_window_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS window)
