@@ -5,6 +5,7 @@
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/RetainedListener.h"
 
 #include <algorithm>
 
@@ -13,11 +14,7 @@ constexpr int kDefaultOpacity = 128;
 }
 
 ModalLayer::~ModalLayer() {
-    if (_touchListener != nullptr) {
-        if (auto* dispatcher = getEventDispatcher()) dispatcher->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    releaseListener(getEventDispatcher(), _touchListener);
 }
 
 bool ModalLayer::init() {

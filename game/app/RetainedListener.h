@@ -13,12 +13,13 @@
 #include <string>
 
 /// Registers a custom-event listener and retains it for the caller, who releases it with
-/// releaseListener().
+/// releaseListener(): kept until the destructor has unregistered it, even if the engine drops
+/// every listener first.
 inline ht::EventListenerCustom*
 retainedCustomListener(ht::EventDispatcher* dispatcher, const std::string& eventName,
                        const std::function<void(ht::EventCustom*)>& callback) {
     ht::EventListenerCustom* listener = dispatcher->addCustomEventListener(eventName, callback);
-    listener->retain();
+    if (listener != nullptr) listener->retain();
     return listener;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "game/app/GameEvents.h"
+#include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/PlayerSprite.h"
 
@@ -18,11 +19,7 @@ int currentCharacter() {
 } // namespace
 
 CharacterLayer::~CharacterLayer() {
-    if (_listener != nullptr) {
-        getEventDispatcher()->removeEventListener(_listener);
-        _listener->release();
-        _listener = nullptr;
-    }
+    releaseListener(getEventDispatcher(), _listener);
 }
 
 bool CharacterLayer::init() {

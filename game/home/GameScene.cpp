@@ -15,6 +15,7 @@
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
+#include "game/app/RetainedListener.h"
 #include "game/app/SceneWithLayer.h"
 #include "game/app/create_func.h"
 #include "game/data/ResoucesManager.h"
@@ -93,12 +94,8 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() {
     ht::log("GameScene DELETE");
-    for (ht::EventListenerCustom*& listener : _listeners) {
-        if (listener == nullptr) continue;
-        getEventDispatcher()->removeEventListener(listener);
-        listener->release();
-        listener = nullptr;
-    }
+    for (ht::EventListenerCustom*& listener : _listeners)
+        releaseListener(getEventDispatcher(), listener);
     delete _reviewListener;
     _reviewListener = nullptr;
 }
@@ -144,10 +141,8 @@ bool GameScene::init() {
     ht::EventDispatcher* dispatcher = getEventDispatcher();
     auto listen = [this, dispatcher](Slot slot, const char* name,
                                      void (GameScene::*handler)(ht::EventCustom*)) {
-        ht::EventListenerCustom* listener = dispatcher->addCustomEventListener(
-            name, [this, handler](ht::EventCustom* event) { (this->*handler)(event); });
-        if (listener != nullptr) listener->retain();
-        _listeners[slot] = listener;
+        _listeners[slot] = retainedCustomListener(
+            dispatcher, name, [this, handler](ht::EventCustom* event) { (this->*handler)(event); });
     };
     listen(kSlotItemTap, kEventItemTap, &GameScene::onItemTap);
     listen(kSlotMovieFinished, kEventMovieFinished, &GameScene::onMovieFinished);

@@ -7,6 +7,7 @@
 #include "engine/event/Touch.h"
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
+#include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -28,11 +29,7 @@ constexpr float kFadeOutSeconds = 0.3f;
 } // namespace
 
 ItemSprite::~ItemSprite() {
-    if (_touchListener != nullptr) {
-        getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    releaseListener(getEventDispatcher(), _touchListener);
 }
 
 bool ItemSprite::init(int kind, int slot) {

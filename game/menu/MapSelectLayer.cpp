@@ -11,6 +11,7 @@
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
+#include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/PlayerSprite.h"
 #include "game/menu/MenuWidgets.h"
@@ -103,11 +104,7 @@ bool MapSelectLayer::isChoiceChapter(int chapter) {
 // [SECTION] creation --------------------------------------------------------------------------
 
 MapSelectLayer::~MapSelectLayer() {
-    if (_bookListener != nullptr) {
-        getEventDispatcher()->removeEventListener(_bookListener);
-        _bookListener->release();
-        _bookListener = nullptr;
-    }
+    releaseListener(getEventDispatcher(), _bookListener);
 }
 
 bool MapSelectLayer::init() {
@@ -205,9 +202,8 @@ bool MapSelectLayer::init(int chapter, int reachedChapterCount) {
         ht::Vec2(visible.width / 2 + (tall ? kCloseOffsetXTall : kCloseOffsetXShort), kCloseY));
     panel->addChild(close, 0, kTagClose);
 
-    _bookListener = getEventDispatcher()->addCustomEventListener(kEventBookClosed,
-                                                                 [this](ht::EventCustom*) { bannerOn(); });
-    _bookListener->retain();
+    _bookListener = retainedCustomListener(getEventDispatcher(), kEventBookClosed,
+                                           [this](ht::EventCustom*) { bannerOn(); });
 
     updateStage();
 

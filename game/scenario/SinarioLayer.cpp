@@ -13,6 +13,7 @@
 #include "game/app/GameEvents.h"
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
+#include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameScene.h"
@@ -99,11 +100,7 @@ void showBanners(int kind, bool visible) {
 // [SECTION] INIT ---------------------------------------------------------------------------------
 
 SinarioLayer::~SinarioLayer() {
-    if (_closeListener != nullptr) {
-        if (auto* dispatcher = getEventDispatcher()) dispatcher->removeEventListener(_closeListener);
-        _closeListener->release();
-        _closeListener = nullptr;
-    }
+    releaseListener(getEventDispatcher(), _closeListener);
 }
 
 bool SinarioLayer::init() {
@@ -199,13 +196,11 @@ bool SinarioLayer::init() {
     }
 
     _closeListener =
-        getEventDispatcher()->addCustomEventListener(kEventSinarioClose, [this](ht::EventCustom*) {
+        retainedCustomListener(getEventDispatcher(), kEventSinarioClose, [this](ht::EventCustom*) {
             modalEnable(false);
             popupEnable(false);
             popupBlackEnable(false);
         });
-    // Kept until the destructor has unregistered it, even if the engine drops every listener first.
-    if (_closeListener != nullptr) _closeListener->retain();
     return true;
 }
 
