@@ -18,10 +18,12 @@ float FrameClock::tick() {
 }
 
 void FrameClock::waitUntilNext(float interval) const {
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _frequency;
-    const double left = static_cast<double>(interval) - elapsed;
-    // Sleep whole milliseconds, a little short, so vsync or the next frame is not missed.
-    if (left > 0.002) SDL_Delay(static_cast<uint32_t>((left - 0.001) * 1000));
+    auto elapsed = [this] { return static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _frequency; };
+    const double left = static_cast<double>(interval) - elapsed();
+    // Sleep whole milliseconds to just short of the mark, then spin the rest: sleeps overshoot.
+    if (left > 0.003) SDL_Delay(static_cast<uint32_t>((left - 0.002) * 1000));
+    while (elapsed() < static_cast<double>(interval)) {
+    }
 }
 
 double FrameClock::getSeconds() const {

@@ -69,6 +69,12 @@ int WindowApp::run() {
         return 2;
     }
     loop();
+    if (_frames > 1 && _frameSeconds > 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second", static_cast<unsigned long long>(_frames),
+                      _frameSeconds, static_cast<double>(_frames) / _frameSeconds);
+        say(line);
+    }
     shutdown();
     return 0;
 }
@@ -116,8 +122,14 @@ std::string WindowApp::start() {
     _window = SDL_CreateWindow("Honeytale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) return std::string("cannot open a window: ") + SDL_GetError();
+    // On a 60 Hz screen the display's refresh paces the frames; on any other the loop's timer
+    // does (vsync at 144 Hz would round each frame to whole refreshes).
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+    _pacedByVsync = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     _sdlRenderer = SDL_CreateRenderer(_window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                          (_pacedByVsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!_sdlRenderer) return std::string("cannot draw in the window: ") + SDL_GetError();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
@@ -171,6 +183,8 @@ void WindowApp::loop() {
         while (SDL_PollEvent(&event)) handleEvent(event);
 
         const float dt = _clock.tick();
+        ++_frames;
+        _frameSeconds += _clock.getLastFrameSeconds();
         director->mainLoop(dt);
         // In the background the director draws nothing; the window keeps the last scene and
         // shows what the host does meanwhile (the reminders it schedules).
@@ -182,7 +196,10 @@ void WindowApp::loop() {
         if (!_background) _playedSeconds += dt;
         if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter) _captureDue = true;
         if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
-        _clock.waitUntilNext(director->getAnimationInterval());
+        SDL_RendererInfo info{};
+        const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
+                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() && !_minimised;
+        if (!vsynced) _clock.waitUntilNext(director->getAnimationInterval());
     }
 }
 

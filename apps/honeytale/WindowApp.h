@@ -6,6 +6,7 @@
 #include "SdlInput.h"
 #include "WindowOptions.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,7 @@ private:
     SdlInput _input;
     FrameClock _clock;
     bool _sdlStarted = false;
+    bool _pacedByVsync = false; // a 60 Hz screen with vsync sets the rate
     bool _launched = false;
     bool _quit = false;
     bool _closing = false;
@@ -67,6 +69,8 @@ private:
     bool _minimised = false;
     bool _background = false;
     double _playedSeconds = 0;
+    uint64_t _frames = 0;       // frames run, for the closing report of the measured rate
+    double _frameSeconds = 0;   // their measured length, unclamped
     bool _captureDue = false;
     bool _captured = false;
 };
