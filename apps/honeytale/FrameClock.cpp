@@ -18,7 +18,9 @@ float FrameClock::tick() {
 }
 
 void FrameClock::waitUntilNext(float interval) const {
-    auto elapsed = [this] { return static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _frequency; };
+    auto elapsed = [this] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - _previous) / _frequency;
+    };
     const double left = static_cast<double>(interval) - elapsed();
     // Sleep whole milliseconds to just short of the mark, then spin the rest: sleeps overshoot.
     if (left > 0.003) SDL_Delay(static_cast<uint32_t>((left - 0.002) * 1000));

@@ -8,7 +8,7 @@ namespace ht::window {
 /// The monotonic timer of the platform (SDL's performance counter), the window loop's only time
 /// source; the game's own clock (epoch seconds) stays the engine's Clock.
 class FrameClock {
-public:
+  public:
     /// Longest frame handed to the game, in seconds: after a stall (a dragged window, a debugger)
     /// the game moves on by this much, not by the whole pause.
     static constexpr float kMaxFrame = 0.25f;
@@ -23,7 +23,7 @@ public:
     /// Seconds since construction.
     double getSeconds() const;
 
-private:
+  private:
     uint64_t _start;
     uint64_t _previous;
     double _frequency;

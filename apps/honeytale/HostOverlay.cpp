@@ -54,7 +54,8 @@ LayerColor* box(Node* parent, const Rect& r, const Color3B& color, uint8_t opaci
 
 /// A framed panel: a dark edge and a light inside.
 void panel(Node* parent, const Rect& r) {
-    box(parent, Rect(r.origin.x - 4, r.origin.y - 4, r.size.width + 8, r.size.height + 8), Color3B(70, 60, 50));
+    box(parent, Rect(r.origin.x - 4, r.origin.y - 4, r.size.width + 8, r.size.height + 8),
+        Color3B(70, 60, 50));
     box(parent, r, kPanel);
 }
 
@@ -72,7 +73,8 @@ Label* text(Node* parent, const std::string& s, float size, const Vec2& topLeft,
 std::string shorten(const std::string& s, size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
     size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut; // whole UTF-8 characters
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut; // whole UTF-8 characters
     return s.substr(0, cut) + "…";
 }
 
@@ -88,7 +90,8 @@ std::string clockTime(int64_t epoch) {
 std::string duration(int64_t seconds) {
     if (seconds <= 0) return "due";
     char buffer[32];
-    if (seconds < 60) std::snprintf(buffer, sizeof buffer, "in %llds", static_cast<long long>(seconds));
+    if (seconds < 60)
+        std::snprintf(buffer, sizeof buffer, "in %llds", static_cast<long long>(seconds));
     else if (seconds < 3600)
         std::snprintf(buffer, sizeof buffer, "in %lldm %02llds", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));
@@ -183,11 +186,14 @@ std::string HostOverlay::topPanel() const {
 
 std::string HostOverlay::signature() const {
     std::string s;
-    for (const std::string& line : DesktopHost::describe()) s += line + "\n";
+    for (const std::string& line : DesktopHost::describe())
+        s += line + "\n";
     s += "now " + std::to_string(Clock::now()) + "\n";
-    s += "video " + std::to_string(_video.active) + " " + std::to_string(static_cast<int>(_video.elapsed)) + "\n";
+    s += "video " + std::to_string(_video.active) + " " + std::to_string(static_cast<int>(_video.elapsed)) +
+         "\n";
     s += "share " + std::to_string(_share.open) + " " + _share.text + " " + _share.image + "\n";
-    for (const std::string& url : _links) s += "link " + url + "\n";
+    for (const std::string& url : _links)
+        s += "link " + url + "\n";
     return s;
 }
 
@@ -215,7 +221,8 @@ void HostOverlay::rebuild() {
 void HostOverlay::addButton(const Rect& rect, const std::string& caption, std::function<void()> action,
                             const Color3B& color, bool active) {
     box(_root, rect, active ? color : kGreyButton);
-    Label* label = Label::createWithSystemFont(caption, kFont, 26, Size(rect.size.width - 16, 0), TextHAlignment::CENTER);
+    Label* label = Label::createWithSystemFont(caption, kFont, 26, Size(rect.size.width - 16, 0),
+                                               TextHAlignment::CENTER);
     label->setPosition(Vec2(rect.getMidX(), rect.getMidY()));
     _root->addChild(label);
     if (active) _buttons.push_back({caption, rect, std::move(action)});
@@ -240,10 +247,11 @@ void HostOverlay::buildBanners() {
         } else {
             r = Rect(kWidth / 2 + b.x - 150, kHeight / 2 + b.y - 50, 300, 100);
         }
-        box(_root, Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4), Color3B(90, 80, 20), 230);
+        box(_root, Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4),
+            Color3B(90, 80, 20), 230);
         box(_root, r, Color3B(255, 236, 130), 230);
-        Label* label = Label::createWithSystemFont("AD  " + b.network + "  " + b.spot, kFont, 20, Size(r.size.width - 8, 0),
-                                                   TextHAlignment::CENTER);
+        Label* label = Label::createWithSystemFont("AD  " + b.network + "  " + b.spot, kFont, 20,
+                                                   Size(r.size.width - 8, 0), TextHAlignment::CENTER);
         label->setPosition(Vec2(r.getMidX(), r.getMidY()));
         label->setColor(Color3B(90, 70, 10));
         _root->addChild(label);
@@ -254,9 +262,8 @@ void HostOverlay::buildBanners() {
 void HostOverlay::buildNotifications() {
     std::vector<DesktopHost::Notification> list = DesktopHost::notifications();
     if (list.empty()) return;
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return a.due != b.due ? a.due < b.due : a.id < b.id;
-    });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.id < b.id; });
     const int64_t now = Clock::now();
     std::string lines = "notifications (" + std::to_string(list.size()) + ")";
     for (const DesktopHost::Notification& n : list)
@@ -274,17 +281,19 @@ void HostOverlay::buildLink() {
     const Rect r(40, 700, 560, 260);
     panel(_root, r);
     text(_root, "The game opens a link", 28, Vec2(r.origin.x + 24, r.getMaxY() - 20), r.size.width - 48);
-    text(_root, shorten(url, 300), 20, Vec2(r.origin.x + 24, r.getMaxY() - 70), r.size.width - 48, Color3B(30, 80, 160));
+    text(_root, shorten(url, 300), 20, Vec2(r.origin.x + 24, r.getMaxY() - 70), r.size.width - 48,
+         Color3B(30, 80, 160));
     auto dismiss = [this] {
         if (!_links.empty()) _links.erase(_links.begin());
     };
     if (isOpenableLink(url)) {
-        addButton(Rect(r.origin.x + 24, r.origin.y + 20, 240, 64), "Open",
-                  [this, url, dismiss] {
-                      if (_opener) _opener(url);
-                      dismiss();
-                  },
-                  kBlueButton, active);
+        addButton(
+            Rect(r.origin.x + 24, r.origin.y + 20, 240, 64), "Open",
+            [this, url, dismiss] {
+                if (_opener) _opener(url);
+                dismiss();
+            },
+            kBlueButton, active);
     }
     addButton(Rect(r.getMaxX() - 264, r.origin.y + 20, 240, 64), "Dismiss", dismiss, kGreyButton, active);
 }
@@ -299,24 +308,27 @@ void HostOverlay::buildShare() {
     if (!_share.image.empty() && FileUtils::getInstance()->isFileExist(_share.image)) {
         if (Sprite* picture = Sprite::create(_share.image)) {
             const Size size = picture->getContentSize();
-            const float scale = std::min({1.0f, 480 / std::max(1.0f, size.width), 300 / std::max(1.0f, size.height)});
+            const float scale =
+                std::min({1.0f, 480 / std::max(1.0f, size.width), 300 / std::max(1.0f, size.height)});
             picture->setScale(scale);
             picture->setPosition(Vec2(r.getMidX(), r.getMaxY() - 90 - size.height * scale / 2));
             _root->addChild(picture);
         }
     }
-    text(_root, _share.image.empty() ? "(no picture)" : _share.image, 16, Vec2(r.origin.x + 24, r.getMaxY() - 400),
-         r.size.width - 48, Color3B(110, 100, 90));
+    text(_root, _share.image.empty() ? "(no picture)" : _share.image, 16,
+         Vec2(r.origin.x + 24, r.getMaxY() - 400), r.size.width - 48, Color3B(110, 100, 90));
     text(_root, shorten(_share.text, 400), 22, Vec2(r.origin.x + 24, r.getMaxY() - 430), r.size.width - 48);
-    addButton(Rect(r.origin.x + 24, r.origin.y + 24, 240, 70), "Post",
-              [this] {
-                  _share.open = false;
-                  const std::string error = DesktopHost::socialFinished();
-                  print(error.empty() ? "share sent" : "share: " + error);
-              },
-              kBlueButton, active);
-    addButton(Rect(r.getMaxX() - 264, r.origin.y + 24, 240, 70), "Cancel", [this] { _share.open = false; },
-              kGreyButton, active);
+    addButton(
+        Rect(r.origin.x + 24, r.origin.y + 24, 240, 70), "Post",
+        [this] {
+            _share.open = false;
+            const std::string error = DesktopHost::socialFinished();
+            print(error.empty() ? "share sent" : "share: " + error);
+        },
+        kBlueButton, active);
+    addButton(
+        Rect(r.getMaxX() - 264, r.origin.y + 24, 240, 70), "Cancel", [this] { _share.open = false; },
+        kGreyButton, active);
 }
 
 void HostOverlay::buildDialog() {
@@ -341,16 +353,18 @@ void HostOverlay::buildDialog() {
         // Top to bottom the captions answer 2, 1 and 0: review now, later, never.
         for (size_t i = 0; i < d.buttons.size(); ++i, y -= 76) {
             const int answer = static_cast<int>(d.buttons.size() - 1 - i);
-            addButton(Rect(r.origin.x + 24, y + 6, width - 48, 64), d.buttons[i],
-                      [this, answer] {
-                          const std::string error = DesktopHost::reviewAnswer(answer);
-                          if (!error.empty()) print("review: " + error);
-                      },
-                      i == 0 ? kGreenButton : kBlueButton, active);
+            addButton(
+                Rect(r.origin.x + 24, y + 6, width - 48, 64), d.buttons[i],
+                [this, answer] {
+                    const std::string error = DesktopHost::reviewAnswer(answer);
+                    if (!error.empty()) print("review: " + error);
+                },
+                i == 0 ? kGreenButton : kBlueButton, active);
         }
     } else {
-        addButton(Rect(r.origin.x + 24, y + 6, width - 48, 64), "OK", [] { DesktopHost::closeDialog(); }, kBlueButton,
-                  active);
+        addButton(
+            Rect(r.origin.x + 24, y + 6, width - 48, 64), "OK", [] { DesktopHost::closeDialog(); },
+            kBlueButton, active);
     }
 }
 
@@ -358,43 +372,51 @@ void HostOverlay::buildInterstitial() {
     const bool active = topPanel() == "interstitial";
     const DesktopHost::Interstitial inter = DesktopHost::interstitial();
     box(_root, Rect(0, 0, kWidth, kHeight), Color3B(24, 26, 36), 245);
-    text(_root, "Interstitial ad", 44, Vec2(40, 700), kWidth - 80, Color3B(255, 255, 255), TextHAlignment::CENTER);
+    text(_root, "Interstitial ad", 44, Vec2(40, 700), kWidth - 80, Color3B(255, 255, 255),
+         TextHAlignment::CENTER);
     text(_root, inter.network + "  " + inter.spot, 28, Vec2(40, 620), kWidth - 80, Color3B(200, 200, 220),
          TextHAlignment::CENTER);
     // The Java-side network reports its close to the game; the kits' interstitials just go.
     const bool javaSide = inter.network == "zucks";
-    addButton(Rect(kWidth - 200, kHeight - 100, 180, 70), "Close",
-              [javaSide] {
-                  if (javaSide) DesktopHost::interFinished();
-                  else DesktopHost::closeInterstitial();
-              },
-              kGreyButton, active);
+    addButton(
+        Rect(kWidth - 200, kHeight - 100, 180, 70), "Close",
+        [javaSide] {
+            if (javaSide)
+                DesktopHost::interFinished();
+            else
+                DesktopHost::closeInterstitial();
+        },
+        kGreyButton, active);
 }
 
 void HostOverlay::buildVideo() {
     box(_root, Rect(0, 0, kWidth, kHeight), Color3B(0, 0, 0), 255);
-    text(_root, "Reward video", 44, Vec2(40, 720), kWidth - 80, Color3B(255, 255, 255), TextHAlignment::CENTER);
+    text(_root, "Reward video", 44, Vec2(40, 720), kWidth - 80, Color3B(255, 255, 255),
+         TextHAlignment::CENTER);
     text(_root, _video.appId, 18, Vec2(40, 650), kWidth - 80, Color3B(170, 170, 170), TextHAlignment::CENTER);
     const float progress = std::min(1.0f, _video.elapsed / kVideoSeconds);
     box(_root, Rect(80, 560, 480, 16), Color3B(70, 70, 70));
     if (progress > 0) box(_root, Rect(80, 560, 480 * progress, 16), Color3B(230, 200, 60));
     if (progress < 1) {
         const int left = static_cast<int>(std::ceil(kVideoSeconds - _video.elapsed));
-        text(_root, "playing… " + std::to_string(left) + " s", 24, Vec2(40, 530), kWidth - 80, Color3B(220, 220, 220),
-             TextHAlignment::CENTER);
+        text(_root, "playing… " + std::to_string(left) + " s", 24, Vec2(40, 530), kWidth - 80,
+             Color3B(220, 220, 220), TextHAlignment::CENTER);
         return;
     }
-    addButton(Rect(kWidth / 2 - 120, 400, 240, 80), "Close",
-              [this] {
-                  const std::string appId = _video.appId;
-                  _video = Video();
-                  const std::string error = DesktopHost::movieEnd(appId, kVideoWatched);
-                  print(error.empty() ? "reward video " + appId + " watched" : "reward video: " + error);
-              },
-              kGreenButton, true);
+    addButton(
+        Rect(kWidth / 2 - 120, 400, 240, 80), "Close",
+        [this] {
+            const std::string appId = _video.appId;
+            _video = Video();
+            const std::string error = DesktopHost::movieEnd(appId, kVideoWatched);
+            print(error.empty() ? "reward video " + appId + " watched" : "reward video: " + error);
+        },
+        kGreenButton, true);
 }
 
-void HostOverlay::draw(Renderer& renderer) { renderer.drawNode(_root); }
+void HostOverlay::draw(Renderer& renderer) {
+    renderer.drawNode(_root);
+}
 
 std::vector<std::string> HostOverlay::describe() const {
     std::vector<std::string> lines;
@@ -405,9 +427,14 @@ std::vector<std::string> HostOverlay::describe() const {
     if (!_links.empty()) lines.push_back("link " + _links.front());
     if (_share.open) lines.push_back("share " + _share.image);
     switch (DesktopHost::dialog().kind) {
-    case DesktopHost::Dialog::Kind::REVIEW: lines.push_back("dialog review"); break;
-    case DesktopHost::Dialog::Kind::TUTORIAL: lines.push_back("dialog tutorial"); break;
-    case DesktopHost::Dialog::Kind::NONE: break;
+    case DesktopHost::Dialog::Kind::REVIEW:
+        lines.push_back("dialog review");
+        break;
+    case DesktopHost::Dialog::Kind::TUTORIAL:
+        lines.push_back("dialog tutorial");
+        break;
+    case DesktopHost::Dialog::Kind::NONE:
+        break;
     }
     const DesktopHost::Interstitial inter = DesktopHost::interstitial();
     if (!inter.network.empty()) lines.push_back("interstitial " + inter.network + " " + inter.spot);

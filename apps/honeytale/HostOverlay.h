@@ -23,7 +23,7 @@ namespace ht::window {
 /// the share sheet, an opened link. While one of them shows, every touch is the overlay's; else
 /// only touches on a banner are (a banner is not the game).
 class HostOverlay : public TouchInterceptor {
-public:
+  public:
     /// Seconds the stand-in reward video plays before it can be closed.
     static constexpr float kVideoSeconds = 5;
     /// The result code the stand-in video reports when it has been watched.
@@ -72,7 +72,7 @@ public:
     /// True for the links the default opener hands to the desktop (http:// and https:// ones).
     static bool isOpenableLink(const std::string& url);
 
-private:
+  private:
     struct Video {
         bool active = false;
         bool started = false;
@@ -94,8 +94,8 @@ private:
     void buildInterstitial();
     void buildVideo();
     /// A button in the panel being built; `active` when that panel is the topmost.
-    void addButton(const Rect& rect, const std::string& caption, std::function<void()> action, const Color3B& color,
-                   bool active);
+    void addButton(const Rect& rect, const std::string& caption, std::function<void()> action,
+                   const Color3B& color, bool active);
     void print(const std::string& line) const;
     void run(const std::function<void()>& action);
     /// Which panel is on top now: "video", "interstitial", "dialog", "share", "link" or "".

@@ -38,22 +38,26 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which == SDL_TOUCH_MOUSEID) return true;
         if (event.button.button == SDL_BUTTON_LEFT)
-            began(kMouseTouch, Vec2(static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy));
+            began(kMouseTouch,
+                  Vec2(static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy));
         return true;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
         if (event.motion.state & SDL_BUTTON_LMASK)
-            moved(kMouseTouch, Vec2(static_cast<float>(event.motion.x) * sx, static_cast<float>(event.motion.y) * sy));
+            moved(kMouseTouch,
+                  Vec2(static_cast<float>(event.motion.x) * sx, static_cast<float>(event.motion.y) * sy));
         return true;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID) return true;
         if (event.button.button == SDL_BUTTON_LEFT)
-            ended(kMouseTouch, Vec2(static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy),
+            ended(kMouseTouch,
+                  Vec2(static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy),
                   false);
         return true;
     case SDL_FINGERDOWN:
         began(fingerId(event.tfinger.fingerId, true),
-              Vec2(event.tfinger.x * static_cast<float>(_pixelWidth), event.tfinger.y * static_cast<float>(_pixelHeight)));
+              Vec2(event.tfinger.x * static_cast<float>(_pixelWidth),
+                   event.tfinger.y * static_cast<float>(_pixelHeight)));
         return true;
     case SDL_FINGERMOTION: {
         const int id = fingerId(event.tfinger.fingerId, false);
@@ -66,12 +70,14 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
         const int id = fingerId(event.tfinger.fingerId, false);
         if (id >= 0)
             ended(id,
-                  Vec2(event.tfinger.x * static_cast<float>(_pixelWidth), event.tfinger.y * static_cast<float>(_pixelHeight)),
+                  Vec2(event.tfinger.x * static_cast<float>(_pixelWidth),
+                       event.tfinger.y * static_cast<float>(_pixelHeight)),
                   false);
         _fingers.erase(event.tfinger.fingerId);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -86,7 +92,8 @@ int SdlInput::fingerId(SDL_FingerID finger, bool create) {
         return false;
     };
     int id = 1;
-    while (taken(id)) ++id;
+    while (taken(id))
+        ++id;
     _fingers[finger] = id;
     return id;
 }
@@ -103,7 +110,8 @@ void SdlInput::began(int id, const Vec2& framePixel) {
     touch.intercepted = _interceptor && _interceptor->touchBegan(id, design);
     _active[id] = touch;
     if (touch.intercepted) return;
-    if (GLView* view = Director::getInstance()->getOpenGLView()) view->handleTouchBegan(id, framePixel.x, framePixel.y);
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        view->handleTouchBegan(id, framePixel.x, framePixel.y);
 }
 
 void SdlInput::moved(int id, const Vec2& framePixel) {
@@ -114,7 +122,8 @@ void SdlInput::moved(int id, const Vec2& framePixel) {
         _interceptor->touchMoved(id, designOf(framePixel));
         return;
     }
-    if (GLView* view = Director::getInstance()->getOpenGLView()) view->handleTouchMoved(id, framePixel.x, framePixel.y);
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        view->handleTouchMoved(id, framePixel.x, framePixel.y);
 }
 
 void SdlInput::ended(int id, const Vec2& framePixel, bool cancelled) {
@@ -124,14 +133,18 @@ void SdlInput::ended(int id, const Vec2& framePixel, bool cancelled) {
     _active.erase(it);
     if (intercepted) {
         if (!_interceptor) return;
-        if (cancelled) _interceptor->touchCancelled(id, designOf(framePixel));
-        else _interceptor->touchEnded(id, designOf(framePixel));
+        if (cancelled)
+            _interceptor->touchCancelled(id, designOf(framePixel));
+        else
+            _interceptor->touchEnded(id, designOf(framePixel));
         return;
     }
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) return;
-    if (cancelled) view->handleTouchCancelled(id, framePixel.x, framePixel.y);
-    else view->handleTouchEnded(id, framePixel.x, framePixel.y);
+    if (cancelled)
+        view->handleTouchCancelled(id, framePixel.x, framePixel.y);
+    else
+        view->handleTouchEnded(id, framePixel.x, framePixel.y);
 }
 
 void SdlInput::cancelAll() {

@@ -18,7 +18,7 @@ class TouchInterceptor;
 /// the letterbox margins lies outside the design (the engine finds nothing there). The
 /// interceptor (the host's overlay) is asked first when a touch begins.
 class SdlInput {
-public:
+  public:
     /// The window's size in screen coordinates (mouse positions) and in pixels (what is drawn);
     /// they differ on high-density screens.
     void setWindowSize(int width, int height, int pixelWidth, int pixelHeight);
@@ -33,7 +33,7 @@ public:
     /// A window position (screen coordinates) in design points; (−1, −1)-ish outside.
     Vec2 windowToDesign(float x, float y) const;
 
-private:
+  private:
     struct Active {
         Vec2 framePixel;
         bool intercepted = false;

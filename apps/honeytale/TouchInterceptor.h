@@ -6,7 +6,7 @@
 namespace ht::window {
 
 class TouchInterceptor {
-public:
+  public:
     virtual ~TouchInterceptor() = default;
     /// A touch begins at a design point; true when the interceptor takes it, and then the rest of
     /// that touch comes to it and never to the game.

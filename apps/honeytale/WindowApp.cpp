@@ -49,9 +49,13 @@ void say(const std::string& line) {
 
 WindowApp::WindowApp(WindowOptions options) : _options(std::move(options)) {}
 
-WindowApp::~WindowApp() { shutdown(); }
+WindowApp::~WindowApp() {
+    shutdown();
+}
 
-std::string WindowApp::defaultContentDir() { return HONEYTALE_DEMO_PACK; }
+std::string WindowApp::defaultContentDir() {
+    return HONEYTALE_DEMO_PACK;
+}
 
 std::string WindowApp::defaultSavePath() {
     char* folder = SDL_GetPrefPath("Lumox", "Honeytale");
@@ -71,8 +75,9 @@ int WindowApp::run() {
     loop();
     if (_frames > 1 && _frameSeconds > 0) {
         char line[128];
-        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second", static_cast<unsigned long long>(_frames),
-                      _frameSeconds, static_cast<double>(_frames) / _frameSeconds);
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second",
+                      static_cast<unsigned long long>(_frames), _frameSeconds,
+                      static_cast<double>(_frames) / _frameSeconds);
         say(line);
     }
     shutdown();
@@ -89,7 +94,8 @@ std::string WindowApp::start() {
                    " has not been built (build the target honeytale_demo_pack, or give --content DIR)";
         return "content folder " + content + " does not exist";
     }
-    if (!isDirectory(content + "/lists")) return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (!isDirectory(content + "/lists"))
+        return "content folder " + content + " has no lists/ folder (not a content pack)";
 
     // A finger is a touch of its own; SDL's mouse copies of it would count it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -101,7 +107,8 @@ std::string WindowApp::start() {
     // Without a display SDL falls back to drawing nowhere; that is no window for a player.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked))
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+        !(asked && *asked))
         return "no display to open a window on (SDL found only its \"" + std::string(driver) +
                "\" driver); tools/run.sh plays the opening headless and writes screenshots instead";
 
@@ -126,11 +133,13 @@ std::string WindowApp::start() {
     // does (vsync at 144 Hz would round each frame to whole refreshes).
     SDL_DisplayMode mode{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
-    _pacedByVsync = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    _pacedByVsync =
+        SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     _sdlRenderer = SDL_CreateRenderer(_window, -1,
                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                           (_pacedByVsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!_sdlRenderer)
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!_sdlRenderer) return std::string("cannot draw in the window: ") + SDL_GetError();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
     SDL_RendererInfo info{};
@@ -139,7 +148,8 @@ std::string WindowApp::start() {
     // The phone's asset folder, store and sound.
     FileUtils::getInstance()->setAssetRoot(content);
     const std::string save = _options.savePath.empty() ? defaultSavePath() : _options.savePath;
-    if (save.empty()) return std::string("no folder for the saved game (") + SDL_GetError() + "); give --save FILE";
+    if (save.empty())
+        return std::string("no folder for the saved game (") + SDL_GetError() + "); give --save FILE";
     UserDefault::setStorePath(save);
     AudioEngine::setBackendKind(AudioEngine::BackendKind::SDL_MIXER);
     Log::setEchoToStderr(_options.echoLog);
@@ -156,7 +166,8 @@ std::string WindowApp::start() {
     app->initGLContextAttrs();
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_sdlRenderer, &pw, &ph);
-    GLView* view = GLView::createWithRect("Honeytale", Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
+    GLView* view =
+        GLView::createWithRect("Honeytale", Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
@@ -180,7 +191,8 @@ void WindowApp::loop() {
             // Nothing shows: wait for the window to come back instead of spinning.
             if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
         }
-        while (SDL_PollEvent(&event)) handleEvent(event);
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
 
         const float dt = _clock.tick();
         ++_frames;
@@ -188,17 +200,20 @@ void WindowApp::loop() {
         director->mainLoop(dt);
         // In the background the director draws nothing; the window keeps the last scene and
         // shows what the host does meanwhile (the reminders it schedules).
-        if (!director->isAnimating() && !_minimised && !director->isEnded()) drawFrame(director->getRunningScene());
+        if (!director->isAnimating() && !_minimised && !director->isEnded())
+            drawFrame(director->getRunningScene());
         AudioEngine::update(dt);
         _overlay->update(dt, CallLog::drain());
         if (director->isEnded()) break;
 
         if (!_background) _playedSeconds += dt;
-        if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter) _captureDue = true;
+        if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
+            _captureDue = true;
         if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
         SDL_RendererInfo info{};
         const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
-                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() && !_minimised;
+                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() &&
+                             !_minimised;
         if (!vsynced) _clock.waitUntilNext(director->getAnimationInterval());
     }
 }
@@ -222,7 +237,9 @@ void WindowApp::drawFrame(Scene* scene) {
 void WindowApp::handleEvent(const SDL_Event& event) {
     if (_input.handleEvent(event)) return;
     switch (event.type) {
-    case SDL_QUIT: closeWindow(); break;
+    case SDL_QUIT:
+        closeWindow();
+        break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_HOME && event.key.repeat == 0) {
             const std::string error = DesktopHost::homeKey();
@@ -232,12 +249,16 @@ void WindowApp::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: updateSizes(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            updateSizes();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             _focused = false;
             _input.cancelAll();
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _focused = true;
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             _minimised = true;
@@ -245,13 +266,19 @@ void WindowApp::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
-        case SDL_WINDOWEVENT_CLOSE: closeWindow(); break;
-        default: break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            _minimised = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closeWindow();
+            break;
+        default:
+            break;
         }
         followLifecycle();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

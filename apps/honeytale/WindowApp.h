@@ -26,7 +26,7 @@ namespace ht::window {
 /// follows the host -> wait for the next 1/60 s. Losing focus or being minimised sends the app to
 /// the background (frames stop, the last picture stays); closing the window ends it.
 class WindowApp {
-public:
+  public:
     explicit WindowApp(WindowOptions options);
     ~WindowApp();
     WindowApp(const WindowApp&) = delete;
@@ -42,7 +42,7 @@ public:
     /// there is none).
     static std::string defaultSavePath();
 
-private:
+  private:
     std::string start();
     void loop();
     void handleEvent(const SDL_Event& event);
@@ -69,8 +69,8 @@ private:
     bool _minimised = false;
     bool _background = false;
     double _playedSeconds = 0;
-    uint64_t _frames = 0;       // frames run, for the closing report of the measured rate
-    double _frameSeconds = 0;   // their measured length, unclamped
+    uint64_t _frames = 0;     // frames run, for the closing report of the measured rate
+    double _frameSeconds = 0; // their measured length, unclamped
     bool _captureDue = false;
     bool _captured = false;
 };

@@ -75,7 +75,8 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         } else if (arg == "--capture") {
             if (!value(out.capturePath) || out.capturePath.empty()) return "--capture needs a file";
         } else if (arg == "--capture-after") {
-            if (!value(text) || !toSeconds(text, out.captureAfter)) return "--capture-after needs seconds, 0 or more";
+            if (!value(text) || !toSeconds(text, out.captureAfter))
+                return "--capture-after needs seconds, 0 or more";
         } else if (arg == "--quit-after") {
             if (!value(text) || !toSeconds(text, out.quitAfter) || out.quitAfter <= 0)
                 return "--quit-after needs seconds, more than 0";

@@ -26,7 +26,8 @@ Image::Image(int width, int height, const Color4B& fill) : _serial(nextSerial())
 }
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba) : _serial(nextSerial()) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return;
     _width = width;
     _height = height;
@@ -48,13 +49,15 @@ Image& Image::operator=(const Image& other) {
 
 Color4B Image::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color4B(0, 0, 0, 0);
-    const uint8_t* p = _rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
+    const uint8_t* p =
+        _rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
 void Image::setPixel(int x, int y, const Color4B& color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint8_t* p = _rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
+    uint8_t* p =
+        _rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
     p[0] = color.r;
     p[1] = color.g;
     p[2] = color.b;
@@ -63,7 +66,8 @@ void Image::setPixel(int x, int y, const Color4B& color) {
 
 void Image::fill(const Color4B& color) {
     const uint8_t px[4] = {color.r, color.g, color.b, color.a};
-    for (size_t i = 0; i < _rgba.size(); i += 4) std::memcpy(_rgba.data() + i, px, 4);
+    for (size_t i = 0; i < _rgba.size(); i += 4)
+        std::memcpy(_rgba.data() + i, px, 4);
 }
 
 std::string Image::savePng(const std::string& path) const {
@@ -90,7 +94,8 @@ Image Image::load(const std::string& path, std::string* error) {
     if (SDL_LockSurface(rgba) == 0) {
         for (int y = 0; y < rgba->h; ++y)
             std::memcpy(pixels.data() + static_cast<size_t>(y) * rowBytes,
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                        static_cast<const uint8_t*>(rgba->pixels) +
+                            static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                         rowBytes);
         SDL_UnlockSurface(rgba);
     }

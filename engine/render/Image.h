@@ -13,7 +13,7 @@ namespace ht {
 /// Renderers cache what they make of an image by its serial number, so an image's pixels must
 /// not change after it has been drawn from (drawing into one is fine).
 class Image {
-public:
+  public:
     /// An empty (0 × 0) image.
     Image();
     /// An image of `width` × `height` pixels filled with `fill`.
@@ -45,7 +45,7 @@ public:
     /// `error` set when it cannot be read.
     static Image load(const std::string& path, std::string* error = nullptr);
 
-private:
+  private:
     static uint64_t nextSerial();
 
     int _width = 0;

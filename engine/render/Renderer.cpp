@@ -68,10 +68,14 @@ std::vector<Vec2> rectPoints(const Rect& r) {
             Vec2(r.getMinX(), r.getMaxY())};
 }
 
-uint8_t mul8(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t mul8(int a, int b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 /// A node's tint: its displayed colour with its displayed opacity.
-Color4B tintOf(const Node* node) { return Color4B(node->getDisplayedColor(), node->getDisplayedOpacity()); }
+Color4B tintOf(const Node* node) {
+    return Color4B(node->getDisplayedColor(), node->getDisplayedOpacity());
+}
 
 Color4B multiply(const Color4B& a, const Color4B& b) {
     return Color4B(mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b), mul8(a.a, b.a));
@@ -109,8 +113,8 @@ AffineTransform spriteLocalToDisplayed(const Vec2& offset, const Size& size, boo
 
 bool drawable(const Texture2D* texture) {
     return texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0 &&
-           texture->getPixels().size() ==
-               static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4;
+           texture->getPixels().size() == static_cast<size_t>(texture->getPixelsWide()) *
+                                              static_cast<size_t>(texture->getPixelsHigh()) * 4;
 }
 
 } // namespace
@@ -121,7 +125,9 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() = default;
 
-void Renderer::setDesignSize(const Size& size) { _designSize = size; }
+void Renderer::setDesignSize(const Size& size) {
+    _designSize = size;
+}
 
 Size Renderer::getDesignSize() const {
     if (_designSize.width > 0 && _designSize.height > 0) return _designSize;
@@ -138,7 +144,8 @@ void Renderer::setOutputSize(int width, int height) {
 float Renderer::getScale() const {
     const Size design = getDesignSize();
     if (_outputWidth <= 0 || _outputHeight <= 0) return 1.0f;
-    return std::min(static_cast<float>(_outputWidth) / design.width, static_cast<float>(_outputHeight) / design.height);
+    return std::min(static_cast<float>(_outputWidth) / design.width,
+                    static_cast<float>(_outputHeight) / design.height);
 }
 
 Rect Renderer::getViewport() const {
@@ -146,7 +153,8 @@ Rect Renderer::getViewport() const {
     const float s = getScale();
     const float w = design.width * s;
     const float h = design.height * s;
-    return Rect((static_cast<float>(_outputWidth) - w) / 2, (static_cast<float>(_outputHeight) - h) / 2, w, h);
+    return Rect((static_cast<float>(_outputWidth) - w) / 2, (static_cast<float>(_outputHeight) - h) / 2, w,
+                h);
 }
 
 Vec2 Renderer::designToPixel(const Vec2& point) const {
@@ -229,7 +237,9 @@ void Renderer::popClip() {
 
 // [SECTION] walk ----------------------------------------------------------------------------
 
-void Renderer::drawSceneTree(Scene* scene) { visit(scene, AffineTransform::IDENTITY); }
+void Renderer::drawSceneTree(Scene* scene) {
+    visit(scene, AffineTransform::IDENTITY);
+}
 
 void Renderer::visit(Node* node, const AffineTransform& parentToWorld) {
     if (!node->isVisible()) return;
@@ -246,20 +256,27 @@ void Renderer::visit(Node* node, const AffineTransform& parentToWorld) {
     }
 
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], world);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        visit(children[i], world);
     drawSelf(node, world);
-    for (; i < children.size(); ++i) visit(children[i], world);
+    for (; i < children.size(); ++i)
+        visit(children[i], world);
 
     if (clipped) popClip();
 }
 
 void Renderer::drawSelf(Node* node, const AffineTransform& world) {
     // Most specific kinds first: a progress bar and a nine-slice sprite are plain nodes.
-    if (auto* timer = dynamic_cast<ProgressTimer*>(node)) drawProgressTimer(timer, world);
-    else if (auto* nine = dynamic_cast<Scale9Sprite*>(node)) drawScale9(nine, world);
-    else if (auto* sprite = dynamic_cast<Sprite*>(node)) drawSprite(sprite, world);
-    else if (auto* label = dynamic_cast<Label*>(node)) drawLabel(label, world);
-    else if (auto* layer = dynamic_cast<LayerColor*>(node)) drawLayerColor(layer, world);
+    if (auto* timer = dynamic_cast<ProgressTimer*>(node))
+        drawProgressTimer(timer, world);
+    else if (auto* nine = dynamic_cast<Scale9Sprite*>(node))
+        drawScale9(nine, world);
+    else if (auto* sprite = dynamic_cast<Sprite*>(node))
+        drawSprite(sprite, world);
+    else if (auto* label = dynamic_cast<Label*>(node))
+        drawLabel(label, world);
+    else if (auto* layer = dynamic_cast<LayerColor*>(node))
+        drawLayerColor(layer, world);
 }
 
 // [SECTION] nodes ---------------------------------------------------------------------------
@@ -376,8 +393,9 @@ void Renderer::drawLabel(Label* label, const AffineTransform& world) {
     const int pixelSize = static_cast<int>(std::lround(fontSize * std::max(0.05f, textScale())));
     if (pixelSize <= 0) return;
     const float k = static_cast<float>(pixelSize) / fontSize; // texels per point
-    const int outlinePx =
-        label->isOutlineEnabled() ? std::max(1, static_cast<int>(std::lround(label->getOutlineSize() * k))) : 0;
+    const int outlinePx = label->isOutlineEnabled()
+                              ? std::max(1, static_cast<int>(std::lround(label->getOutlineSize() * k)))
+                              : 0;
     const float outlinePts = static_cast<float>(outlinePx) / k;
     const std::string& font = label->getSystemFontName();
 
@@ -406,7 +424,8 @@ void Renderer::drawLabel(Label* label, const AffineTransform& world) {
             const Image* outline = _textCache.line(font, pixelSize, lines[i], outlinePx, 0);
             emitTextImage(outline, origin.x - outlinePts, top + outlinePts, k, outlineColor, world);
         }
-        if (textColor.a > 0) emitTextImage(_textCache.line(font, pixelSize, lines[i]), origin.x, top, k, textColor, world);
+        if (textColor.a > 0)
+            emitTextImage(_textCache.line(font, pixelSize, lines[i]), origin.x, top, k, textColor, world);
     }
 }
 
@@ -438,7 +457,8 @@ void Renderer::drawTransition(TransitionScene* transition) {
             for (int column = 0; column < columns; ++column) {
                 const float fade = tiles->getTileFade(column, row);
                 if (fade >= 1.0f) continue;
-                const auto opacity = static_cast<uint8_t>(std::lround(255.0f * (1.0f - std::max(0.0f, fade))));
+                const auto opacity =
+                    static_cast<uint8_t>(std::lround(255.0f * (1.0f - std::max(0.0f, fade))));
                 if (opacity == 0) continue;
                 const float x0 = design.width * static_cast<float>(column) / static_cast<float>(columns);
                 const float x1 = design.width * static_cast<float>(column + 1) / static_cast<float>(columns);
@@ -558,7 +578,8 @@ void Renderer::emit(const Fill& fill, const std::vector<Vec2>& local, const Affi
     polygon.layer = fill.layer;
     polygon.texelBounds = fill.texelBounds;
     polygon.color = fill.color;
-    for (const Vec2& p : local) polygon.add(toPixel.apply(p), toTexel.apply(p));
+    for (const Vec2& p : local)
+        polygon.add(toPixel.apply(p), toTexel.apply(p));
     ++_stats.polygons;
     fillPolygon(polygon);
 }
@@ -569,18 +590,20 @@ void Renderer::emitRect(const Fill& fill, const Rect& local, const AffineTransfo
     emit(fill, rectPoints(local), world, toTexel);
 }
 
-void Renderer::emitTextImage(const Image* image, float left, float top, float pixelsPerPoint, const Color4B& color,
-                             const AffineTransform& world) {
+void Renderer::emitTextImage(const Image* image, float left, float top, float pixelsPerPoint,
+                             const Color4B& color, const AffineTransform& world) {
     if (!image || image->isEmpty() || color.a == 0) return;
     Fill fill;
     fill.source = RenderPolygon::Source::IMAGE;
     fill.image = image;
     fill.color = color;
-    fill.texelBounds = Rect(0, 0, static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
+    fill.texelBounds =
+        Rect(0, 0, static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
     const float w = static_cast<float>(image->getWidth()) / pixelsPerPoint;
     const float h = static_cast<float>(image->getHeight()) / pixelsPerPoint;
     // local (x, y) -> texel ((x - left) * k, (top - y) * k)
-    const AffineTransform toTexel(pixelsPerPoint, 0, 0, -pixelsPerPoint, -left * pixelsPerPoint, top * pixelsPerPoint);
+    const AffineTransform toTexel(pixelsPerPoint, 0, 0, -pixelsPerPoint, -left * pixelsPerPoint,
+                                  top * pixelsPerPoint);
     emitRect(fill, Rect(left, top - h, w, h), world, toTexel);
 }
 

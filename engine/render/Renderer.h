@@ -30,7 +30,7 @@ class TransitionScene;
 /// colour are the nodes' displayed ones (the engine cascades them). A clipping scroll view (table
 /// views) clips its children to its view rectangle.
 class Renderer {
-public:
+  public:
     /// Offscreen layers a backend keeps for transitions (one per scene drawn as a picture).
     static constexpr int kLayerCount = 2;
 
@@ -85,7 +85,7 @@ public:
     /// The rasterised text lines kept between frames.
     TextCache& getTextCache() { return _textCache; }
 
-protected:
+  protected:
     // --- backend --------------------------------------------------------------------------
     /// Prepares the main target for a frame (a backend may call setOutputSize here).
     virtual void onBeginFrame() = 0;
@@ -105,7 +105,7 @@ protected:
     /// Pixels per point at which label text is rasterised (sharp text when scaled).
     virtual float textScale() const { return getScale(); }
 
-private:
+  private:
     /// What a polygon is filled from, with its tint.
     struct Fill {
         RenderPolygon::Source source = RenderPolygon::Source::COLOR;
@@ -133,16 +133,18 @@ private:
     /// Draws a scene into a layer; false when the backend has no layers.
     bool drawSceneToLayer(int layer, Scene* scene);
     /// Fills a design-space polygon from a layer (texels are the layer's pixels).
-    void drawLayerPolygon(int layer, const std::vector<Vec2>& designPoints, const std::vector<Vec2>& sourcePoints,
-                          uint8_t opacity);
+    void drawLayerPolygon(int layer, const std::vector<Vec2>& designPoints,
+                          const std::vector<Vec2>& sourcePoints, uint8_t opacity);
     void drawPageTurn(int layer, float turn);
 
     // Emitting polygons.
     /// A polygon given in a node's local points: `toTexel` maps them to texels, `world` to the scene.
     void emit(const Fill& fill, const std::vector<Vec2>& local, const AffineTransform& world,
               const AffineTransform& toTexel);
-    void emitRect(const Fill& fill, const Rect& local, const AffineTransform& world, const AffineTransform& toTexel);
-    /// A text line picture with its top-left corner at (left, top) in local points, `pixelsPerPoint` texels a point.
+    void emitRect(const Fill& fill, const Rect& local, const AffineTransform& world,
+                  const AffineTransform& toTexel);
+    /// A text line picture with its top-left corner at (left, top) in local points, `pixelsPerPoint` texels a
+    /// point.
     void emitTextImage(const Image* image, float left, float top, float pixelsPerPoint, const Color4B& color,
                        const AffineTransform& world);
 

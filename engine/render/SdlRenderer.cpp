@@ -35,17 +35,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     // Ask once with a tiny texture whether the renderer blends premultiplied pixels.
     if (_renderer) {
-        SDL_Texture* probe = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        SDL_Texture* probe =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
         if (probe) {
-            _premultiplied = SDL_SetTextureBlendMode(probe, static_cast<SDL_BlendMode>(_premultipliedBlend)) == 0;
+            _premultiplied =
+                SDL_SetTextureBlendMode(probe, static_cast<SDL_BlendMode>(_premultipliedBlend)) == 0;
             SDL_DestroyTexture(probe);
         }
     }
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& entry : _textures) SDL_DestroyTexture(entry.second.texture);
-    for (auto& entry : _images) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : _textures)
+        SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : _images)
+        SDL_DestroyTexture(entry.second.texture);
     for (SDL_Texture* layer : _layers)
         if (layer) SDL_DestroyTexture(layer);
 }
@@ -101,7 +105,8 @@ bool SdlRenderer::beginLayer(int layer) {
         SDL_SetTextureBlendMode(_layers[layer], SDL_BLENDMODE_BLEND);
     }
     if (SDL_SetRenderTarget(_renderer, _layers[layer]) != 0) {
-        log("render: cannot draw into an offscreen layer (%s); transitions are drawn plainly", SDL_GetError());
+        log("render: cannot draw into an offscreen layer (%s); transitions are drawn plainly",
+            SDL_GetError());
         _layersFailed = true;
         return false;
     }
@@ -130,7 +135,8 @@ void SdlRenderer::onEndFrame() {
 }
 
 SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what) {
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         log("render: cannot make a texture of %s (%d x %d): %s", what.c_str(), width, height, SDL_GetError());
         return nullptr;
@@ -149,7 +155,8 @@ SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, con
 
 SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, int& height) {
     switch (polygon.source) {
-    case RenderPolygon::Source::COLOR: return nullptr;
+    case RenderPolygon::Source::COLOR:
+        return nullptr;
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
@@ -236,7 +243,8 @@ Image SdlRenderer::readPixels() const {
         log("render: cannot read the frame back: %s", SDL_GetError());
         return Image();
     }
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255; // the window is opaque
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255; // the window is opaque
     return Image(w, h, std::move(pixels));
 }
 

@@ -17,7 +17,7 @@ namespace ht {
 /// where they are scaled); otherwise with SDL's ordinary alpha blending. Transitions draw their
 /// scenes into target textures. The output size follows the renderer's (the window's pixels).
 class SdlRenderer : public Renderer {
-public:
+  public:
     /// Draws with `renderer` (not owned; it must outlive this object).
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -31,7 +31,7 @@ public:
     /// Frames a picture is kept after its last use.
     static constexpr uint64_t kKeepFrames = 600;
 
-protected:
+  protected:
     void onBeginFrame() override;
     void clearTarget(const Color4B& color) override;
     void fillPolygon(const RenderPolygon& polygon) override;
@@ -40,7 +40,7 @@ protected:
     void endLayer() override;
     void onEndFrame() override;
 
-private:
+  private:
     struct Cached {
         std::string path;
         int width = 0;

@@ -20,16 +20,22 @@ namespace ht {
 
 SoftwareRenderer::SoftwareRenderer() = default;
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) : _fixedSize(true) { setOutputSize(width, height); }
+SoftwareRenderer::SoftwareRenderer(int width, int height) : _fixedSize(true) {
+    setOutputSize(width, height);
+}
 
-SoftwareRenderer::~SoftwareRenderer() { detachFromDirector(); }
+SoftwareRenderer::~SoftwareRenderer() {
+    detachFromDirector();
+}
 
 const Image& SoftwareRenderer::render(Scene* scene) {
     renderFrame(scene);
     return _canvas;
 }
 
-const Image& SoftwareRenderer::renderRunningScene() { return render(Director::getInstance()->getRunningScene()); }
+const Image& SoftwareRenderer::renderRunningScene() {
+    return render(Director::getInstance()->getRunningScene());
+}
 
 std::string SoftwareRenderer::saveScreenshot(const std::string& path) {
     const Image& image = renderRunningScene();
@@ -55,13 +61,16 @@ void SoftwareRenderer::ensureSize(Image& image) const {
 void SoftwareRenderer::onBeginFrame() {
     if (!_fixedSize) {
         const Size design = getDesignSize();
-        setOutputSize(static_cast<int>(std::lround(design.width)), static_cast<int>(std::lround(design.height)));
+        setOutputSize(static_cast<int>(std::lround(design.width)),
+                      static_cast<int>(std::lround(design.height)));
     }
     ensureSize(_canvas);
     _target = &_canvas;
 }
 
-void SoftwareRenderer::clearTarget(const Color4B& color) { _target->fill(color); }
+void SoftwareRenderer::clearTarget(const Color4B& color) {
+    _target->fill(color);
+}
 
 void SoftwareRenderer::setClip(const Rect& pixels) {
     // Pixels whose centres lie inside the rectangle.
@@ -79,17 +88,23 @@ bool SoftwareRenderer::beginLayer(int layer) {
     return true;
 }
 
-void SoftwareRenderer::endLayer() { _target = &_canvas; }
+void SoftwareRenderer::endLayer() {
+    _target = &_canvas;
+}
 
 void SoftwareRenderer::onEndFrame() {
     ++_frame;
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (_frame - it->second.lastUsed > kKeepFrames) it = _textures.erase(it);
-        else ++it;
+        if (_frame - it->second.lastUsed > kKeepFrames)
+            it = _textures.erase(it);
+        else
+            ++it;
     }
     for (auto it = _images.begin(); it != _images.end();) {
-        if (_frame - it->second.lastUsed > TextCache::kKeepFrames) it = _images.erase(it);
-        else ++it;
+        if (_frame - it->second.lastUsed > TextCache::kKeepFrames)
+            it = _images.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -113,7 +128,8 @@ void premultiply(const uint8_t* in, size_t bytes, std::vector<uint8_t>& out) {
 SoftwareRenderer::Source SoftwareRenderer::sourceOf(const RenderPolygon& polygon) {
     Source source;
     switch (polygon.source) {
-    case RenderPolygon::Source::COLOR: break;
+    case RenderPolygon::Source::COLOR:
+        break;
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) break;
@@ -162,7 +178,9 @@ SoftwareRenderer::Source SoftwareRenderer::sourceOf(const RenderPolygon& polygon
 
 namespace {
 
-inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline unsigned div255(unsigned x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 /// Premultiplied source over the target pixel.
 inline void blend(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -227,7 +245,9 @@ bool solveTexelMap(const RenderPolygon& p, TexelMap& map) {
     return true;
 }
 
-bool nearInteger(float v, float eps) { return std::fabs(v - std::round(v)) < eps; }
+bool nearInteger(float v, float eps) {
+    return std::fabs(v - std::round(v)) < eps;
+}
 
 /// True when every pixel centre lands on a texel centre (1:1, whole-pixel offsets, flips and
 /// quarter turns allowed): then nearest sampling is exact.
@@ -236,8 +256,8 @@ bool isPixelAligned(const TexelMap& m) {
     const bool axis = (nearInteger(m.l00, eps) && nearInteger(m.l11, eps) && std::fabs(m.l01) < eps &&
                        std::fabs(m.l10) < eps && std::fabs(std::fabs(m.l00) - 1) < eps &&
                        std::fabs(std::fabs(m.l11) - 1) < eps) ||
-                      (std::fabs(m.l00) < eps && std::fabs(m.l11) < eps && std::fabs(std::fabs(m.l01) - 1) < eps &&
-                       std::fabs(std::fabs(m.l10) - 1) < eps);
+                      (std::fabs(m.l00) < eps && std::fabs(m.l11) < eps &&
+                       std::fabs(std::fabs(m.l01) - 1) < eps && std::fabs(std::fabs(m.l10) - 1) < eps);
     if (!axis) return false;
     // The centre of pixel (0, 0) must map to a texel centre.
     const float u = m.l00 * 0.5f + m.l01 * 0.5f + m.tu;
@@ -306,12 +326,14 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
         const int xa = std::max(_clipX0, static_cast<int>(std::ceil(xl - 0.5f)));
         const int xb = std::min(_clipX1, static_cast<int>(std::ceil(xr - 0.5f)));
         if (xa >= xb) continue;
-        uint8_t* dst = pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(xa)) * 4;
+        uint8_t* dst =
+            pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(xa)) * 4;
 
         if (!textured) {
             const unsigned r = (255 * tint.r) >> 8, g = (255 * tint.g) >> 8, b = (255 * tint.b) >> 8,
                            a = (255 * tint.a) >> 8;
-            for (int x = xa; x < xb; ++x, dst += 4) blend(dst, r, g, b, a);
+            for (int x = xa; x < xb; ++x, dst += 4)
+                blend(dst, r, g, b, a);
             continue;
         }
 
@@ -324,11 +346,14 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
             const int tx0 = static_cast<int>(std::floor(u));
             const int ty = static_cast<int>(std::floor(v));
             if (ty >= bounds.y0 && ty < bounds.y1 && tx0 >= bounds.x0 && tx0 + (xb - xa) <= bounds.x1) {
-                const uint8_t* t = source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx0) * 4;
+                const uint8_t* t =
+                    source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx0) * 4;
                 if (plainTint) {
                     for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
-                        if (t[3] == 255) std::memcpy(dst, t, 4);
-                        else if (t[3] != 0) blend(dst, t[0], t[1], t[2], t[3]);
+                        if (t[3] == 255)
+                            std::memcpy(dst, t, 4);
+                        else if (t[3] != 0)
+                            blend(dst, t[0], t[1], t[2], t[3]);
                     }
                 } else {
                     for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
@@ -344,9 +369,11 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
             for (int x = xa; x < xb; ++x, dst += 4, u += du, v += dv) {
                 const int tx = std::clamp(static_cast<int>(std::floor(u)), bounds.x0, bounds.x1 - 1);
                 const int ty = std::clamp(static_cast<int>(std::floor(v)), bounds.y0, bounds.y1 - 1);
-                const uint8_t* t = source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
+                const uint8_t* t =
+                    source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
                 if (t[3] == 0) continue;
-                blend(dst, (t[0] * tint.r) >> 8, (t[1] * tint.g) >> 8, (t[2] * tint.b) >> 8, (t[3] * tint.a) >> 8);
+                blend(dst, (t[0] * tint.r) >> 8, (t[1] * tint.g) >> 8, (t[2] * tint.b) >> 8,
+                      (t[3] * tint.a) >> 8);
             }
             continue;
         }
@@ -356,8 +383,10 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
             const int ix = static_cast<int>(flu), iy = static_cast<int>(flv);
             const unsigned wx = static_cast<unsigned>((fu - flu) * 256.0f);
             const unsigned wy = static_cast<unsigned>((fv - flv) * 256.0f);
-            const int x0 = std::clamp(ix, bounds.x0, bounds.x1 - 1), x1 = std::clamp(ix + 1, bounds.x0, bounds.x1 - 1);
-            const int y0 = std::clamp(iy, bounds.y0, bounds.y1 - 1), y1 = std::clamp(iy + 1, bounds.y0, bounds.y1 - 1);
+            const int x0 = std::clamp(ix, bounds.x0, bounds.x1 - 1),
+                      x1 = std::clamp(ix + 1, bounds.x0, bounds.x1 - 1);
+            const int y0 = std::clamp(iy, bounds.y0, bounds.y1 - 1),
+                      y1 = std::clamp(iy + 1, bounds.y0, bounds.y1 - 1);
             const uint8_t* r0 = source.pixels + static_cast<size_t>(y0) * stride;
             const uint8_t* r1 = source.pixels + static_cast<size_t>(y1) * stride;
             const uint8_t* p00 = r0 + x0 * 4;
@@ -371,7 +400,8 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
                 const unsigned bottom = p01[k] * (256 - wx) + p11[k] * wx;
                 c[k] = (top * (256 - wy) + bottom * wy) >> 16;
             }
-            blend(dst, (c[0] * tint.r) >> 8, (c[1] * tint.g) >> 8, (c[2] * tint.b) >> 8, (c[3] * tint.a) >> 8);
+            blend(dst, (c[0] * tint.r) >> 8, (c[1] * tint.g) >> 8, (c[2] * tint.b) >> 8,
+                  (c[3] * tint.a) >> 8);
         }
     }
 }

@@ -17,7 +17,7 @@ namespace ht {
 ///   SoftwareRenderer renderer;                       // 640 × 1136 for the game
 ///   std::string error = renderer.saveScreenshot("title.png");
 class SoftwareRenderer : public Renderer {
-public:
+  public:
     /// Frames of the design size (the director's, 640 × 1136 for the game), one pixel a point.
     SoftwareRenderer();
     /// Frames of width × height pixels, the design fitted into them with black margins.
@@ -43,7 +43,7 @@ public:
     /// Frames a picture is kept after its last use.
     static constexpr uint64_t kKeepFrames = 600;
 
-protected:
+  protected:
     void onBeginFrame() override;
     void clearTarget(const Color4B& color) override;
     void fillPolygon(const RenderPolygon& polygon) override;
@@ -52,7 +52,7 @@ protected:
     void endLayer() override;
     void onEndFrame() override;
 
-private:
+  private:
     /// Premultiplied pixels of a picture, with what identifies the picture they came from.
     struct Cached {
         std::string path;

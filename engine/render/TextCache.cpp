@@ -17,14 +17,18 @@ void boxBlur(std::vector<uint8_t>& alpha, int width, int height, int r, bool alo
     const int window = 2 * r + 1;
     for (int l = 0; l < lines; ++l) {
         auto at = [&](int i) -> uint8_t& {
-            return alongRows ? alpha[static_cast<size_t>(l) * width + i] : alpha[static_cast<size_t>(i) * width + l];
+            return alongRows ? alpha[static_cast<size_t>(l) * width + i]
+                             : alpha[static_cast<size_t>(i) * width + l];
         };
         auto put = [&](int i, uint8_t v) {
-            if (alongRows) out[static_cast<size_t>(l) * width + i] = v;
-            else out[static_cast<size_t>(i) * width + l] = v;
+            if (alongRows)
+                out[static_cast<size_t>(l) * width + i] = v;
+            else
+                out[static_cast<size_t>(i) * width + l] = v;
         };
         int sum = 0;
-        for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < length) ? at(i) : 0;
+        for (int i = -r; i <= r; ++i)
+            sum += (i >= 0 && i < length) ? at(i) : 0;
         for (int i = 0; i < length; ++i) {
             put(i, static_cast<uint8_t>(sum / window));
             const int leaving = i - r;
@@ -58,20 +62,22 @@ std::unique_ptr<Image> rasterise(const std::string& fontFile, int pixelSize, con
         boxBlur(alpha, w, h, r, false);
     }
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
-    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    for (size_t i = 0; i < alpha.size(); ++i)
+        rgba[i * 4 + 3] = alpha[i];
     return std::make_unique<Image>(w, h, std::move(rgba));
 }
 
 } // namespace
 
-const Image* TextCache::line(const std::string& fontFile, int pixelSize, const std::string& text, int outlinePixels,
-                             int blurPixels) {
+const Image* TextCache::line(const std::string& fontFile, int pixelSize, const std::string& text,
+                             int outlinePixels, int blurPixels) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     Key key(fontFile, pixelSize, std::max(0, outlinePixels), std::max(0, blurPixels), text);
     auto it = _lines.find(key);
     if (it == _lines.end()) {
         Entry entry;
-        entry.image = rasterise(fontFile, pixelSize, text, std::max(0, outlinePixels), std::max(0, blurPixels));
+        entry.image =
+            rasterise(fontFile, pixelSize, text, std::max(0, outlinePixels), std::max(0, blurPixels));
         it = _lines.emplace(std::move(key), std::move(entry)).first;
     }
     it->second.lastUsed = _frame;
@@ -81,11 +87,15 @@ const Image* TextCache::line(const std::string& fontFile, int pixelSize, const s
 void TextCache::endFrame() {
     ++_frame;
     for (auto it = _lines.begin(); it != _lines.end();) {
-        if (_frame - it->second.lastUsed > kKeepFrames) it = _lines.erase(it);
-        else ++it;
+        if (_frame - it->second.lastUsed > kKeepFrames)
+            it = _lines.erase(it);
+        else
+            ++it;
     }
 }
 
-void TextCache::clear() { _lines.clear(); }
+void TextCache::clear() {
+    _lines.clear();
+}
 
 } // namespace ht

@@ -18,10 +18,12 @@ namespace {
 
 const ht::Color4B kBlack(0, 0, 0, 255);
 
-bool isBlack(const ht::Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool isBlack(const ht::Color4B& c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
 
 class GameScreensTest : public httest::ScreenTest {
-protected:
+  protected:
     /// The node at a tag path from the game's layer in the running scene ("1002/1016"), or null.
     static ht::Node* node(const std::string& path) {
         ht::Node* n = ht::Director::getInstance()->getRunningScene();
@@ -77,15 +79,18 @@ protected:
         store->setIntegerForKey("A65SX002", chapter);
         store->setIntegerForKey("A65SX004", 0);
         store->setIntegerForKey("A65SX005", 0);
-        for (int c = 0; c <= chapter; ++c) store->setBoolForKey(("A65SX013_" + std::to_string(c)).c_str(), true);
-        for (int c = 0; c < chapter; ++c) store->setBoolForKey(("A65SX011_" + std::to_string(c)).c_str(), true);
+        for (int c = 0; c <= chapter; ++c)
+            store->setBoolForKey(("A65SX013_" + std::to_string(c)).c_str(), true);
+        for (int c = 0; c < chapter; ++c)
+            store->setBoolForKey(("A65SX011_" + std::to_string(c)).c_str(), true);
         store->setBoolForKey("A65SX014_1", true);
         play("kill");
     }
 };
 
 TEST_F(GameScreensTest, TheTitleFillsTheDesignAndTheMarginsStayBlack) {
-    play("launch\nwait 3.5\nexpect-scene TopScene\nexpect-node TopScene/1002 visible=true\nexpect-node TopScene/1004 opacity=0");
+    play("launch\nwait 3.5\nexpect-scene TopScene\nexpect-node TopScene/1002 visible=true\nexpect-node "
+         "TopScene/1004 opacity=0");
     const ht::Image design = shot("title");
     EXPECT_EQ(design.getWidth(), 640);
     EXPECT_EQ(design.getHeight(), 1136);
@@ -175,7 +180,8 @@ TEST_F(GameScreensTest, TheOpeningPagesAndTheHomeSceneWithItsItems) {
     const ht::Image reference = shot("home-reference");
     items->setVisible(true);
     character->setVisible(true);
-    EXPECT_EQ(at(collected, where.x, where.y), at(reference, where.x, where.y)) << "nothing of the item is left";
+    EXPECT_EQ(at(collected, where.x, where.y), at(reference, where.x, where.y))
+        << "nothing of the item is left";
 }
 
 TEST_F(GameScreensTest, ATextBoxPageWithItsPortrait) {
@@ -193,7 +199,8 @@ TEST_F(GameScreensTest, ATextBoxPageWithItsPortrait) {
     ht::Node* box = node("1002/1004/1002");
     ASSERT_NE(box, nullptr);
     const ht::Rect boxRect = box->getBoundingBox();
-    const ht::Vec2 boxCentre = box->getParent()->convertToWorldSpace(ht::Vec2(boxRect.getMidX(), boxRect.getMidY()));
+    const ht::Vec2 boxCentre =
+        box->getParent()->convertToWorldSpace(ht::Vec2(boxRect.getMidX(), boxRect.getMidY()));
     EXPECT_FALSE(isBlack(at(page, boxCentre.x, boxCentre.y)));
     expectGolden("text-box-page");
 }

@@ -22,7 +22,7 @@ using ht::window::HostOverlay;
 namespace {
 
 class HostOverlayTest : public httest::ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         httest::ScreenTest::SetUp();
         play("launch\nframes 1");
@@ -46,7 +46,8 @@ protected:
     }
     std::vector<std::string> captions() const {
         std::vector<std::string> out;
-        for (const auto& b : _overlay->getButtons()) out.push_back(b.caption);
+        for (const auto& b : _overlay->getButtons())
+            out.push_back(b.caption);
         return out;
     }
     /// A tap (down and up) at a design point; true when the overlay took it.
@@ -77,7 +78,8 @@ protected:
         std::string out;
         std::function<void(ht::Node*)> walk = [&](ht::Node* n) {
             if (auto* label = dynamic_cast<ht::Label*>(n)) out += label->getString() + "\n";
-            for (ht::Node* child : n->getChildren()) walk(child);
+            for (ht::Node* child : n->getChildren())
+                walk(child);
         };
         walk(_overlay->getRoot());
         return out;
@@ -86,7 +88,7 @@ protected:
     std::vector<std::string> _printed;
     std::vector<std::string> _opened;
 
-private:
+  private:
     std::unique_ptr<HostOverlay> _overlay;
 };
 
@@ -166,7 +168,8 @@ TEST_F(HostOverlayTest, TheShareSheetReportsTheShareAsSentOrGoesAway) {
 
 TEST_F(HostOverlayTest, TheRewardVideoReportsItsStartAtOnceAndItsEndWhenClosed) {
     int result = -100;
-    AdfPluginLumox::getInstance()->showMovie("0123456789abcdef01234567", [&](AdfPluginLumox*, int r) { result = r; });
+    AdfPluginLumox::getInstance()->showMovie("0123456789abcdef01234567",
+                                             [&](AdfPluginLumox*, int r) { result = r; });
     follow();
     ASSERT_TRUE(shows("video playing 0123456789abcdef01234567"));
     EXPECT_TRUE(ht::DesktopHost::isMoviePlaying()) << "started through resultStartMovie";
@@ -210,11 +213,14 @@ TEST_F(HostOverlayTest, OnlyWebLinksGoToTheOpener) {
         const char* url;
         bool openable;
     } cases[] = {
-        {"https://example.com/", true},     {"http://example.com/a?b=c", true}, {"market://details?id=x", false},
-        {"file:///etc/passwd", false},      {"javascript:alert(1)", false},     {"https://a b", false},
-        {"https://x\n--option", false},     {"", false},                        {"HTTPS://EXAMPLE.COM", false},
+        {"https://example.com/", true},   {"http://example.com/a?b=c", true},
+        {"market://details?id=x", false}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},   {"https://a b", false},
+        {"https://x\n--option", false},   {"", false},
+        {"HTTPS://EXAMPLE.COM", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HostOverlay::isOpenableLink(c.url), c.openable) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(HostOverlay::isOpenableLink(c.url), c.openable) << c.url;
 }
 
 TEST_F(HostOverlayTest, BannersShowAtTheirPlacementsWhileShownAndKeepTheirTouches) {
@@ -252,7 +258,8 @@ TEST_F(HostOverlayTest, NotificationsAreListedWithTheirDueTimes) {
     EXPECT_TRUE(shows("notifications 10"));
     picture("notifications");
     const std::string text = allText();
-    for (int id = 6000; id < 6010; ++id) EXPECT_NE(text.find(std::to_string(id) + "  "), std::string::npos) << id;
+    for (int id = 6000; id < 6010; ++id)
+        EXPECT_NE(text.find(std::to_string(id) + "  "), std::string::npos) << id;
     EXPECT_NE(text.find("in 12h 00m"), std::string::npos) << text;
     EXPECT_NE(text.find("in 120h 00m"), std::string::npos);
     EXPECT_FALSE(overlay().isModal());

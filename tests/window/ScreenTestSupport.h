@@ -25,7 +25,7 @@ inline std::ostream& operator<<(std::ostream& out, const Color4B& c) {
 namespace httest {
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(ht::sim::Simulator::checkOptions({}), "") << "the demo pack must be built";
         _sim = std::make_unique<ht::sim::Simulator>(ht::sim::SimOptions{}, _out, _err);
@@ -43,7 +43,8 @@ protected:
 
     /// The title with its menu showing (launch, splash, tap to start).
     void toTitleMenu() {
-        play("launch\nwait 3.5\nexpect-scene TopScene\ntap 320 300\nwait 1\nexpect-node TopScene/1005 opacity=255");
+        play("launch\nwait 3.5\nexpect-scene TopScene\ntap 320 300\nwait 1\nexpect-node TopScene/1005 "
+             "opacity=255");
     }
 
     /// The home play scene of a new game, its opening pages put away.
@@ -83,7 +84,7 @@ protected:
     ht::sim::Simulator& sim() { return *_sim; }
     ht::SoftwareRenderer& renderer() { return _renderer; }
 
-private:
+  private:
     std::ostringstream _out;
     std::ostringstream _err;
     std::unique_ptr<ht::sim::Simulator> _sim;

@@ -30,7 +30,7 @@ struct Seen {
 
 /// A running scene whose one listener records every touch in design points.
 class SdlInputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ht::Log::setEchoToStderr(false);
         auto* director = ht::Director::getInstance();
@@ -46,8 +46,12 @@ protected:
             _seen.push_back({"began", t->getId(), t->getLocation()});
             return true;
         };
-        listener->onTouchMoved = [this](ht::Touch* t, ht::Event*) { _seen.push_back({"moved", t->getId(), t->getLocation()}); };
-        listener->onTouchEnded = [this](ht::Touch* t, ht::Event*) { _seen.push_back({"ended", t->getId(), t->getLocation()}); };
+        listener->onTouchMoved = [this](ht::Touch* t, ht::Event*) {
+            _seen.push_back({"moved", t->getId(), t->getLocation()});
+        };
+        listener->onTouchEnded = [this](ht::Touch* t, ht::Event*) {
+            _seen.push_back({"ended", t->getId(), t->getLocation()});
+        };
         listener->onTouchCancelled = [this](ht::Touch* t, ht::Event*) {
             _seen.push_back({"cancelled", t->getId(), t->getLocation()});
         };
@@ -125,7 +129,7 @@ TEST_F(SdlInputTest, FingersGetSmallIdsOfTheirOwn) {
     _input.handleEvent(finger(SDL_FINGERDOWN, 42, 0.1f, 1.0f));
     _input.handleEvent(finger(SDL_FINGERMOTION, 9001, 0.5f, 0.25f));
     _input.handleEvent(finger(SDL_FINGERUP, 9001, 0.5f, 0.25f));
-    _input.handleEvent(finger(SDL_FINGERDOWN, 7, 0.9f, 0.0f)); // takes the freed id
+    _input.handleEvent(finger(SDL_FINGERDOWN, 7, 0.9f, 0.0f));     // takes the freed id
     _input.handleEvent(finger(SDL_FINGERMOTION, 555, 0.5f, 0.5f)); // never came down
     ASSERT_EQ(_seen.size(), 5u);
     EXPECT_EQ(_seen[0].id, 1);
@@ -212,9 +216,10 @@ TEST(WindowOptionsTest, ReadsTheCommandLine) {
         }
     }
     WindowOptions options;
-    ASSERT_EQ(WindowOptions::parse({"--content", "pack", "--save", "s.db", "--size", "480x852", "--quit-after", "1.5"},
-                                   options),
-              "");
+    ASSERT_EQ(
+        WindowOptions::parse(
+            {"--content", "pack", "--save", "s.db", "--size", "480x852", "--quit-after", "1.5"}, options),
+        "");
     EXPECT_EQ(options.contentDir, "pack");
     EXPECT_EQ(options.savePath, "s.db");
     EXPECT_EQ(options.width, 480);

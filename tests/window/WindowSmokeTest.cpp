@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 bool onPath(const char* program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -28,9 +30,10 @@ TEST(WindowSmokeTest, OpensPlaysLetterboxesAndEndsWhenClosed) {
     const std::string save = dir + "/save.db", capture = dir + "/window.png";
 
     // 500 × 700: the design is 394 pixels wide in it, with black bars left and right.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' " + quoted(window) +
-                                " --save " + quoted(save) + " --size 500x700 --capture " + quoted(capture) +
-                                " --capture-after 2 --quit-after 2.5 >" + quoted(dir + "/out.txt") + " 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' " +
+                                quoted(window) + " --save " + quoted(save) + " --size 500x700 --capture " +
+                                quoted(capture) + " --capture-after 2 --quit-after 2.5 >" +
+                                quoted(dir + "/out.txt") + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << dir << "/out.txt";

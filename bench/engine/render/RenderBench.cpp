@@ -71,8 +71,10 @@ Label* buildBusiestScene(Scene* scene) {
 
     Layer* items = Layer::create();
     game->addChild(items);
-    const Vec2 itemAt[] = {{444.68f, 602.06f}, {407.65f, 543.26f}, {369.67f, 494.46f}, {343.5f, 651.05f}, {459.9f, 526.67f}};
-    for (const Vec2& p : itemAt) frameAt(items, "i01_b.png", p.x, p.y);
+    const Vec2 itemAt[] = {
+        {444.68f, 602.06f}, {407.65f, 543.26f}, {369.67f, 494.46f}, {343.5f, 651.05f}, {459.9f, 526.67f}};
+    for (const Vec2& p : itemAt)
+        frameAt(items, "i01_b.png", p.x, p.y);
 
     Layer* character = Layer::create();
     game->addChild(character);
@@ -83,8 +85,11 @@ Label* buildBusiestScene(Scene* scene) {
     const struct {
         const char* frame;
         float x, y;
-    } buttonAt[] = {{"zukan.png", 80, 240},     {"tweet_icon.png", 200, 240}, {"movie_icon.png", 320, 240},
-                    {"star_icon.png", 560, 240}, {"quibex_apps_icon.png", 80, 1006}};
+    } buttonAt[] = {{"zukan.png", 80, 240},
+                    {"tweet_icon.png", 200, 240},
+                    {"movie_icon.png", 320, 240},
+                    {"star_icon.png", 560, 240},
+                    {"quibex_apps_icon.png", 80, 1006}};
     for (const auto& b : buttonAt) {
         Button* button = Button::create(b.frame, "", "", Widget::TextureResType::PLIST);
         button->setPosition(Vec2(b.x, b.y));
@@ -113,7 +118,8 @@ Label* buildBusiestScene(Scene* scene) {
     name->setAnchorPoint(Vec2(0, 0.5f));
     name->setPosition(40, 1072);
     status->addChild(name);
-    for (float x : {200.0f, 560.0f, 320.0f}) frameAt(status, "honey_x1.png", x, 240);
+    for (float x : {200.0f, 560.0f, 320.0f})
+        frameAt(status, "honey_x1.png", x, 240);
 
     // The scenario player: the half-dark veil, then the text-box page.
     Layer* story = Layer::create();
@@ -145,12 +151,16 @@ void BM_SoftwareFrameBusiestScene(benchmark::State& state) {
     buildBusiestScene(scene);
     SoftwareRenderer renderer;
     renderer.render(scene); // pictures and text are kept from the first frame on
-    for (auto _ : state) benchmark::DoNotOptimize(renderer.render(scene).getPixels().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer.render(scene).getPixels().data());
     state.counters["polygons"] = renderer.getStats().polygons;
     state.counters["nodes"] = renderer.getStats().nodes;
     Director::getInstance()->reset();
 }
-BENCHMARK(BM_SoftwareFrameBusiestScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameBusiestScene)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same while the page types: its text grows by a character every frame, so a line is set
 // and rasterised afresh each time.
@@ -170,7 +180,10 @@ void BM_SoftwareFrameWhileTyping(benchmark::State& state) {
     }
     Director::getInstance()->reset();
 }
-BENCHMARK(BM_SoftwareFrameWhileTyping)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameWhileTyping)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Halfway through a cross-fade from the busiest scene to another copy of it: both scenes are
 // drawn, one of them into an offscreen layer.
@@ -184,13 +197,18 @@ void BM_SoftwareFrameCrossFade(benchmark::State& state) {
     Scene* to = Scene::create();
     buildBusiestScene(to);
     director->replaceScene(TransitionCrossFade::create(2.0f, to));
-    for (int i = 0; i < 61; ++i) director->mainLoop(kFrame);
+    for (int i = 0; i < 61; ++i)
+        director->mainLoop(kFrame);
     SoftwareRenderer renderer;
     renderer.render(director->getRunningScene());
-    for (auto _ : state) benchmark::DoNotOptimize(renderer.render(director->getRunningScene()).getPixels().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer.render(director->getRunningScene()).getPixels().data());
     state.counters["layers"] = renderer.getStats().layers;
     director->reset();
 }
-BENCHMARK(BM_SoftwareFrameCrossFade)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameCrossFade)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -47,7 +47,7 @@ inline bool near(const ht::Color4B& a, const ht::Color4B& b, int tolerance) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ht::Log::setEchoToStderr(false);
         ht::Director::getInstance()->reset();
@@ -73,7 +73,8 @@ protected:
     }
 
     static void frames(int count) {
-        for (int i = 0; i < count; ++i) ht::Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < count; ++i)
+            ht::Director::getInstance()->mainLoop(kFrame);
     }
 
     ht::Scene* scene() const { return _scene; }
@@ -101,16 +102,18 @@ protected:
             for (int u = 0; u < kPictureW; ++u) {
                 const int su = mirrored ? kPictureW - 1 - u : u;
                 EXPECT_TRUE(near(at(image, x + u + 0.5f, y + kPictureH - v - 0.5f), pictureColor(su, v), 1))
-                    << "pixel (" << u << ", " << v << ") is " << at(image, x + u + 0.5f, y + kPictureH - v - 0.5f)
-                    << ", expected " << pictureColor(su, v);
+                    << "pixel (" << u << ", " << v << ") is "
+                    << at(image, x + u + 0.5f, y + kPictureH - v - 0.5f) << ", expected "
+                    << pictureColor(su, v);
             }
     }
 
-private:
+  private:
     void writePictures() {
         ht::Image picture(kPictureW, kPictureH);
         for (int v = 0; v < kPictureH; ++v)
-            for (int u = 0; u < kPictureW; ++u) picture.setPixel(u, v, pictureColor(u, v));
+            for (int u = 0; u < kPictureW; ++u)
+                picture.setPixel(u, v, pictureColor(u, v));
         ASSERT_EQ(picture.savePng(_root + "/pic.png"), "");
 
         // The sheet: the picture as it is at (0, 0), and stored turned 90° clockwise at (8, 0):
@@ -126,7 +129,8 @@ private:
         // A white picture with a transparent left half, and a 3 × 3 nine-slice picture.
         ht::Image half(8, 8, ht::Color4B(255, 255, 255, 255));
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 4; ++x) half.setPixel(x, y, ht::Color4B(0, 0, 0, 0));
+            for (int x = 0; x < 4; ++x)
+                half.setPixel(x, y, ht::Color4B(0, 0, 0, 0));
         ASSERT_EQ(half.savePng(_root + "/half.png"), "");
         ht::Image white(8, 8, ht::Color4B(255, 255, 255, 255));
         ASSERT_EQ(white.savePng(_root + "/white.png"), "");
@@ -138,20 +142,22 @@ private:
 
     static void addFrames() {
         auto* cache = ht::SpriteFrameCache::getInstance();
-        cache->addSpriteFrame(ht::SpriteFrame::create("sheet.png", ht::Rect(0, 0, 4, 3), false, ht::Vec2(), ht::Size(4, 3)),
-                              "plain.png");
-        cache->addSpriteFrame(ht::SpriteFrame::create("sheet.png", ht::Rect(8, 0, 4, 3), true, ht::Vec2(), ht::Size(4, 3)),
-                              "turned.png");
-        // Trimmed out of an 8 × 6 original: it sits at (3, 0) in the sprite.
         cache->addSpriteFrame(
-            ht::SpriteFrame::create("sheet.png", ht::Rect(8, 0, 4, 3), true, ht::Vec2(1, -1.5f), ht::Size(8, 6)),
-            "trimmed.png");
+            ht::SpriteFrame::create("sheet.png", ht::Rect(0, 0, 4, 3), false, ht::Vec2(), ht::Size(4, 3)),
+            "plain.png");
+        cache->addSpriteFrame(
+            ht::SpriteFrame::create("sheet.png", ht::Rect(8, 0, 4, 3), true, ht::Vec2(), ht::Size(4, 3)),
+            "turned.png");
+        // Trimmed out of an 8 × 6 original: it sits at (3, 0) in the sprite.
+        cache->addSpriteFrame(ht::SpriteFrame::create("sheet.png", ht::Rect(8, 0, 4, 3), true,
+                                                      ht::Vec2(1, -1.5f), ht::Size(8, 6)),
+                              "trimmed.png");
     }
 
-protected:
+  protected:
     static constexpr const char* kSystemFont = "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf";
 
-private:
+  private:
     std::string _root;
     ht::Scene* _scene = nullptr;
 };

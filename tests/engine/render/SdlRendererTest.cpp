@@ -16,7 +16,7 @@ using ht::Color4B;
 namespace {
 
 class SdlRendererTest : public httest::RenderTest {
-protected:
+  protected:
     void SetUp() override {
         httest::RenderTest::SetUp();
         _surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 1136, 32, SDL_PIXELFORMAT_RGBA32);
@@ -42,7 +42,8 @@ protected:
     }
     /// The pixel at a design point.
     static Color4B atDesign(const ht::Image& image, float x, float y) {
-        return image.getPixel(80 + static_cast<int>(std::floor(x)), static_cast<int>(std::floor(httest::kHeight - y)));
+        return image.getPixel(80 + static_cast<int>(std::floor(x)),
+                              static_cast<int>(std::floor(httest::kHeight - y)));
     }
 
     SDL_Surface* _surface = nullptr;
@@ -69,7 +70,8 @@ TEST_F(SdlRendererTest, PicturesFramesTintsAndOpacityMatchTheSoftwareRenderer) {
     } cases[] = {{"pic.png", false}, {"turned.png", true}, {"trimmed.png", true}};
     float x = 100;
     for (const Case& c : cases) {
-        ht::Sprite* sprite = c.frame ? ht::Sprite::createWithSpriteFrameName(c.name) : ht::Sprite::create(c.name);
+        ht::Sprite* sprite =
+            c.frame ? ht::Sprite::createWithSpriteFrameName(c.name) : ht::Sprite::create(c.name);
         ASSERT_NE(sprite, nullptr);
         sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
         sprite->setPosition(x, 200);
@@ -93,14 +95,16 @@ TEST_F(SdlRendererTest, PicturesFramesTintsAndOpacityMatchTheSoftwareRenderer) {
             for (int dy = -1; dy <= 1 && !matched; ++dy)
                 for (int dx = -1; dx <= 1 && !matched; ++dx)
                     matched = httest::near(a, expected.getPixel(px + dx, row + dy), 3);
-            ASSERT_TRUE(matched) << "pixel " << px << "," << y << ": " << a << " vs " << expected.getPixel(px, row);
+            ASSERT_TRUE(matched) << "pixel " << px << "," << y << ": " << a << " vs "
+                                 << expected.getPixel(px, row);
             ++compared;
         }
     EXPECT_GT(compared, 1000);
     // And the pictures are there at all.
     EXPECT_TRUE(httest::near(atDesign(sdl, 101.5f, 201.5f), httest::pictureColor(1, 1), 3));
     EXPECT_TRUE(httest::near(atDesign(sdl, 121.5f, 201.5f), httest::pictureColor(1, 1), 3)) << "turned";
-    EXPECT_TRUE(httest::near(atDesign(sdl, 144.5f, 201.5f), httest::pictureColor(1, 1), 3)) << "trimmed: 3 in";
+    EXPECT_TRUE(httest::near(atDesign(sdl, 144.5f, 201.5f), httest::pictureColor(1, 1), 3))
+        << "trimmed: 3 in";
 }
 
 TEST_F(SdlRendererTest, ClipsScrollViewsAndDrawsTransitionsThroughLayers) {

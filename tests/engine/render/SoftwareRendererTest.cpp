@@ -206,17 +206,22 @@ TEST_F(SoftwareRendererTest, SpritesFromFilesAndFramesShowThePictureTheRightWayR
         float expectedX; // where the picture's bottom-left corner lands (y is 200)
         bool mirrored;
     } cases[] = {
-        {"pic.png", false, false, 1, 300, false},  {"plain.png", true, false, 1, 300, false},
-        {"turned.png", true, false, 1, 300, false}, {"trimmed.png", true, false, 1, 303, false},
-        {"pic.png", false, true, 1, 300, true},    {"turned.png", true, true, 1, 300, true},
-        {"pic.png", false, false, -1, 296, true},  {"turned.png", true, false, -1, 296, true},
+        {"pic.png", false, false, 1, 300, false},
+        {"plain.png", true, false, 1, 300, false},
+        {"turned.png", true, false, 1, 300, false},
+        {"trimmed.png", true, false, 1, 303, false},
+        {"pic.png", false, true, 1, 300, true},
+        {"turned.png", true, true, 1, 300, true},
+        {"pic.png", false, false, -1, 296, true},
+        {"turned.png", true, false, -1, 296, true},
         // Flipped, a trimmed picture moves to the mirrored place inside its sprite.
         {"trimmed.png", true, true, 1, 301, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.flipX ? " flipped" : "") + (c.scaleX < 0 ? " scale -1" : ""));
         scene()->removeAllChildren();
-        ht::Sprite* sprite = c.frame ? ht::Sprite::createWithSpriteFrameName(c.name) : ht::Sprite::create(c.name);
+        ht::Sprite* sprite =
+            c.frame ? ht::Sprite::createWithSpriteFrameName(c.name) : ht::Sprite::create(c.name);
         ASSERT_NE(sprite, nullptr);
         sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
         sprite->setPosition(300, 200);
@@ -228,7 +233,8 @@ TEST_F(SoftwareRendererTest, SpritesFromFilesAndFramesShowThePictureTheRightWayR
         expectPicture(image, c.expectedX, 200, c.mirrored);
         // Nothing of the sheet around the frame shows (the sheet's background is magenta).
         for (int dx = -6; dx < 10; ++dx)
-            for (int dy = -3; dy < 7; ++dy) EXPECT_NE(at(image, 298.5f + dx, 200.5f + dy), Color4B(255, 0, 255, 255));
+            for (int dy = -3; dy < 7; ++dy)
+                EXPECT_NE(at(image, 298.5f + dx, 200.5f + dy), Color4B(255, 0, 255, 255));
     }
 }
 
@@ -332,10 +338,11 @@ TEST_F(SoftwareRendererTest, ButtonsShowTheirDisabledLook) {
 // --- text ---------------------------------------------------------------------------------
 
 class LabelRenderTest : public SoftwareRendererTest {
-protected:
+  protected:
     void SetUp() override {
         SoftwareRendererTest::SetUp();
-        if (!ht::FontMetrics::isFontAvailable("fonts/arial.ttf", 20)) GTEST_SKIP() << "fonts-vlgothic is not installed";
+        if (!ht::FontMetrics::isFontAvailable("fonts/arial.ttf", 20))
+            GTEST_SKIP() << "fonts-vlgothic is not installed";
     }
 
     /// Pixels in a design rectangle that are not black, and their brightest red and green.
@@ -411,7 +418,8 @@ TEST_F(LabelRenderTest, OutlineAndShadowDrawAroundAndBelowTheText) {
     scene()->addChild(shadowed);
     const ht::Image& shadowImage = renderer.render(scene());
     const ht::Rect box = shadowed->getBoundingBox();
-    const Ink shifted = inkIn(shadowImage, ht::Rect(box.getMinX() + 10, box.getMinY() - 10, box.size.width, box.size.height));
+    const Ink shifted =
+        inkIn(shadowImage, ht::Rect(box.getMinX() + 10, box.getMinY() - 10, box.size.width, box.size.height));
     EXPECT_GT(shifted.count, 50);
     EXPECT_EQ(shifted.maxG, 255);
     EXPECT_EQ(shifted.maxR, 0);
@@ -425,10 +433,12 @@ TEST_F(LabelRenderTest, TextLinesAreKeptWhileUsedAndDroppedAfterwards) {
     ht::SoftwareRenderer renderer;
     renderer.renderFrame(scene());
     EXPECT_EQ(renderer.getTextCache().size(), 2u);
-    for (int i = 0; i < 5; ++i) renderer.renderFrame(scene());
+    for (int i = 0; i < 5; ++i)
+        renderer.renderFrame(scene());
     EXPECT_EQ(renderer.getTextCache().size(), 2u) << "drawn again from the cache";
     label->setString("three");
-    for (uint64_t i = 0; i <= ht::TextCache::kKeepFrames + 1; ++i) renderer.renderFrame(scene());
+    for (uint64_t i = 0; i <= ht::TextCache::kKeepFrames + 1; ++i)
+        renderer.renderFrame(scene());
     EXPECT_EQ(renderer.getTextCache().size(), 1u);
 }
 

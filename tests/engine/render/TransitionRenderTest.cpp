@@ -19,7 +19,7 @@ const Color4B kGreen(0, 255, 0, 255);
 
 /// The running red scene is replaced by a green one through a transition.
 class TransitionRenderTest : public httest::RenderTest {
-protected:
+  protected:
     void SetUp() override {
         httest::RenderTest::SetUp();
         scene()->addChild(ht::LayerColor::create(kRed));
@@ -30,8 +30,7 @@ protected:
     ht::Scene* next() const { return _next; }
 
     /// Starts the transition and returns it once it is the running scene.
-    template <typename T>
-    T* start(T* transition) {
+    template <typename T> T* start(T* transition) {
         ht::Director::getInstance()->replaceScene(transition);
         frames(1);
         EXPECT_EQ(ht::Director::getInstance()->getRunningScene(), transition);
@@ -40,17 +39,20 @@ protected:
 
     /// Runs frames until the running transition has reached `progress`.
     static void runTo(ht::TransitionScene* transition, float progress) {
-        for (int i = 0; i < 1000 && transition->getProgress() < progress; ++i) frames(1);
+        for (int i = 0; i < 1000 && transition->getProgress() < progress; ++i)
+            frames(1);
     }
 
     static Color4B mix(const Color4B& under, const Color4B& over, int alpha) {
-        auto channel = [&](int u, int o) { return static_cast<uint8_t>((o * alpha + u * (255 - alpha) + 127) / 255); };
+        auto channel = [&](int u, int o) {
+            return static_cast<uint8_t>((o * alpha + u * (255 - alpha) + 127) / 255);
+        };
         return Color4B(channel(under.r, over.r), channel(under.g, over.g), channel(under.b, over.b), 255);
     }
 
     ht::Image renderNow() { return _renderer.render(ht::Director::getInstance()->getRunningScene()); }
 
-private:
+  private:
     ht::Scene* _next = nullptr;
     ht::SoftwareRenderer _renderer;
 };
