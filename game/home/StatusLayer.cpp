@@ -43,6 +43,29 @@ std::string format(const char* pattern, int a, int b, int c) {
     return buffer;
 }
 
+/// Stores `value` in `cached`; false when it was there already (nothing to redraw).
+bool storeChanged(int& cached, int value) {
+    if (value == cached) return false;
+    cached = value;
+    return true;
+}
+
+/// A timer label: hidden at -1 seconds, else showing what `text` makes of the seconds.
+void showTimer(ht::Label* label, int seconds, std::string (*text)(int)) {
+    if (label == nullptr) return;
+    if (seconds == -1) {
+        label->setVisible(false);
+        return;
+    }
+    label->setString(text(seconds));
+    label->setVisible(true);
+}
+
+/// "h:mm:ss".
+std::string hoursMinutesSeconds(int seconds) {
+    return format("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+}
+
 } // namespace
 
 bool StatusLayer::init() {
@@ -163,63 +186,36 @@ void StatusLayer::setIcon(int tag, int n) {
 }
 
 void StatusLayer::updateRecoveryCount(int n) {
-    if (n == _recoveryCount) return;
-    _recoveryCount = n;
-    setIcon(kTagRecoveryIcon, n);
+    if (storeChanged(_recoveryCount, n)) setIcon(kTagRecoveryIcon, n);
 }
 
 void StatusLayer::updateRecoveryTweetCount(int n) {
-    if (n == _tweetCount) return;
-    _tweetCount = n;
-    setIcon(kTagTweetIcon, n);
+    if (storeChanged(_tweetCount, n)) setIcon(kTagTweetIcon, n);
 }
 
 void StatusLayer::updateRecoveryMovieCount(int n) {
-    if (n == _movieCount) return;
-    _movieCount = n;
-    setIcon(kTagMovieIcon, n);
+    if (storeChanged(_movieCount, n)) setIcon(kTagMovieIcon, n);
 }
 
 void StatusLayer::updateRecoveryText(int seconds) {
-    if (seconds == _recoverySeconds) return;
-    _recoverySeconds = seconds;
-    auto* label = dynamic_cast<ht::Label*>(getChildByTag(kTagRecoveryText));
-    if (label == nullptr) return;
-    if (seconds == -1) {
-        label->setVisible(false);
-        return;
-    }
-    // Minutes are not folded into hours: one hour and two minutes reads 62:05.
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%s\n%d:%02d",
-                  ResoucesManager::getInstance()->getRecoveryText().c_str(), seconds / 60, seconds % 60);
-    label->setString(buffer);
-    label->setVisible(true);
+    if (!storeChanged(_recoverySeconds, seconds)) return;
+    showTimer(
+        dynamic_cast<ht::Label*>(getChildByTag(kTagRecoveryText)), seconds, [](int left) -> std::string {
+            // Minutes are not folded into hours: one hour and two minutes reads 62:05.
+            char buffer[256];
+            std::snprintf(buffer, sizeof buffer, "%s\n%d:%02d",
+                          ResoucesManager::getInstance()->getRecoveryText().c_str(), left / 60, left % 60);
+            return buffer;
+        });
 }
 
 void StatusLayer::updateTweetText(int seconds) {
-    if (seconds == _tweetSeconds) return;
-    _tweetSeconds = seconds;
-    auto* label = dynamic_cast<ht::Label*>(getChildByTag(kTagTweetText));
-    if (label == nullptr) return;
-    if (seconds == -1) {
-        label->setVisible(false);
-        return;
-    }
-    label->setString(format("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60));
-    label->setVisible(true);
+    if (!storeChanged(_tweetSeconds, seconds)) return;
+    showTimer(dynamic_cast<ht::Label*>(getChildByTag(kTagTweetText)), seconds, hoursMinutesSeconds);
 }
 
 void StatusLayer::updateMovieText(int seconds) {
-    if (seconds == _movieSeconds) return;
-    _movieSeconds = seconds;
+    if (!storeChanged(_movieSeconds, seconds)) return;
     if (ht::Node* notice = getChildByTag(kTagSpeedUp)) notice->setVisible(seconds != -1);
-    auto* label = dynamic_cast<ht::Label*>(getChildByTag(kTagMovieText));
-    if (label == nullptr) return;
-    if (seconds == -1) {
-        label->setVisible(false);
-        return;
-    }
-    label->setString(format("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60));
-    label->setVisible(true);
+    showTimer(dynamic_cast<ht::Label*>(getChildByTag(kTagMovieText)), seconds, hoursMinutesSeconds);
 }
