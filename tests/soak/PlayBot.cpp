@@ -1,0 +1,1243 @@
+// The play bot. Index:
+//   [SECTION] NODES       finding what can be touched on screen
+//   [SECTION] RUN         the step loop, moves through the driver, the trace
+//   [SECTION] HOST        answering the host's dialogs, interstitials, the share and the video
+//   [SECTION] SCENES      one policy per scene: title, home, story map, picture book
+//   [SECTION] INVARIANTS  what must hold after every step
+
+#include "tests/soak/PlayBot.h"
+
+#include "Simulator.h"
+#include "tests/soak/StoryModel.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/jni/CallLog.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/Texture2D.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ScrollView.h"
+#include "engine/storage/UserDefault.h"
+#include "game/ads/MoviePopLayer.h"
+#include "game/app/ModalLayer.h"
+#include "game/collection/OnePictureLayer.h"
+#include "game/collection/ResultLayer.h"
+#include "game/collection/ResultScene.h"
+#include "game/data/SaveKeys.h"
+#include "game/device/TweetLayer.h"
+#include "game/home/GameScene.h"
+#include "game/home/ItemSprite.h"
+#include "game/menu/MapLayer.h"
+#include "game/menu/MapScene.h"
+#include "game/menu/MapSelectLayer.h"
+#include "game/menu/TopScene.h"
+#include "game/scenario/BackgroundLayer.h"
+#include "game/scenario/BookLayer.h"
+#include "game/scenario/EndingLayer.h"
+#include "game/scenario/SinarioLayer.h"
+#include "host/DesktopHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+namespace soak {
+
+using ht::sim::Simulator;
+
+// [SECTION] NODES ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kScreenW = Simulator::kDesignWidth;
+constexpr float kScreenH = Simulator::kDesignHeight;
+constexpr int kPictureCount = 19;
+constexpr size_t kMaxMessages = 20;
+
+ht::Vec2 centreOf(const ht::Node* node) {
+    const ht::Size& s = node->getContentSize();
+    return node->convertToWorldSpace(ht::Vec2(s.width / 2, s.height / 2));
+}
+
+bool onScreen(const ht::Vec2& p) {
+    return p.x >= 1 && p.x <= kScreenW - 1 && p.y >= 1 && p.y <= kScreenH - 1;
+}
+
+/// Shown, at full size, opaque enough to be seen, on screen and (for a widget) enabled and not
+/// clipped away: what a player would try to touch.
+bool usable(ht::Node* node) {
+    if (node == nullptr) return false;
+    if (auto* widget = dynamic_cast<ht::Widget*>(node)) {
+        if (!widget->isEnabled() || !widget->isTouchEnabled()) return false;
+    }
+    for (const ht::Node* n = node; n != nullptr; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+        if (std::fabs(n->getScaleX()) < 0.99f || std::fabs(n->getScaleY()) < 0.99f) return false;
+    }
+    if (node->getDisplayedOpacity() < 100) return false;
+    const ht::Vec2 p = centreOf(node);
+    if (!onScreen(p)) return false;
+    if (auto* widget = dynamic_cast<ht::Widget*>(node)) {
+        if (!widget->isClippingParentContainsPoint(p)) return false;
+    }
+    return true;
+}
+
+void collect(ht::Node* node, const std::function<void(ht::Node*)>& visit) {
+    if (node == nullptr) return;
+    visit(node);
+    // A copy: the visit never changes the tree, but keep the walk independent of it anyway.
+    const std::vector<ht::Node*> children = node->getChildren();
+    for (ht::Node* child : children)
+        collect(child, visit);
+}
+
+template <typename T> T* findFirst(ht::Node* root) {
+    T* found = nullptr;
+    collect(root, [&found](ht::Node* n) {
+        if (found == nullptr) found = dynamic_cast<T*>(n);
+    });
+    return found;
+}
+
+ht::Node* childTag(ht::Node* node, int tag) {
+    return node == nullptr ? nullptr : node->getChildByTag(tag);
+}
+
+/// The first node of a tag anywhere below `root`.
+ht::Node* findTag(ht::Node* root, int tag) {
+    ht::Node* found = nullptr;
+    collect(root, [&](ht::Node* n) {
+        if (found == nullptr && n != root && n->getTag() == tag) found = n;
+    });
+    return found;
+}
+
+/// Usable buttons below `root` whose normal picture is `image` ("" for any).
+std::vector<ht::Button*> buttonsBelow(ht::Node* root, const std::string& image = "") {
+    std::vector<ht::Button*> out;
+    collect(root, [&](ht::Node* n) {
+        auto* b = dynamic_cast<ht::Button*>(n);
+        if (b != nullptr && (image.empty() || b->getNormalFile() == image) && usable(b)) out.push_back(b);
+    });
+    return out;
+}
+
+int runningActions(ht::Node* root) {
+    int n = 0;
+    collect(root, [&n](ht::Node* node) { n += static_cast<int>(node->getNumberOfRunningActions()); });
+    return n;
+}
+
+int countNodes(ht::Node* root) {
+    int n = 0;
+    collect(root, [&n](ht::Node*) { ++n; });
+    return n;
+}
+
+std::string format(const char* fmt, double a, double b) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, fmt, a, b);
+    return buffer;
+}
+
+std::string storeKey(const char* base, int index) {
+    return saveKeyWithIndex(base, index);
+}
+
+/// The saved progress the invariants look at, read straight from the store.
+struct Snapshot {
+    bool valid = false;
+    int chapter = 0;
+    int index = 0;
+    int exp = 0;
+    int nextStep = 0;
+    int itemCount = 0;
+    int endingFirst = 0;
+    std::vector<int> furthest;
+    std::vector<bool> started, cleared;
+    std::vector<bool> pictures; // 1 … 19 at [1] … [19]
+};
+
+} // namespace
+
+// [SECTION] RUN --------------------------------------------------------------------------------
+
+struct PlayBot::Impl {
+    explicit Impl(BotOptions o)
+        : options(std::move(o)),
+          model(options.contentDir.empty() ? Simulator::defaultContentDir() : options.contentDir),
+          rng(options.seed * 0x9E3779B97F4A7C15ull + 17) {}
+
+    BotOptions options;
+    StoryModel model;
+    std::mt19937_64 rng;
+    std::ostringstream out, err;
+    std::unique_ptr<Simulator> sim;
+    BotReport report;
+    std::vector<std::string> trace;
+    int logSink = 0;
+    std::vector<std::string> storeProblems; // store log lines since the last check
+
+    // What this process has seen (reset at each launch).
+    int scenesCreated = 0;       // "… CREATE" log lines since the launch
+    // Objects outside the tree and caches, and listeners, at the first settled title menu of
+    // each kind (see checkLeaks).
+    std::map<int64_t, std::pair<int64_t, size_t>> titleBaselines;
+    bool titleChecked = false;
+    const ht::Scene* lastTitle = nullptr;
+    int64_t titleSince = 0;      // frame count when the current title scene was first seen
+
+    // Story bookkeeping across processes.
+    Snapshot last;
+    int replayChapter = -1;  // the chapter a confirmed replay starts
+    int choiceChapter = -1;  // the chapter whose choice was answered ...
+    int choiceTarget = -1;   // ... and the chapter the answer leads to
+    int endingChapter = -1;  // the chapter whose ending screen was seen (reset comes 6 s later)
+    int wantChapter = -1;    // the chapter the bot means to replay from the story map
+    int mapMoves = 0;        // moves spent in the story map since it opened
+    bool tweetPosted = false;
+    std::string moviePending; // app id of a requested video not yet reported
+    bool movieStarted = false;
+
+    // ---- plumbing ----
+    double rand01() { return std::uniform_real_distribution<double>(0, 1)(rng); }
+    int randInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    bool chance(double p) { return rand01() < p; }
+
+    double simulatedSeconds() const {
+        return static_cast<double>(sim->now() - options.clock);
+    }
+
+    void move(const std::string& kind) {
+        ++report.moves[kind];
+        trace.push_back("# " + kind);
+    }
+
+    /// Runs one driver command and keeps it in the trace.
+    bool command(const std::string& line) {
+        trace.push_back(line);
+        if (sim->runLine(line)) return true;
+        ++report.botErrors;
+        if (report.botErrorMessages.size() < kMaxMessages)
+            report.botErrorMessages.push_back("step " + std::to_string(report.steps) + ": " + line + ": " +
+                                              sim->lastError());
+        return false;
+    }
+
+    void frames(int n) {
+        if (n <= 0) return;
+        command("frames " + std::to_string(n));
+        report.frames += n;
+    }
+    void waitSeconds(double lo, double hi) {
+        frames(static_cast<int>(std::lround((lo + (hi - lo) * rand01()) * 60)));
+    }
+    void tapAt(const ht::Vec2& p) {
+        command(format("tap %.2f %.2f", std::clamp(p.x, 1.0f, kScreenW - 1), std::clamp(p.y, 1.0f, kScreenH - 1)));
+        report.frames += 1;
+    }
+    void tap(ht::Node* node, const std::string& kind) {
+        move(kind);
+        tapAt(centreOf(node));
+    }
+    /// A finger drag over a list: press, a few moves a frame apart, release.
+    void drag(const ht::Vec2& from, const ht::Vec2& to) {
+        move("scroll");
+        command(format("press %.2f %.2f", from.x, from.y));
+        for (int i = 1; i <= 4; ++i) {
+            const ht::Vec2 p = from + (to - from) * (static_cast<float>(i) / 4);
+            command(format("move %.2f %.2f", p.x, p.y));
+            frames(1);
+        }
+        command(format("release %.2f %.2f", to.x, to.y));
+    }
+    void sleepFor(double seconds) {
+        ++report.sleeps;
+        command("sleep " + std::to_string(static_cast<int64_t>(seconds)));
+    }
+
+    template <typename T> T* pick(std::vector<T*>& list) {
+        if (list.empty()) return nullptr;
+        return list[static_cast<size_t>(randInt(0, static_cast<int>(list.size()) - 1))];
+    }
+
+    struct Option {
+        double weight;
+        std::function<void()> act;
+    };
+    void choose(const std::vector<Option>& options) {
+        double total = 0;
+        for (const Option& o : options)
+            total += o.weight;
+        if (total <= 0) return;
+        double r = rand01() * total;
+        for (const Option& o : options) {
+            if (o.weight <= 0) continue;
+            if (r < o.weight) {
+                o.act();
+                return;
+            }
+            r -= o.weight;
+        }
+        options.back().act();
+    }
+
+    // ---- the run ----
+    BotReport run() {
+        report.seed = options.seed;
+        if (!model.error().empty()) {
+            fail("the content pack cannot be read: " + model.error());
+            return report;
+        }
+        ht::sim::SimOptions simOptions;
+        simOptions.contentDir = options.contentDir;
+        simOptions.clock = options.clock;
+        simOptions.seed = options.seed;
+        sim = std::make_unique<Simulator>(simOptions, out, err);
+        logSink = ht::Log::addSink([this](const std::string&, const std::string& line) { onLog(line); });
+
+        trace.push_back("# The play bot's moves, seed " + std::to_string(options.seed) + ". Replay with:");
+        trace.push_back("#   honeytale-sim --seed " + std::to_string(options.seed) + " --clock " +
+                        std::to_string(options.clock) +
+                        (options.contentDir.empty() ? "" : " --content " + options.contentDir) + " THIS-FILE");
+
+        while (static_cast<double>(report.frames) / 60 < options.playedSeconds &&
+               (options.maxSteps == 0 || report.steps < options.maxSteps)) {
+            ++report.steps;
+            trace.push_back("# step " + std::to_string(report.steps));
+            step();
+            checkInvariants();
+            if (options.stopAtFirstFailure && report.invariantFailures > 0) break;
+            // The driver keeps what scripts may print; nothing here prints, so only the log and
+            // the call record grow, and both are emptied each step.
+            if (report.steps % 64 == 0) {
+                out.str("");
+                err.str("");
+            }
+        }
+        finish();
+        ht::Log::removeSink(logSink);
+        sim.reset();
+        return report;
+    }
+
+    void finish() {
+        report.simulatedSeconds = simulatedSeconds();
+        report.playedSeconds = static_cast<double>(report.frames) / 60;
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        report.chaptersCleared = 0;
+        for (int c = 0; c < model.chapterCount(); ++c)
+            report.chaptersCleared += store->getBoolForKey(storeKey(kKeySceneClear, c).c_str()) ? 1 : 0;
+        report.picturesUnlocked = 0;
+        for (int p = 1; p <= kPictureCount; ++p)
+            report.picturesUnlocked += store->getBoolForKey(storeKey(kKeyPictureFlag, p).c_str()) ? 1 : 0;
+        if (report.invariantFailures > 0 && !options.traceDir.empty()) {
+            const std::string path = options.traceDir + "/playbot-" + std::to_string(options.seed) + ".sim";
+            std::ofstream file(path);
+            for (const std::string& line : trace)
+                file << line << '\n';
+            if (file) report.tracePath = path;
+        }
+    }
+
+    void onLog(const std::string& line) {
+        if (line.find("Scene CREATE") != std::string::npos) ++scenesCreated;
+        // The store reports every failed open, write or integrity check.
+        if (line.compare(0, 6, "store:") == 0) storeProblems.push_back(line);
+    }
+
+    void launch() {
+        ++report.launches;
+        scenesCreated = 0;
+        titleBaselines.clear();
+        lastTitle = nullptr;
+        tweetPosted = false;
+        moviePending.clear();
+        movieStarted = false;
+        command("launch");
+    }
+
+    void kill() {
+        ++report.kills;
+        move("kill");
+        // Everything written before the kill must be read back by the next process.
+        std::vector<std::string> before;
+        for (const ht::StoreEntry& e : ht::UserDefault::getInstance()->entries())
+            before.push_back(e.line());
+        command("kill");
+        std::vector<std::string> after;
+        for (const ht::StoreEntry& e : ht::UserDefault::getInstance()->entries())
+            after.push_back(e.line());
+        if (before != after) {
+            size_t i = 0;
+            while (i < before.size() && i < after.size() && before[i] == after[i])
+                ++i;
+            fail("the store read back after a kill differs from the store before it: " +
+                 (i < before.size() ? "\"" + before[i] + "\"" : std::string("(end)")) + " became " +
+                 (i < after.size() ? "\"" + after[i] + "\"" : std::string("(end)")));
+        }
+    }
+
+    void step() {
+        drainCalls();
+        const Simulator::AppState state = sim->state();
+        if (state == Simulator::AppState::NOT_RUNNING || state == Simulator::AppState::ENDED) {
+            if (chance(0.3)) sleepFor(rand01() * 600);
+            launch();
+            frames(randInt(1, 30));
+            return;
+        }
+        if (state == Simulator::AppState::BACKGROUND) {
+            // Only reached when a step left the app there (it normally comes back in the same step).
+            command("foreground");
+            return;
+        }
+        // Disruptions at random moments.
+        const double roll = rand01();
+        double edge = options.killChance;
+        if (roll < edge && killAllowed()) {
+            kill();
+            if (chance(0.5)) sleepFor(rand01() * options.maxSleepSeconds);
+            return; // the next step launches
+        }
+        edge += options.backgroundChance;
+        if (roll < edge) {
+            backgroundTrip();
+            return;
+        }
+        edge += options.sleepChance;
+        if (roll < edge) {
+            move("doze");
+            sleepFor(rand01() * options.maxSleepSeconds);
+            frames(1);
+            return;
+        }
+        edge += 0.001;
+        if (roll < edge) {
+            move("home key");
+            command("host home-key");
+            frames(randInt(1, 60));
+            return;
+        }
+        edge += 0.0003;
+        if (roll < edge) {
+            move("app finished");
+            command("host app-finished");
+            frames(2);
+            return;
+        }
+        if (hostMove()) return;
+        ht::Director* director = ht::Director::getInstance();
+        if ((director->isInTransition() || director->getNextScene() != nullptr) && chance(0.9)) {
+            waitSeconds(0.2, 1.0);
+            return;
+        }
+        sceneMove();
+    }
+
+    bool killAllowed() const {
+        if (!options.avoidKnownFaults) return true;
+        ht::Director* director = ht::Director::getInstance();
+        if (director->isInTransition() || director->getNextScene() != nullptr) return false;
+        return choiceChapter < 0 || choiceChapter != last.chapter;
+    }
+
+    void backgroundTrip() {
+        ++report.backgrounds;
+        move("background");
+        if (chance(0.3)) command("host home-key");
+        command("background");
+        if (chance(0.6))
+            sleepFor(rand01() * options.maxSleepSeconds);
+        else
+            frames(randInt(1, 600));
+        if (chance(0.15) && killAllowed()) {
+            // The system ends a process it had put away.
+            kill();
+            return;
+        }
+        command("foreground");
+        frames(randInt(1, 30));
+    }
+
+    // [SECTION] HOST -----------------------------------------------------------------------
+
+    void drainCalls() {
+        for (const std::string& call : ht::CallLog::drain()) {
+            if (call.find("launchTwitter") != std::string::npos) tweetPosted = true;
+            const size_t at = call.find("showMovie");
+            if (at != std::string::npos) {
+                // java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V "ID"
+                const size_t q1 = call.find('"', at);
+                const size_t q2 = q1 == std::string::npos ? q1 : call.find('"', q1 + 1);
+                moviePending = q2 == std::string::npos ? "app" : call.substr(q1 + 1, q2 - q1 - 1);
+                movieStarted = false;
+            }
+        }
+    }
+
+    /// Answers what the host shows over the game; true when a move was made. While the host has
+    /// something on screen the game cannot be touched, so the bot answers or waits.
+    bool hostMove() {
+        const ht::DesktopHost::Dialog dialog = ht::DesktopHost::dialog();
+        if (dialog.kind != ht::DesktopHost::Dialog::Kind::NONE) {
+            if (chance(0.4)) {
+                waitSeconds(0.2, 2);
+                return true;
+            }
+            if (dialog.kind == ht::DesktopHost::Dialog::Kind::REVIEW && chance(0.85)) {
+                move("review answer");
+                command("host review-answer " + std::to_string(randInt(0, 2)));
+            } else {
+                move("dialog close");
+                command("host dialog-close");
+            }
+            frames(randInt(1, 30));
+            return true;
+        }
+        const ht::DesktopHost::Interstitial inter = ht::DesktopHost::interstitial();
+        if (!inter.network.empty()) {
+            if (chance(0.3)) {
+                waitSeconds(0.5, 3);
+                return true;
+            }
+            move("interstitial close");
+            command(inter.network == "zucks" ? "host inter-finished" : "host inter-close");
+            frames(randInt(1, 30));
+            return true;
+        }
+        if (!moviePending.empty()) {
+            if (!movieStarted) {
+                command("host movie-start " + moviePending);
+                movieStarted = true;
+                waitSeconds(1, 30); // the video plays
+                return true;
+            }
+            move("video");
+            command("host movie-end " + moviePending + " " + std::to_string(randInt(0, 3)));
+            moviePending.clear();
+            movieStarted = false;
+            frames(randInt(1, 30));
+            return true;
+        }
+        return false;
+    }
+
+    // [SECTION] SCENES ---------------------------------------------------------------------
+
+    ht::Node* sceneLayer() const {
+        ht::Scene* scene = sim->scene();
+        if (scene == nullptr || scene->getChildren().empty()) return nullptr;
+        return scene->getChildren()[0];
+    }
+
+    void sceneMove() {
+        ht::Node* layer = sceneLayer();
+        if (auto* top = dynamic_cast<TopScene*>(layer)) return titleMove(top);
+        if (auto* home = dynamic_cast<GameScene*>(layer)) return homeMove(home);
+        if (auto* map = dynamic_cast<MapScene*>(layer)) return mapMove(map);
+        if (auto* book = dynamic_cast<ResultScene*>(layer)) return pictureBookMove(book);
+        waitSeconds(0.2, 1);
+    }
+
+    // ---- title ----
+    void titleMove(TopScene* top) {
+        ht::Node* menu = top->getChildByTag(TopScene::kTagButtonLayer);
+        if (menu == nullptr) {
+            // The splash or the tap-to-start picture: a tap anywhere, sometimes after a while.
+            if (chance(0.5)) return waitSeconds(0.3, 3);
+            move("tap to start");
+            return tapAt(ht::Vec2(static_cast<float>(randInt(20, 620)), static_cast<float>(randInt(20, 1100))));
+        }
+        if (ht::Node* popup = top->getChildByTag(TopScene::kTagPopup)) {
+            ht::Node* close = findTag(popup, TopScene::kTagPopupClose);
+            if (usable(close) && chance(0.7)) return tap(close, "title pop-up close");
+            return waitSeconds(0.3, 2);
+        }
+        ht::Node* start = menu->getChildByTag(TopScene::kTagStartButton);
+        ht::Node* map = menu->getChildByTag(TopScene::kTagMapButton);
+        ht::Node* illust = menu->getChildByTag(TopScene::kTagIllustButton);
+        ht::Node* comp = menu->getChildByTag(TopScene::kTagCompButton);
+        const bool endingShown = last.endingFirst != 0;
+        std::vector<Option> options;
+        if (usable(start))
+            options.push_back({endingShown ? 0.05 : 0.75, [this, start] { tap(start, "title start"); }});
+        if (usable(map))
+            options.push_back({endingShown ? 0.9 : 0.15, [this, map] {
+                                   // After an ending the story goes on from the map; otherwise a
+                                   // visit replays a chapter now and then.
+                                   wantChapter = last.endingFirst != 0 || chance(0.4) ? replayTarget() : -1;
+                                   mapMoves = 0;
+                                   tap(map, "title map");
+                               }});
+        if (usable(illust)) options.push_back({0.06, [this, illust] { tap(illust, "title picture book"); }});
+        if (usable(comp)) options.push_back({0.02, [this, comp] { tap(comp, "title completion"); }});
+        options.push_back({0.1, [this] { waitSeconds(0.3, 3); }});
+        choose(options);
+        waitSeconds(0.1, 1);
+    }
+
+    /// A reached chapter worth replaying: a choice with a way not yet taken, a chapter reached
+    /// and not cleared, else any reached chapter.
+    int replayTarget() {
+        std::vector<std::pair<double, int>> weighted;
+        for (int c = 0; c < model.chapterCount(); ++c) {
+            if (c >= static_cast<int>(last.started.size()) || !last.started[static_cast<size_t>(c)]) continue;
+            const ChapterFacts& facts = model.chapter(c);
+            double w = 1;
+            if (facts.isChoice()) {
+                for (int target : facts.next)
+                    if (target >= 0 && target < static_cast<int>(last.started.size()) &&
+                        !last.started[static_cast<size_t>(target)])
+                        w += 6;
+            }
+            if (!last.cleared[static_cast<size_t>(c)]) w += 3;
+            if (facts.ending != 0 && report.endings.count(facts.ending) == 0) w += 4;
+            weighted.push_back({w, c});
+        }
+        if (weighted.empty()) return 0;
+        double total = 0;
+        for (const auto& [w, c] : weighted)
+            total += w;
+        double r = rand01() * total;
+        for (const auto& [w, c] : weighted) {
+            if (r < w) return c;
+            r -= w;
+        }
+        return weighted.back().second;
+    }
+
+    // ---- home ----
+    void homeMove(GameScene* home) {
+        report.chaptersPlayed.insert(last.chapter);
+        auto* player = dynamic_cast<SinarioLayer*>(home->getChildByTag(GameScene::kTagSinario));
+        if (player != nullptr) {
+            if (auto* ending = findFirst<EndingLayer>(player)) return endingMove(ending);
+        }
+        if (auto* tweet = findFirst<TweetLayer>(home)) return tweetMove(tweet);
+        if (auto* movie = findFirst<MoviePopLayer>(home)) return movieMove(movie);
+        if (player != nullptr && scenarioMove(player)) return;
+
+        std::vector<Option> options;
+        if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
+            std::vector<ItemSprite*> ready;
+            for (ht::Node* child : items->getChildren()) {
+                auto* item = dynamic_cast<ItemSprite*>(child);
+                if (item == nullptr || !item->isVisible()) continue;
+                if (item->getStatus() != ItemSprite::kStatusRest && item->getStatus() != ItemSprite::kStatusHop)
+                    continue;
+                if (onScreen(centreOf(item))) ready.push_back(item);
+            }
+            if (!ready.empty())
+                options.push_back({8, [this, ready]() mutable {
+                                       tap(pick(ready), "tap item");
+                                       waitSeconds(0.1, 0.8);
+                                   }});
+            ht::Node* buttons = home->getChildByTag(GameScene::kTagButtons);
+            auto button = [buttons](int tag) {
+                ht::Node* b = childTag(buttons, tag);
+                return usable(b) ? b : nullptr;
+            };
+            if (ht::Node* b = button(4))
+                options.push_back({ready.empty() ? 4.0 : 0.3, [this, b] {
+                                       tap(b, "recovery");
+                                       waitSeconds(0.5, 2);
+                                   }});
+            if (ht::Node* b = button(2)) options.push_back({0.4, [this, b] {
+                                                             tweetPosted = false;
+                                                             tap(b, "tweet button");
+                                                             waitSeconds(0.3, 1);
+                                                         }});
+            if (ht::Node* b = button(3)) options.push_back({0.4, [this, b] {
+                                                             tap(b, "video button");
+                                                             waitSeconds(0.3, 1);
+                                                         }});
+            if (ht::Node* b = button(1)) options.push_back({0.04, [this, b] {
+                                                             tap(b, "home to title");
+                                                             waitSeconds(0.5, 2);
+                                                         }});
+            if (ht::Node* b = button(5)) options.push_back({0.01, [this, b] { tap(b, "more apps"); }});
+            // A stray touch on the meadow.
+            options.push_back({0.1, [this] {
+                                   move("stray tap");
+                                   tapAt(ht::Vec2(static_cast<float>(randInt(10, 630)),
+                                                  static_cast<float>(randInt(300, 900))));
+                               }});
+            options.push_back({ready.empty() ? 3.0 : 0.3, [this] {
+                                   move("wait for items");
+                                   waitSeconds(1, 8);
+                               }});
+        }
+        if (options.empty()) return waitSeconds(0.3, 2); // the home scene has been freed (an ending)
+        choose(options);
+    }
+
+    /// The story's own buttons; true when a move was made.
+    bool scenarioMove(SinarioLayer* player) {
+        ht::Node* option1 = findTag(player, SinarioLayer::kTagSelectButton1);
+        ht::Node* option2 = findTag(player, SinarioLayer::kTagSelectButton2);
+        if (usable(option1) || usable(option2)) {
+            const int chapter = last.chapter;
+            const ChapterFacts& facts = model.chapter(chapter);
+            int option = usable(option1) && usable(option2) ? randInt(1, 2) : (usable(option1) ? 1 : 2);
+            // Prefer the way not yet taken, so that the seeds between them see every ending.
+            if (facts.isChoice() && usable(option1) && usable(option2) && chance(0.75)) {
+                for (int k = 1; k <= 2; ++k) {
+                    const int target = facts.next[static_cast<size_t>(k - 1)];
+                    if (target >= 0 && target < static_cast<int>(last.started.size()) &&
+                        !last.started[static_cast<size_t>(target)])
+                        option = k;
+                }
+            }
+            if (chance(0.1)) {
+                waitSeconds(0.3, 2);
+                return true;
+            }
+            choiceChapter = chapter;
+            choiceTarget = player->getSelectTarget(option);
+            tap(option == 1 ? option1 : option2, "choice");
+            waitSeconds(0.3, 2);
+            return true;
+        }
+        // A page's button stays live under an illustration its release started; a second
+        // release then races the illustration (a known fault, see KnownFaultsTest.cpp).
+        const bool illustration = player->getChildByTag(SinarioLayer::kTagIllust) != nullptr;
+        for (int tag : {SinarioLayer::kTagBlackButton, SinarioLayer::kTagTextBoxButton, SinarioLayer::kTagPopupButton}) {
+            ht::Node* button = findTag(player, tag);
+            if (!usable(button)) continue;
+            if (illustration && options.avoidKnownFaults) break;
+            if (chance(0.08)) {
+                waitSeconds(0.5, 4); // reading slowly
+                return true;
+            }
+            tap(button, "advance");
+            waitSeconds(0.2, 1.5);
+            return true;
+        }
+        // The dimmer is on: a page is being built, typed or an illustration slides by.
+        auto* modal = dynamic_cast<ModalLayer*>(player->getChildByTag(SinarioLayer::kTagModal));
+        auto* black = dynamic_cast<ModalLayer*>(player->getChildByTag(SinarioLayer::kTagBlack));
+        if ((modal != nullptr && modal->isVisible()) || (black != nullptr && black->isVisible())) {
+            if (chance(0.1)) {
+                move("tap through the dimmer");
+                tapAt(ht::Vec2(static_cast<float>(randInt(10, 630)), static_cast<float>(randInt(10, 1120))));
+            } else {
+                waitSeconds(0.3, 1.5);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void endingMove(EndingLayer* ending) {
+        if (endingChapter < 0) endingChapter = last.chapter;
+        if (auto* picture = dynamic_cast<BackgroundLayer*>(ending->getChildByTag(EndingLayer::kTagPicture))) {
+            const std::string& name = picture->getBgName();
+            if (name.size() == 4 && name.compare(0, 3, "end") == 0) report.endings.insert(name[3] - '0');
+        }
+        ht::Node* button = findTag(ending, EndingLayer::kTagButton);
+        if (usable(button) && chance(0.7)) {
+            tap(button, "ending return");
+            return waitSeconds(0.5, 2.5);
+        }
+        waitSeconds(0.5, 3);
+    }
+
+    void tweetMove(TweetLayer* tweet) {
+        if (tweetPosted && chance(0.6)) {
+            move("tweet");
+            command("host social-finished");
+            tweetPosted = false;
+            return waitSeconds(0.3, 1);
+        }
+        std::vector<ht::Button*> post = buttonsBelow(tweet, "icon_twitter.png");
+        std::vector<ht::Button*> close = buttonsBelow(tweet, "close_button.png");
+        std::vector<Option> options;
+        if (!post.empty()) options.push_back({0.7, [this, &post] { tap(post[0], "tweet post"); }});
+        if (!close.empty()) options.push_back({0.2, [this, &close] { tap(close[0], "tweet close"); }});
+        options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
+        choose(options);
+        waitSeconds(0.2, 1);
+    }
+
+    void movieMove(MoviePopLayer* movie) {
+        std::vector<ht::Button*> watch = buttonsBelow(movie, "btn_movie.png");
+        std::vector<ht::Button*> close = buttonsBelow(movie, "close_button.png");
+        std::vector<Option> options;
+        if (!watch.empty()) options.push_back({0.75, [this, &watch] { tap(watch[0], "video watch"); }});
+        if (!close.empty()) options.push_back({0.2, [this, &close] { tap(close[0], "video close"); }});
+        options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
+        choose(options);
+        waitSeconds(0.2, 1);
+    }
+
+    // ---- story map ----
+    void mapMove(MapScene* scene) {
+        ++mapMoves;
+        auto* map = findFirst<MapLayer>(scene);
+        if (map == nullptr) return waitSeconds(0.2, 1);
+        if (auto* select = findFirst<MapSelectLayer>(map)) return stageSelectMove(map, select);
+
+        std::vector<Option> options;
+        std::vector<ht::Button*> plates;
+        ht::Button* wanted = nullptr;
+        collect(map, [&](ht::Node* n) {
+            auto* b = dynamic_cast<ht::Button*>(n);
+            if (b == nullptr || b->getTag() < MapLayer::kTagPlateBase || b->getTag() >= MapLayer::kTagPlateBase + 256)
+                return;
+            if (!usable(b)) return;
+            plates.push_back(b);
+            if (b->getTag() - MapLayer::kTagPlateBase == wantChapter) wanted = b;
+        });
+        if (wanted != nullptr && chance(0.85)) {
+            tap(wanted, "map plate");
+            return waitSeconds(0.4, 1);
+        }
+        if (!plates.empty())
+            options.push_back({wantChapter >= 0 ? 1.0 : 2.0, [this, &plates] {
+                                   tap(pick(plates), "map plate");
+                                   waitSeconds(0.4, 1);
+                               }});
+        if (auto* table = findFirst<ht::ScrollView>(map)) {
+            if (usable(table) || table->isVisible()) {
+                const ht::Rect r = table->getViewRect();
+                const float x = r.origin.x + r.size.width / 2;
+                const float y0 = r.origin.y + r.size.height * 0.3f;
+                const float y1 = r.origin.y + r.size.height * 0.7f;
+                if (onScreen(ht::Vec2(x, y0)) && onScreen(ht::Vec2(x, y1)))
+                    options.push_back({1.0, [this, x, y0, y1] {
+                                           if (chance(0.5))
+                                               drag(ht::Vec2(x, y0), ht::Vec2(x, y1));
+                                           else
+                                               drag(ht::Vec2(x, y1), ht::Vec2(x, y0));
+                                           waitSeconds(0.5, 2);
+                                       }});
+            }
+        }
+        std::vector<ht::Button*> closes = buttonsBelow(map, "close.png");
+        std::vector<ht::Button*> closeTop = buttonsBelow(map, "close_button.png");
+        closes.insert(closes.end(), closeTop.begin(), closeTop.end());
+        if (!closes.empty())
+            options.push_back({wantChapter >= 0 && mapMoves < 60 ? 0.02 : 0.5, [this, &closes] {
+                                   tap(pick(closes), "map close");
+                                   waitSeconds(0.5, 1.5);
+                               }});
+        options.push_back({0.2, [this] { waitSeconds(0.2, 1); }});
+        choose(options);
+    }
+
+    void stageSelectMove(MapLayer* map, MapSelectLayer* select) {
+        (void)map;
+        if (ht::Node* retry = select->getChildByTag(MapSelectLayer::kTagRetry)) {
+            ht::Node* yes = findTag(retry, MapSelectLayer::kTagRetryYes);
+            ht::Node* no = findTag(retry, MapSelectLayer::kTagRetryNo);
+            ht::Node* close = findTag(retry, MapSelectLayer::kTagRetryClose);
+            std::vector<Option> options;
+            if (usable(yes)) options.push_back({0.85, [this, yes, select] {
+                                                  replayChapter = select->getChapter();
+                                                  wantChapter = -1;
+                                                  tap(yes, "replay");
+                                              }});
+            if (usable(no)) options.push_back({0.1, [this, no] { tap(no, "replay no"); }});
+            if (usable(close)) options.push_back({0.05, [this, close] { tap(close, "replay close"); }});
+            options.push_back({0.05, [this] { waitSeconds(0.2, 1); }});
+            choose(options);
+            return waitSeconds(0.3, 1.5);
+        }
+        if (auto* book = findFirst<BookLayer>(select)) {
+            ht::Node* button = findTag(book, BookLayer::kTagButton);
+            if (usable(button) && chance(0.85)) {
+                tap(button, "book page");
+                return waitSeconds(0.3, 1.5);
+            }
+            return waitSeconds(0.3, 2);
+        }
+        const int shown = select->getChapter();
+        ht::Node* panel = select->getChildByTag(MapSelectLayer::kTagPanel);
+        ht::Node* left = childTag(panel, MapSelectLayer::kTagArrowLeft);
+        ht::Node* right = childTag(panel, MapSelectLayer::kTagArrowRight);
+        ht::Node* bookButton = childTag(panel, MapSelectLayer::kTagBook);
+        ht::Node* replay = childTag(panel, MapSelectLayer::kTagReplay);
+        ht::Node* link1 = childTag(panel, MapSelectLayer::kTagLink1);
+        ht::Node* link2 = childTag(panel, MapSelectLayer::kTagLink2);
+        std::vector<ht::Button*> closes = buttonsBelow(select, "close.png");
+        std::vector<Option> options;
+        const bool seeking = wantChapter >= 0 && mapMoves < 80;
+        if (seeking && shown == wantChapter && usable(replay)) {
+            tap(replay, "replay ask");
+            return waitSeconds(0.3, 1);
+        }
+        if (usable(left)) options.push_back({seeking && wantChapter < shown ? 5.0 : 0.5, [this, left] {
+                                                 tap(left, "select arrow");
+                                             }});
+        if (usable(right)) options.push_back({seeking && wantChapter > shown ? 5.0 : 0.5, [this, right] {
+                                                  tap(right, "select arrow");
+                                              }});
+        if (usable(link1))
+            options.push_back({seeking && select->getLinkTarget1() == wantChapter ? 6.0 : 0.2, [this, link1] {
+                                   tap(link1, "select link");
+                               }});
+        if (usable(link2))
+            options.push_back({seeking && select->getLinkTarget2() == wantChapter ? 6.0 : 0.2, [this, link2] {
+                                   tap(link2, "select link");
+                               }});
+        if (usable(bookButton)) options.push_back({0.3, [this, bookButton] { tap(bookButton, "book open"); }});
+        if (usable(replay) && !seeking)
+            options.push_back({last.endingFirst != 0 ? 2.0 : 0.3, [this, replay] { tap(replay, "replay ask"); }});
+        if (!closes.empty())
+            options.push_back({seeking ? 0.05 : 0.3, [this, &closes] { tap(closes[0], "select close"); }});
+        options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
+        choose(options);
+        waitSeconds(0.2, 1);
+    }
+
+    // ---- picture book ----
+    void pictureBookMove(ResultScene* scene) {
+        if (auto* viewer = findFirst<OnePictureLayer>(scene)) {
+            ht::Node* close = findTag(viewer, OnePictureLayer::kTagClose);
+            if (usable(close) && chance(0.6)) {
+                tap(close, "picture close");
+                return waitSeconds(0.3, 1);
+            }
+            return waitSeconds(0.3, 2);
+        }
+        auto* book = findFirst<ResultLayer>(scene);
+        if (book == nullptr) return waitSeconds(0.2, 1);
+        std::vector<ht::Button*> thumbs;
+        collect(book, [&](ht::Node* n) {
+            auto* b = dynamic_cast<ht::Button*>(n);
+            if (b != nullptr && b->getTag() > ResultLayer::kTagThumbBase &&
+                b->getTag() <= ResultLayer::kTagThumbBase + kPictureCount && usable(b))
+                thumbs.push_back(b);
+        });
+        std::vector<Option> options;
+        if (!thumbs.empty()) options.push_back({1.0, [this, &thumbs] { tap(pick(thumbs), "picture open"); }});
+        if (auto* table = findFirst<ht::ScrollView>(book)) {
+            const ht::Rect r = table->getViewRect();
+            const float x = r.origin.x + r.size.width / 2;
+            const float y0 = r.origin.y + r.size.height * 0.3f;
+            const float y1 = r.origin.y + r.size.height * 0.7f;
+            if (table->isVisible() && onScreen(ht::Vec2(x, y0)) && onScreen(ht::Vec2(x, y1)))
+                options.push_back({0.5, [this, x, y0, y1] {
+                                       if (chance(0.5))
+                                           drag(ht::Vec2(x, y0), ht::Vec2(x, y1));
+                                       else
+                                           drag(ht::Vec2(x, y1), ht::Vec2(x, y0));
+                                   }});
+        }
+        std::vector<ht::Button*> closes = buttonsBelow(book, "close.png");
+        std::vector<ht::Button*> closeTop = buttonsBelow(book, "close_button.png");
+        closes.insert(closes.end(), closeTop.begin(), closeTop.end());
+        if (!closes.empty()) options.push_back({0.4, [this, &closes] { tap(pick(closes), "picture book close"); }});
+        options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
+        choose(options);
+        waitSeconds(0.3, 1.2);
+    }
+
+    // [SECTION] INVARIANTS -----------------------------------------------------------------
+
+    void fail(const std::string& what) {
+        ++report.invariantFailures;
+        if (report.failures.size() < kMaxMessages) {
+            char when[64];
+            std::snprintf(when, sizeof when, "step %lld (t=%.0f s): ", static_cast<long long>(report.steps),
+                          sim ? simulatedSeconds() : 0.0);
+            report.failures.push_back(when + what);
+        }
+    }
+
+    void check(bool ok, const std::function<std::string()>& what) {
+        ++report.invariantChecks;
+        if (!ok) fail(what());
+    }
+
+    Snapshot readSnapshot() const {
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        Snapshot s;
+        s.valid = store->getBoolForKey(kKeySaveInit);
+        s.chapter = store->getIntegerForKey(kKeySceneNumber);
+        s.index = store->getIntegerForKey(kKeySceneIndex);
+        s.exp = store->getIntegerForKey(kKeyExp);
+        s.nextStep = store->getIntegerForKey(kKeyNextScene);
+        s.itemCount = store->getIntegerForKey(kKeyItemCount);
+        s.endingFirst = store->getIntegerForKey(kKeyEndingFirst);
+        const int n = model.chapterCount();
+        for (int c = 0; c < n; ++c) {
+            s.furthest.push_back(store->getIntegerForKey(storeKey(kKeySceneClearIndex, c).c_str()));
+            s.started.push_back(store->getBoolForKey(storeKey(kKeySceneStart, c).c_str()));
+            s.cleared.push_back(store->getBoolForKey(storeKey(kKeySceneClear, c).c_str()));
+        }
+        s.pictures.push_back(false);
+        for (int p = 1; p <= kPictureCount; ++p)
+            s.pictures.push_back(store->getBoolForKey(storeKey(kKeyPictureFlag, p).c_str()));
+        return s;
+    }
+
+    void checkInvariants() {
+        const Snapshot now = readSnapshot();
+        if (!now.valid) {
+            last = now;
+            return; // no game set up yet
+        }
+        for (const std::string& line : storeProblems)
+            fail("the store reported a problem: " + line);
+        storeProblems.clear();
+        checkProgress(now);
+        if (last.valid) checkHistory(last, now);
+        checkScene(now);
+        checkLeaks();
+        last = now;
+    }
+
+    /// Values that must hold in every saved state.
+    void checkProgress(const Snapshot& s) {
+        const int n = model.chapterCount();
+        check(s.chapter >= 0 && s.chapter < n,
+              [&] { return "the saved chapter " + std::to_string(s.chapter) + " is not a chapter of the pack"; });
+        const ChapterFacts& facts = model.chapter(s.chapter);
+        check(s.index >= 0 && s.index <= facts.rows, [&] {
+            return "the saved row index " + std::to_string(s.index) + " of chapter " + std::to_string(s.chapter) +
+                   " passes the script's end (" + std::to_string(facts.rows) + " rows)";
+        });
+        check(s.exp >= 0 && s.exp <= facts.maxExp, [&] {
+            return "the experience " + std::to_string(s.exp) + " of chapter " + std::to_string(s.chapter) +
+                   " is outside 0 … " + std::to_string(facts.maxExp);
+        });
+        for (int c = 0; c < n; ++c) {
+            const int furthest = s.furthest[static_cast<size_t>(c)];
+            const int rows = model.chapter(c).rows;
+            check(furthest >= 0 && furthest <= rows, [&] {
+                return "the furthest row " + std::to_string(furthest) + " of chapter " + std::to_string(c) +
+                       " passes the script's end (" + std::to_string(rows) + " rows)";
+            });
+        }
+    }
+
+    /// What may change between two steps, and how.
+    void checkHistory(const Snapshot& a, const Snapshot& b) {
+        const int n = model.chapterCount();
+        for (int c = 0; c < n; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            check(b.furthest[i] >= a.furthest[i], [&] {
+                return "the furthest row of chapter " + std::to_string(c) + " went back from " +
+                       std::to_string(a.furthest[i]) + " to " + std::to_string(b.furthest[i]);
+            });
+            check(!a.started[i] || b.started[i],
+                  [&] { return "chapter " + std::to_string(c) + " is no longer marked as reached"; });
+            check(!a.cleared[i] || b.cleared[i],
+                  [&] { return "chapter " + std::to_string(c) + " is no longer marked as cleared"; });
+        }
+        for (int p = 1; p <= kPictureCount; ++p) {
+            const size_t i = static_cast<size_t>(p);
+            check(!a.pictures[i] || b.pictures[i],
+                  [&] { return "picture " + std::to_string(p) + " is locked again"; });
+        }
+        check(b.itemCount >= a.itemCount, [&] {
+            return "the count of collected items went back from " + std::to_string(a.itemCount) + " to " +
+                   std::to_string(b.itemCount);
+        });
+
+        if (b.chapter == a.chapter && replayChapter < 0) {
+            check(b.index >= a.index, [&] {
+                return "the saved row index of chapter " + std::to_string(b.chapter) + " went back from " +
+                       std::to_string(a.index) + " to " + std::to_string(b.index);
+            });
+            // The ending's reset restarts chapter 1 from nothing; chapter 1 itself may end so only
+            // when it leads to an ending, which it does not in any pack the bot knows of.
+            check(b.exp >= a.exp || b.index == 0, [&] {
+                return "the experience of chapter " + std::to_string(b.chapter) + " went back from " +
+                       std::to_string(a.exp) + " to " + std::to_string(b.exp);
+            });
+        }
+        if (b.chapter != a.chapter || (replayChapter >= 0 && b.index == 0 && b.exp == 0)) chapterChanged(a, b);
+    }
+
+    /// A change of chapter must follow the story: the script's next chapter (the one chosen, after
+    /// a choice), a confirmed replay, or the ending's start-over at chapter 1.
+    void chapterChanged(const Snapshot& a, const Snapshot& b) {
+        const ChapterFacts& from = model.chapter(a.chapter);
+        const bool fresh = b.index == 0 && b.exp == 0;
+        std::string why;
+        if (replayChapter >= 0 && b.chapter == replayChapter) {
+            // A replay of the chapter shown in the stage selection.
+        } else if (from.ending != 0 && b.chapter == 1) {
+            // The ending screen starts the story over.
+        } else if (std::find(from.next.begin(), from.next.end(), b.chapter) != from.next.end()) {
+            if (from.isChoice() && choiceChapter == a.chapter && choiceTarget != b.chapter)
+                why = "chapter " + std::to_string(a.chapter) + " ended in a choice for chapter " +
+                      std::to_string(choiceTarget) + ", but the story went on to chapter " + std::to_string(b.chapter);
+        } else {
+            why = "the story went from chapter " + std::to_string(a.chapter) + " to chapter " +
+                  std::to_string(b.chapter) + ", which its script does not lead to";
+        }
+        check(why.empty(), [&] { return why; });
+        check(fresh || b.chapter == a.chapter, [&] {
+            return "chapter " + std::to_string(b.chapter) + " began at row " + std::to_string(b.index) +
+                   " with experience " + std::to_string(b.exp) + " instead of row 0 and none";
+        });
+        replayChapter = -1;
+        if (a.chapter != b.chapter) {
+            choiceChapter = -1;
+            choiceTarget = -1;
+            endingChapter = -1;
+        }
+    }
+
+    /// Once the screen has settled, the scene on it is the saved next step.
+    void checkScene(const Snapshot& s) {
+        if (sim->state() != Simulator::AppState::RUNNING) return;
+        ht::Director* director = ht::Director::getInstance();
+        if (director->isInTransition() || director->getNextScene() != nullptr) return;
+        ht::Node* layer = sceneLayer();
+        if (scenesCreated <= 1) {
+            // The launch shows the title whatever the saved step says.
+            check(layer == nullptr || dynamic_cast<TopScene*>(layer) != nullptr,
+                  [&] { return std::string("a launch did not begin with the title scene"); });
+            return;
+        }
+        const char* expected = nullptr;
+        bool ok = false;
+        switch (s.nextStep) {
+        case 0:
+        case 1:
+            expected = "TopScene";
+            ok = dynamic_cast<TopScene*>(layer) != nullptr;
+            break;
+        case 2:
+            expected = "GameScene";
+            ok = dynamic_cast<GameScene*>(layer) != nullptr;
+            break;
+        case 3:
+            expected = "MapScene";
+            ok = dynamic_cast<MapScene*>(layer) != nullptr;
+            break;
+        case 4:
+            expected = "ResultScene";
+            ok = dynamic_cast<ResultScene*>(layer) != nullptr;
+            break;
+        default:
+            break;
+        }
+        check(ok, [&] {
+            return "the saved next step is " + std::to_string(s.nextStep) + " (" +
+                   (expected ? expected : "no scene") + "), but the screen shows " +
+                   (layer == nullptr ? std::string("nothing") : layer->getDescription());
+        });
+    }
+
+    /// At a settled title menu the objects outside the node tree and the caches, and the
+    /// listeners, are no more than at the first settled menu of the same kind in this process:
+    /// nothing the other scenes made outlives them.
+    void checkLeaks() {
+        if (sim->state() != Simulator::AppState::RUNNING) return;
+        ht::Director* director = ht::Director::getInstance();
+        if (director->isInTransition() || director->getNextScene() != nullptr) return;
+        auto* top = dynamic_cast<TopScene*>(sceneLayer());
+        if (top == nullptr) {
+            lastTitle = nullptr;
+            return;
+        }
+        ht::Scene* scene = sim->scene();
+        if (scene != lastTitle) {
+            lastTitle = scene;
+            titleSince = report.frames;
+            titleChecked = false;
+            return;
+        }
+        // Settled: the menu is up, no pop-up, the delayed interstitial request and banner are done.
+        if (titleChecked || top->getChildByTag(TopScene::kTagButtonLayer) == nullptr ||
+            top->getChildByTag(TopScene::kTagPopup) != nullptr)
+            return;
+        if (report.frames - titleSince < 4 * 60) return;
+        titleChecked = true;
+        const int nodes = countNodes(scene);
+        const int actions = runningActions(scene);
+        const int64_t outside = ht::Ref::liveCount() - nodes -
+                                static_cast<int64_t>(ht::TextureCache::getInstance()->size()) -
+                                static_cast<int64_t>(ht::SpriteFrameCache::getInstance()->size());
+        const size_t listeners = director->getEventDispatcher()->getListenerCount();
+        ++report.leakChecks;
+        if (std::getenv("HONEYTALE_PLAYBOT_DEBUG") != nullptr)
+            std::fprintf(stderr, "title menu: outside %lld listeners %zu nodes %d actions %d step %lld\n",
+                         static_cast<long long>(outside), listeners, nodes, actions,
+                         static_cast<long long>(report.steps));
+        // The launch's title (splash, tap-to-start) and a returning one differ; so do menus with
+        // actions still running. Each kind is compared with its own first visit.
+        const int64_t kind = nodes * 1000 + actions;
+        auto [it, first] = titleBaselines.emplace(kind, std::make_pair(outside, listeners));
+        if (first) return;
+        const int64_t baseline = it->second.first;
+        const size_t listenerBaseline = it->second.second;
+        check(outside <= baseline, [&] {
+            return std::to_string(outside - baseline) +
+                   " more engine objects are alive at the title menu than at its first visit in this "
+                   "process (" + std::to_string(outside) + " against " + std::to_string(baseline) + ")";
+        });
+        check(listeners <= listenerBaseline, [&] {
+            return std::to_string(listeners - listenerBaseline) +
+                   " more event listeners are registered at the title menu than at its first visit in this "
+                   "process";
+        });
+    }
+};
+
+PlayBot::PlayBot(BotOptions options) : _impl(new Impl(std::move(options))) {}
+
+PlayBot::~PlayBot() {
+    delete _impl;
+}
+
+BotReport PlayBot::run() {
+    return _impl->run();
+}
+
+std::vector<std::string> describeReport(const BotReport& r) {
+    std::vector<std::string> lines;
+    auto add = [&lines](const std::string& key, const std::string& value) { lines.push_back(key + ": " + value); };
+    char buffer[64];
+    add("seed", std::to_string(r.seed));
+    std::snprintf(buffer, sizeof buffer, "%.2f", r.playedSeconds / 3600);
+    add("played hours", buffer);
+    std::snprintf(buffer, sizeof buffer, "%.2f", r.simulatedSeconds / 3600);
+    add("simulated hours", buffer);
+    add("steps", std::to_string(r.steps));
+    add("frames", std::to_string(r.frames));
+    add("launches", std::to_string(r.launches));
+    add("kills", std::to_string(r.kills));
+    add("backgrounds", std::to_string(r.backgrounds));
+    add("sleeps", std::to_string(r.sleeps));
+    std::string endings;
+    for (int e : r.endings)
+        endings += (endings.empty() ? "" : " ") + std::string("end") + std::to_string(e);
+    add("endings reached", endings.empty() ? "none" : endings);
+    add("chapters played", std::to_string(r.chaptersPlayed.size()));
+    add("chapters cleared", std::to_string(r.chaptersCleared));
+    add("pictures unlocked", std::to_string(r.picturesUnlocked));
+    std::string moves;
+    for (const auto& [kind, count] : r.moves)
+        moves += (moves.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    add("moves", moves);
+    add("invariant checks", std::to_string(r.invariantChecks));
+    add("title leak checks", std::to_string(r.leakChecks));
+    add("invariant failures", std::to_string(r.invariantFailures));
+    for (const std::string& f : r.failures)
+        lines.push_back("  failure: " + f);
+    if (r.botErrors > 0) {
+        add("bot errors", std::to_string(r.botErrors));
+        for (const std::string& m : r.botErrorMessages)
+            lines.push_back("  bot error: " + m);
+    }
+    if (!r.tracePath.empty()) add("trace", r.tracePath);
+    return lines;
+}
+
+} // namespace soak
