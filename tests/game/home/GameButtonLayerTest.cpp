@@ -17,13 +17,6 @@
 
 namespace {
 
-int countCalls(const std::string& text) {
-    int n = 0;
-    for (const std::string& line : ht::CallLog::peek())
-        n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
-}
-
 class GameButtonLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,7 +75,7 @@ TEST_P(GameButtonEach, SitsInPlaceAndATapPlaysItsSoundAndAnnouncesItself) {
     game->tap(p.x, p.y);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], c.event);
-    EXPECT_EQ(countCalls(std::string("play2d sounds/se/") + c.sound), 1);
+    EXPECT_EQ(GameHarness::countCalls(std::string("play2d sounds/se/") + c.sound), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +93,7 @@ TEST_F(GameButtonLayerTest, SlidingOffBeforeLiftingDoesNothing) {
     game->release(p.x, p.y + 400);
     game->runFrames(1);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(countCalls("play2d"), 0);
+    EXPECT_EQ(GameHarness::countCalls("play2d"), 0);
 }
 
 TEST_F(GameButtonLayerTest, EnableButtonTouchesTheButtonOnlyOnAChange) {
@@ -125,7 +118,7 @@ TEST_F(GameButtonLayerTest, ADisabledButtonIgnoresTaps) {
     ht::Vec2 p = GameHarness::worldCentre(button(GameButtonLayer::kTagTweet));
     game->tap(p.x, p.y);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(countCalls("play2d"), 0);
+    EXPECT_EQ(GameHarness::countCalls("play2d"), 0);
 }
 
 TEST_F(GameButtonLayerTest, AFlagWithoutAButtonIsOnlyRecorded) {
