@@ -199,6 +199,9 @@ void Director::purge() {
 }
 
 void Director::reset() {
+    // A reset ends the process: a transition under way must not hand its scene over on the way out.
+    if (auto* transition = dynamic_cast<TransitionScene*>(_runningScene)) transition->abandon();
+    if (auto* transition = dynamic_cast<TransitionScene*>(_nextScene)) transition->abandon();
     releaseScenes();
     _eventDispatcher->dropAllTouches();
     _eventDispatcher->removeAllEventListeners();

@@ -49,7 +49,9 @@ void TransitionScene::onEnter() {
 void TransitionScene::onExit() {
     Scene::onExit();
     if (_outScene->isRunning()) _outScene->onExit();
-    if (_inScene->isRunning()) _inScene->onEnterTransitionDidFinish();
+    if (!_inScene->isRunning()) return;
+    if (_abandoned) _inScene->onExit();
+    else _inScene->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup() {

@@ -39,6 +39,9 @@ public:
     virtual Orientation getOrientation() const { return Orientation::IN_ON_TOP; }
     /// Ends the transition now (as if its duration had passed).
     void finish();
+    /// Drops the transition without handing over: on exit both scenes just exit, and the
+    /// incoming one never hears that its transition finished (a process that is killed).
+    void abandon() { _abandoned = true; }
 
     void describe(NodeDescription& out) const override;
 
@@ -53,6 +56,7 @@ protected:
     double _elapsed = 0;
     bool _finished = false;
     bool _enteredOut = false; // the outgoing scene was told its exit started
+    bool _abandoned = false;  // exit without handing over to the incoming scene
 };
 
 } // namespace ht

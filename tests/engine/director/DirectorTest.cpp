@@ -196,6 +196,20 @@ TEST_F(DirectorTest, ReplacingDuringATransitionFinishesItFirst) {
     EXPECT_FALSE(director()->isInTransition());
 }
 
+TEST_F(DirectorTest, ResetDuringATransitionHandsNothingOver) {
+    director()->runWithScene(logged("a"));
+    step(1);
+    director()->replaceScene(TransitionFadeTR::create(2, logged("b")));
+    step(30);
+    log.clear();
+    director()->reset();
+    // The incoming scene leaves as it came; a killed process never hears its transition end.
+    EXPECT_FALSE(has("b.finish@31"));
+    EXPECT_TRUE(has("b.exit@31"));
+    EXPECT_TRUE(has("a.deleted@31"));
+    EXPECT_TRUE(has("b.deleted@31"));
+}
+
 TEST_F(DirectorTest, NoUpdatesOrActionsWhileAnimationIsStopped) {
     Scene* scene = runScene();
     Node* node = Node::create();
