@@ -385,6 +385,17 @@ bool SinarioLayer::endOfChapter(int stage, int index) {
             .reportError("the chapter's script is empty; the chapter ends without a change");
         return false;
     }
+    // A script that closes in a choice is only stepped past its end by a process stopped between
+    // the tap and the chapter change, which never saved the chapter chosen: ask again rather than
+    // take the second option on the player's behalf.
+    if (index == size && size >= 2) {
+        SinarioRow first = SinarioRow::read(stage, size - 2);
+        const std::string mark = first.getText("next");
+        if (mark == kChoiceMark || mark == kChoiceMark2) {
+            res->setSceneIndex(size - 2);
+            return showChoice(stage, size - 2, first);
+        }
+    }
     // The end of the script is the row after its last one; a saved index beyond it (a script
     // shortened since) still ends the chapter as the script's last row says.
     const int last = index - 1 < size ? index - 1 : size - 1;
@@ -434,8 +445,12 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
         // The story must not stall on a missing picture: the next row follows after the delay.
         row.reportError(std::string("illustration \"") + file +
                         "\" cannot be loaded; the story goes on without it");
-        runAction(ht::Sequence::create(ht::DelayTime::create(delay),
-                                       ht::CallFunc::create([this] { pageSetup(); }), nullptr));
+        _illustPending = true;
+        runAction(ht::Sequence::create(ht::DelayTime::create(delay), ht::CallFunc::create([this] {
+                                           _illustPending = false;
+                                           pageSetup();
+                                       }),
+                                       nullptr));
         return;
     }
     const float y = visible.height / 2;
@@ -447,7 +462,12 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
         ht::DelayTime::create(3.0f),
         ht::Spawn::create(ht::EaseBackOut::create(ht::MoveTo::create(0.5f, ht::Vec2(-visible.width / 2, y))),
                           ht::FadeTo::create(0.2f, 0), nullptr),
-        ht::CallFunc::create([this] { pageSetup(); }), ht::RemoveSelf::create(), nullptr));
+        ht::CallFunc::create([this] {
+            _illustPending = false;
+            pageSetup();
+        }),
+        ht::RemoveSelf::create(), nullptr));
+    _illustPending = true;
 }
 
 void SinarioLayer::changeHomeBg(const std::string& name) {
@@ -831,6 +851,8 @@ void SinarioLayer::setSelectText(std::string title1, std::string title2, int tar
 
 void SinarioLayer::onBlackButton(ht::Widget::TouchEventType type) {
     if (type != ht::Widget::TouchEventType::ENDED) return;
+    // A page still closing under a sliding illustration must not step past it.
+    if (_illustPending) return;
     SoundManager::getInstance()->playOpen();
     if (pageSetup()) return;
 
@@ -852,6 +874,8 @@ void SinarioLayer::onBlackButton(ht::Widget::TouchEventType type) {
 
 void SinarioLayer::onPopupButton(ht::Widget::TouchEventType type) {
     if (type != ht::Widget::TouchEventType::ENDED) return;
+    // A page still closing under a sliding illustration must not step past it.
+    if (_illustPending) return;
     SoundManager::getInstance()->playOpen();
     if (pageSetup()) return;
     modalEnable(false);
@@ -860,6 +884,8 @@ void SinarioLayer::onPopupButton(ht::Widget::TouchEventType type) {
 
 void SinarioLayer::onTextBoxButton(ht::Widget::TouchEventType type) {
     if (type != ht::Widget::TouchEventType::ENDED) return;
+    // A page still closing under a sliding illustration must not step past it.
+    if (_illustPending) return;
     SoundManager::getInstance()->playOpen();
     if (pageSetup()) return;
 

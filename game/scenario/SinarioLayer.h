@@ -170,4 +170,6 @@ class SinarioLayer : public ht::Layer, public create_func<SinarioLayer> {
     /// Row of the choice on screen (its first option); the saved index may name an earlier
     /// skipped row, so the row after the choice is counted from here.
     int _selectIndex = 0;
+    // An illustration is on its way and its end runs the next step; advance taps wait for it.
+    bool _illustPending = false;
 };
