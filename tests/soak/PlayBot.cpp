@@ -315,6 +315,7 @@ struct PlayBot::Impl {
             ++report.steps;
             trace.push_back("# step " + std::to_string(report.steps));
             step();
+            if (options.afterStep) options.afterStep(report.steps);
             checkInvariants();
             if (options.stopAtFirstFailure && report.invariantFailures > 0) break;
             // The driver keeps what scripts may print; nothing here prints, so only the log and
@@ -581,7 +582,8 @@ struct PlayBot::Impl {
                                }});
         if (usable(illust)) options.push_back({0.06, [this, illust] { tap(illust, "title picture book"); }});
         if (usable(comp)) options.push_back({0.02, [this, comp] { tap(comp, "title completion"); }});
-        options.push_back({0.1, [this] { waitSeconds(0.3, 3); }});
+        // Lingering lets the title settle, which is when the leak check looks.
+        options.push_back({0.3, [this] { waitSeconds(2, 6); }});
         choose(options);
         waitSeconds(0.1, 1);
     }
@@ -661,7 +663,7 @@ struct PlayBot::Impl {
                                                              tap(b, "video button");
                                                              waitSeconds(0.3, 1);
                                                          }});
-            if (ht::Node* b = button(1)) options.push_back({0.04, [this, b] {
+            if (ht::Node* b = button(1)) options.push_back({0.08, [this, b] {
                                                              tap(b, "home to title");
                                                              waitSeconds(0.5, 2);
                                                          }});
@@ -1157,7 +1159,7 @@ struct PlayBot::Impl {
         if (titleChecked || top->getChildByTag(TopScene::kTagButtonLayer) == nullptr ||
             top->getChildByTag(TopScene::kTagPopup) != nullptr)
             return;
-        if (report.frames - titleSince < 4 * 60) return;
+        if (report.frames - titleSince < 3 * 60) return;
         titleChecked = true;
         const int nodes = countNodes(scene);
         const int actions = runningActions(scene);

@@ -16,6 +16,7 @@
 //   // report.invariantFailures == 0, report.endings ...
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -55,6 +56,9 @@ struct BotOptions {
     /// while the illustration that its last release started is on screen (the two steps race
     /// and can override a choice).
     bool avoidKnownFaults = false;
+    /// Called after each step's move, before its checks, with the step number (tests use it to
+    /// break the saved progress on purpose and see the checks catch it).
+    std::function<void(int64_t step)> afterStep{};
 };
 
 /// What a run did and found.

@@ -23,5 +23,11 @@ if(HT_SOAK_TESTS)
   if(TARGET honeytale_demo_pack)
     add_dependencies(honeytale_soak_tests honeytale_demo_pack)
   endif()
-  gtest_discover_tests(honeytale_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS soak TIMEOUT 300)
+  # The bot writes the store at every tap; its durability is the kill test's business, so the
+  # bot's store goes to memory-backed files where there are any (the driver keeps it in TMPDIR).
+  set(HT_SOAK_ENV)
+  if(IS_DIRECTORY /dev/shm)
+    set(HT_SOAK_ENV ENVIRONMENT TMPDIR=/dev/shm)
+  endif()
+  gtest_discover_tests(honeytale_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS soak TIMEOUT 300 ${HT_SOAK_ENV})
 endif()
