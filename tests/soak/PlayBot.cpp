@@ -61,6 +61,9 @@ constexpr float kScreenW = Simulator::kDesignWidth;
 constexpr float kScreenH = Simulator::kDesignHeight;
 constexpr int kPictureCount = 19;
 constexpr size_t kMaxMessages = 20;
+/// Game singletons first made when first used, after the first title of a process: the share
+/// (SnsManager), the notifications (LocalNotificationManager) and the video (AdfPluginLumox).
+constexpr int64_t kLazySingletons = 3;
 
 ht::Vec2 centreOf(const ht::Node* node) {
     const ht::Size& s = node->getContentSize();
@@ -201,9 +204,11 @@ struct PlayBot::Impl {
     int replayChapter = -1;  // the chapter a confirmed replay starts
     int choiceChapter = -1;  // the chapter whose choice was answered ...
     int choiceTarget = -1;   // ... and the chapter the answer leads to
+    int64_t choiceLaunch = 0; // the launch the answer was given in
     int endingChapter = -1;  // the chapter whose ending screen was seen (reset comes 6 s later)
     int wantChapter = -1;    // the chapter the bot means to replay from the story map
     int mapMoves = 0;        // moves spent in the story map since it opened
+    int64_t itemsFromFrame = 0; // see avoidKnownFaults
     bool tweetPosted = false;
     std::string moviePending; // app id of a requested video not yet reported
     bool movieStarted = false;
@@ -405,7 +410,7 @@ struct PlayBot::Impl {
         // Disruptions at random moments.
         const double roll = rand01();
         double edge = options.killChance;
-        if (roll < edge && killAllowed()) {
+        if (roll < edge) {
             kill();
             if (chance(0.5)) sleepFor(rand01() * options.maxSleepSeconds);
             return; // the next step launches
@@ -431,6 +436,7 @@ struct PlayBot::Impl {
         }
         edge += 0.0003;
         if (roll < edge) {
+            // The host ends the activity: the next launch is a new process too.
             move("app finished");
             command("host app-finished");
             frames(2);
@@ -445,13 +451,6 @@ struct PlayBot::Impl {
         sceneMove();
     }
 
-    bool killAllowed() const {
-        if (!options.avoidKnownFaults) return true;
-        ht::Director* director = ht::Director::getInstance();
-        if (director->isInTransition() || director->getNextScene() != nullptr) return false;
-        return choiceChapter < 0 || choiceChapter != last.chapter;
-    }
-
     void backgroundTrip() {
         ++report.backgrounds;
         move("background");
@@ -461,7 +460,7 @@ struct PlayBot::Impl {
             sleepFor(rand01() * options.maxSleepSeconds);
         else
             frames(randInt(1, 600));
-        if (chance(0.15) && killAllowed()) {
+        if (chance(0.15)) {
             // The system ends a process it had put away.
             kill();
             return;
@@ -629,6 +628,9 @@ struct PlayBot::Impl {
         if (auto* movie = findFirst<MoviePopLayer>(home)) return movieMove(movie);
         if (player != nullptr && scenarioMove(player)) return;
 
+        // A page closes over 1.5 s, and a step begun meanwhile is undone by its closing
+        // (BotFindingsTest.cpp, still open): the items wait for the closing when avoiding it.
+        const bool itemsAllowed = !this->options.avoidKnownFaults || report.frames >= itemsFromFrame;
         std::vector<Option> options;
         if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
             std::vector<ItemSprite*> ready;
@@ -639,7 +641,7 @@ struct PlayBot::Impl {
                     continue;
                 if (onScreen(centreOf(item))) ready.push_back(item);
             }
-            if (!ready.empty())
+            if (!ready.empty() && itemsAllowed)
                 options.push_back({8, [this, ready]() mutable {
                                        tap(pick(ready), "tap item");
                                        waitSeconds(0.1, 0.8);
@@ -706,22 +708,20 @@ struct PlayBot::Impl {
             }
             choiceChapter = chapter;
             choiceTarget = player->getSelectTarget(option);
+            choiceLaunch = report.launches;
             tap(option == 1 ? option1 : option2, "choice");
             waitSeconds(0.3, 2);
             return true;
         }
-        // A page's button stays live under an illustration its release started; a second
-        // release then races the illustration (a known fault, see KnownFaultsTest.cpp).
-        const bool illustration = player->getChildByTag(SinarioLayer::kTagIllust) != nullptr;
         for (int tag : {SinarioLayer::kTagBlackButton, SinarioLayer::kTagTextBoxButton, SinarioLayer::kTagPopupButton}) {
             ht::Node* button = findTag(player, tag);
             if (!usable(button)) continue;
-            if (illustration && options.avoidKnownFaults) break;
             if (chance(0.08)) {
                 waitSeconds(0.5, 4); // reading slowly
                 return true;
             }
             tap(button, "advance");
+            itemsFromFrame = report.frames + 100;
             waitSeconds(0.2, 1.5);
             return true;
         }
@@ -1049,7 +1049,12 @@ struct PlayBot::Impl {
         });
 
         if (b.chapter == a.chapter && replayChapter < 0) {
-            check(b.index >= a.index, [&] {
+            // A process stopped between a choice and the chapter change asks the choice again
+            // when it is next launched: the row index goes back from the script's end to it.
+            const ChapterFacts& facts = model.chapter(b.chapter);
+            const bool asksAgain = facts.isChoice() && a.index == facts.rows && b.index == facts.rows - 2 &&
+                                   choiceChapter == b.chapter && report.launches > choiceLaunch;
+            check(b.index >= a.index || asksAgain, [&] {
                 return "the saved row index of chapter " + std::to_string(b.chapter) + " went back from " +
                        std::to_string(a.index) + " to " + std::to_string(b.index);
             });
@@ -1137,8 +1142,9 @@ struct PlayBot::Impl {
     }
 
     /// At a settled title menu the objects outside the node tree and the caches, and the
-    /// listeners, are no more than at the first settled menu of the same kind in this process:
-    /// nothing the other scenes made outlives them.
+    /// listeners, are no more than at the first settled menu of the same kind in this process
+    /// (objects: but for the singletons made on first use): nothing the other scenes made
+    /// outlives them.
     void checkLeaks() {
         if (sim->state() != Simulator::AppState::RUNNING) return;
         ht::Director* director = ht::Director::getInstance();
@@ -1179,7 +1185,7 @@ struct PlayBot::Impl {
         if (first) return;
         const int64_t baseline = it->second.first;
         const size_t listenerBaseline = it->second.second;
-        check(outside <= baseline, [&] {
+        check(outside <= baseline + kLazySingletons, [&] {
             return std::to_string(outside - baseline) +
                    " more engine objects are alive at the title menu than at its first visit in this "
                    "process (" + std::to_string(outside) + " against " + std::to_string(baseline) + ")";

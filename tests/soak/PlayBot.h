@@ -48,13 +48,10 @@ struct BotOptions {
     std::string traceDir{};
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
-    /// Keep the kills away from the moments of the known faults below, so that a run can pass
-    /// while they wait for their fix (tests/soak/KnownFaultsTest.cpp holds each as a disabled
-    /// test): no kill while a scene transition runs (the driver's kill then finishes the
-    /// transition and runs game code), none between a choice and the chapter it leads to (the
-    /// next launch takes the second option's chapter); and no release of a page's advance button
-    /// while the illustration that its last release started is on screen (the two steps race
-    /// and can override a choice).
+    /// Keep away from the faults found and not yet fixed, so that a run can pass while they wait
+    /// for their fix (tests/soak/BotFindingsTest.cpp holds each as a disabled test). Now: no item
+    /// is tapped in the 1.5 s a page takes to close after its advance button (a step begun then
+    /// is undone by the closing: the dimmer goes, or the new page is hidden).
     bool avoidKnownFaults = false;
     /// Called after each step's move, before its checks, with the step number (tests use it to
     /// break the saved progress on purpose and see the checks catch it).

@@ -1,6 +1,6 @@
 // The play bot's short run: a few seeds over the demo pack, every invariant checked after every
-// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The known
-// faults (KnownFaultsTest.cpp) are kept out of this run until they are fixed.
+// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The faults
+// found and still open (BotFindingsTest.cpp) are kept out of this run until they are fixed.
 
 #include "tests/soak/PlayBot.h"
 #include "tests/soak/StoryModel.h"
