@@ -323,6 +323,7 @@ struct PlayBot::Impl {
             if (options.afterStep) options.afterStep(report.steps);
             checkInvariants();
             if (options.stopAtFirstFailure && report.invariantFailures > 0) break;
+            if (options.stopAtPreferredEnding && report.endings.count(options.preferredEnding) != 0) break;
             // The driver keeps what scripts may print; nothing here prints, so only the log and
             // the call record grow, and both are emptied each step.
             if (report.steps % 64 == 0) {
@@ -587,6 +588,15 @@ struct PlayBot::Impl {
         waitSeconds(0.1, 1);
     }
 
+    std::set<int> unseenEndings() const {
+        if (options.preferredEnding != 0 && report.endings.count(options.preferredEnding) == 0)
+            return {options.preferredEnding};
+        std::set<int> unseen;
+        for (int e = 1; e <= 4; ++e)
+            if (report.endings.count(e) == 0 && model.endingChapter(e) >= 0) unseen.insert(e);
+        return unseen;
+    }
+
     /// A reached chapter worth replaying: a choice with a way not yet taken, a chapter reached
     /// and not cleared, else any reached chapter.
     int replayTarget() {
@@ -602,7 +612,9 @@ struct PlayBot::Impl {
                         w += 6;
             }
             if (!last.cleared[static_cast<size_t>(c)]) w += 3;
-            if (facts.ending != 0 && report.endings.count(facts.ending) == 0) w += 4;
+            // Close to an ending not yet seen.
+            const int d = model.distanceToEnding(c, unseenEndings());
+            if (d >= 0) w += 24.0 / (1 + d);
             weighted.push_back({w, c});
         }
         if (weighted.empty()) return 0;
@@ -693,13 +705,26 @@ struct PlayBot::Impl {
             const int chapter = last.chapter;
             const ChapterFacts& facts = model.chapter(chapter);
             int option = usable(option1) && usable(option2) ? randInt(1, 2) : (usable(option1) ? 1 : 2);
-            // Prefer the way not yet taken, so that the seeds between them see every ending.
-            if (facts.isChoice() && usable(option1) && usable(option2) && chance(0.75)) {
+            // Mostly the way to the nearest ending not yet seen, so that the seeds between them
+            // see every ending; else the way not yet taken.
+            if (facts.isChoice() && usable(option1) && usable(option2) && chance(0.8)) {
+                const std::set<int> unseen = unseenEndings();
+                int best = -1;
                 for (int k = 1; k <= 2; ++k) {
                     const int target = facts.next[static_cast<size_t>(k - 1)];
-                    if (target >= 0 && target < static_cast<int>(last.started.size()) &&
-                        !last.started[static_cast<size_t>(target)])
+                    const int d = model.distanceToEnding(target, unseen);
+                    if (d >= 0 && (best < 0 || d < best)) {
+                        best = d;
                         option = k;
+                    }
+                }
+                if (best < 0) {
+                    for (int k = 1; k <= 2; ++k) {
+                        const int target = facts.next[static_cast<size_t>(k - 1)];
+                        if (target >= 0 && target < static_cast<int>(last.started.size()) &&
+                            !last.started[static_cast<size_t>(target)])
+                            option = k;
+                    }
                 }
             }
             if (chance(0.1)) {

@@ -46,6 +46,11 @@ struct BotOptions {
     /// When not empty: the moves of a run with a failed invariant are written to this folder as
     /// playbot-<seed>.sim (a driver script that replays the run up to the failure).
     std::string traceDir{};
+    /// The ending (1 … 4) the bot steers for first: its choices take the way to it and its
+    /// replays start near it; 0 steers for the nearest ending not yet seen.
+    int preferredEnding = 0;
+    /// End the run once the preferred ending has been seen (the time budget still applies).
+    bool stopAtPreferredEnding = false;
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
     /// Keep away from the faults found and not yet fixed, so that a run can pass while they wait

@@ -45,19 +45,23 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
 
     std::set<int> endings;
     int64_t kills = 0, backgrounds = 0, sleeps = 0, leakChecks = 0;
-    // Seeds until every ending has been seen (at least three, at most eight): the route of a
-    // seed moves whenever the game changes, the union of a few does not.
-    for (uint64_t seed = 1; seed <= 8; ++seed) {
-        const soak::BotReport report = soak::PlayBot(shortRun(seed, 24)).run();
+    // One seed a ending: each steers for its own and stops once it has seen it (an hour of
+    // play at most), so the run stays short while every ending is reached and every way there
+    // played with the disruptions on.
+    for (int ending = 1; ending <= model.endingCount(); ++ending) {
+        soak::BotOptions options = shortRun(static_cast<uint64_t>(ending), 60);
+        options.preferredEnding = ending;
+        options.stopAtPreferredEnding = true;
+        const soak::BotReport report = soak::PlayBot(options).run();
         EXPECT_EQ(report.invariantFailures, 0) << joined(soak::describeReport(report));
         EXPECT_EQ(report.botErrors, 0) << joined(soak::describeReport(report));
+        EXPECT_EQ(report.endings.count(ending), 1u) << joined(soak::describeReport(report));
         EXPECT_GT(report.invariantChecks, 0);
         endings.insert(report.endings.begin(), report.endings.end());
         kills += report.kills;
         backgrounds += report.backgrounds;
         sleeps += report.sleeps;
         leakChecks += report.leakChecks;
-        if (seed >= 3 && static_cast<int>(endings.size()) == model.endingCount()) break;
     }
     EXPECT_EQ(endings, (std::set<int>{1, 2, 3, 4}));
     // The run did what it is for: kills, trips to the background, sleeps and leak checks.

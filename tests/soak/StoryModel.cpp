@@ -92,4 +92,24 @@ int StoryModel::endingCount() const {
     return static_cast<int>(endings.size());
 }
 
+int StoryModel::distanceToEnding(int from, const std::set<int>& endings) const {
+    // Breadth first over the chapters' ways on.
+    std::vector<int> distance(_chapters.size(), -1);
+    std::vector<int> queue;
+    if (from < 0 || from >= chapterCount()) return -1;
+    distance[static_cast<size_t>(from)] = 0;
+    queue.push_back(from);
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int c = queue[head];
+        const ChapterFacts& facts = _chapters[static_cast<size_t>(c)];
+        if (facts.ending != 0 && endings.count(facts.ending) != 0) return distance[static_cast<size_t>(c)];
+        for (int next : facts.next) {
+            if (next < 0 || next >= chapterCount() || distance[static_cast<size_t>(next)] >= 0) continue;
+            distance[static_cast<size_t>(next)] = distance[static_cast<size_t>(c)] + 1;
+            queue.push_back(next);
+        }
+    }
+    return -1;
+}
+
 } // namespace soak

@@ -4,6 +4,7 @@
 // a choice or an ending. The bot's invariants are checked against this, so a fault in the game's
 // own reading of the lists cannot hide itself.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class StoryModel {
     int endingChapter(int ending) const;
     /// Number of different endings the pack has.
     int endingCount() const;
+    /// Chapters to play from `from` to the nearest chapter with an ending in `endings` (0 when
+    /// `from` has one of them itself), or -1 when the story cannot get there.
+    int distanceToEnding(int from, const std::set<int>& endings) const;
 
   private:
     std::vector<ChapterFacts> _chapters;
