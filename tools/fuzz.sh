@@ -15,9 +15,12 @@ build=${HONEYTALE_FUZZ_BUILD:-"$root/build-fuzz"}
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=${*:-"plist sprite_sheet scenario"}
-jobs=${HONEYTALE_FUZZ_JOBS:-2}
+jobs=${HONEYTALE_FUZZ_JOBS:-$(nproc)}
 
-CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -DHONEYTALE_FUZZ=ON -DHONEYTALE_SANITIZE=ON \
+# Debian's clang-14 package installs clang-14; the clang package adds the plain names.
+cc=${CC:-$(command -v clang || command -v clang-14 || echo clang)}
+cxx=${CXX:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
+CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -DHONEYTALE_FUZZ=ON -DHONEYTALE_SANITIZE=ON \
     -DHONEYTALE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 build_targets=honeytale_demo_pack
 for t in $targets; do build_targets="$build_targets honeytale_fuzz_$t"; done
