@@ -262,7 +262,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (scene == nullptr) return 0;
     ht::Director::getInstance()->replaceScene(scene);
     game.runFrames(1);
-    for (int moves = 0; moves < 96 && !in.empty(); ++moves) {
+    // At most 15 s of play an input, so that the fuzzer keeps its pace.
+    ht::Director* director = ht::Director::getInstance();
+    const auto firstFrame = director->getTotalFrames();
+    for (int moves = 0; moves < 96 && !in.empty() && director->getTotalFrames() - firstFrame < 900; ++moves) {
         switch (in.below(12)) {
         case 0: game.runFrames(1 + in.below(60)); break;
         case 1: tapPath(game, "1002/1016/1009"); break;      // black page

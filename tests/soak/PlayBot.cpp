@@ -324,8 +324,8 @@ struct PlayBot::Impl {
             checkInvariants();
             if (options.stopAtFirstFailure && report.invariantFailures > 0) break;
             if (options.stopAtPreferredEnding && report.endings.count(options.preferredEnding) != 0) break;
-            // The driver keeps what scripts may print; nothing here prints, so only the log and
-            // the call record grow, and both are emptied each step.
+            // Nothing here prints; the call record is emptied every step (drainCalls) and the
+            // driver's copy of the engine log grows by a few lines a minute of play.
             if (report.steps % 64 == 0) {
                 out.str("");
                 err.str("");
