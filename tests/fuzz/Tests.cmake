@@ -2,8 +2,10 @@
 # interpreter fed arbitrary rows in a running home scene.
 #
 # Every build makes honeytale-fuzz-replay-<target>, which runs a target on the seed corpus
-# (tests/fuzz/corpus/<target>) and on every crash once found (tests/fuzz/crashes/<target>): the
-# CTest tests fuzz.replay.<target>, label fuzz. With -DHONEYTALE_FUZZ=ON and clang (tools/fuzz.sh
+# (tests/fuzz/corpus/<target>) and on every crash once found and fixed (tests/fuzz/crashes/<target>):
+# the CTest tests fuzz.replay.<target>, label fuzz. A crash found and not yet fixed waits in
+# tests/fuzz/open/<target> (the disabled test fuzz.open.<target>; ctest -R fuzz.open runs nothing,
+# honeytale-fuzz-replay-<target> tests/fuzz/open/<target> replays it). With -DHONEYTALE_FUZZ=ON and clang (tools/fuzz.sh
 # makes that build in build-fuzz) the real fuzzers honeytale-fuzz-<target> are built as well:
 # the libraries get the coverage instrumentation, the targets libFuzzer's main.
 option(HONEYTALE_FUZZ "Build the libFuzzer targets (clang; use with HONEYTALE_SANITIZE)" OFF)
@@ -48,6 +50,12 @@ foreach(target ${HT_FUZZ_TARGETS})
   add_test(NAME fuzz.replay.${target}
            COMMAND honeytale_fuzz_replay_${target} ${HT_FUZZ_DIR}/corpus/${target} ${HT_FUZZ_DIR}/crashes/${target})
   set_tests_properties(fuzz.replay.${target} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # Crashes found and not yet fixed wait in open/<target>, disabled; a fix moves them to crashes/.
+  file(GLOB open_inputs ${HT_FUZZ_DIR}/open/${target}/*)
+  if(open_inputs)
+    add_test(NAME fuzz.open.${target} COMMAND honeytale_fuzz_replay_${target} ${HT_FUZZ_DIR}/open/${target})
+    set_tests_properties(fuzz.open.${target} PROPERTIES LABELS fuzz TIMEOUT 300 DISABLED TRUE)
+  endif()
 
   if(HONEYTALE_FUZZ)
     add_executable(honeytale_fuzz_${target} ${src})

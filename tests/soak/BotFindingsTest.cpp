@@ -1,4 +1,4 @@
-// What the play bot found, each reduced to a short driver script. A fault still open is a
+// What the play bot (and the scenario fuzzer) found, each reduced to a short driver script. A fault still open is a
 // DISABLED_ test until its fix lands (run them with --gtest_also_run_disabled_tests); the play
 // bot's CI run keeps away from it (BotOptions::avoidKnownFaults), tools/soak.sh does not.
 
@@ -245,6 +245,21 @@ TEST_F(BotFindings, DISABLED_AnItemTappedAsTheStoryEndsLeavesNoListenerBehind) {
     EXPECT_EQ(dispatcher->getListenerCount(ht::EventListenerTouchOneByOne::LISTENER_ID), 4u)
         << "the four menu buttons' listeners and no other";
     sim.reset(); // before the pack goes
+}
+
+// Found by the scenario fuzzer (tests/fuzz/open/scenario/saved-row-index-int-min.bin): a damaged
+// save whose row index is the smallest int makes the end-of-chapter step overflow. The row is
+// outside the script, so the step takes the end of the chapter (SinarioLayer::pageSetup ->
+// endOfChapter), which computes the last row as `index - 1`: signed overflow, undefined behaviour
+// (UndefinedBehaviorSanitizer stops the run there; an unchecked build goes on with a wrapped value).
+// A saved row index outside 0 … the script's end should be read as a damaged value, with a log
+// line, not computed with.
+TEST_F(BotFindings, DISABLED_ADamagedSavedRowIndexIsNotComputedWith) {
+    progress(4, -2147483647 - 1, 0);
+    run(kToHome);
+    run("wait 15\n");
+    const int index = ht::UserDefault::getInstance()->getIntegerForKey(kKeySceneIndex);
+    EXPECT_GE(index, 0);
 }
 
 } // namespace
