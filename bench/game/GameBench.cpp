@@ -184,7 +184,7 @@ void BM_FirstLaunchSetup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string path = dir + "/honeytale-bench-setup-" + std::to_string(run++) + ".db";
-        ht::UserDefault::setStorePath(path); // an empty store: this is a first launch
+        ht::UserDefault::setStorePath(path);                // an empty store: this is a first launch
         ht::UserDefault::getInstance()->hasKey("A65SX001"); // opened outside the measure
         state.ResumeTiming();
         GameManager::getInstance()->initGame();

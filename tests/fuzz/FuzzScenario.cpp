@@ -15,11 +15,11 @@
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/jni/CallLog.h"
+#include "engine/resource/PlistReader.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
-#include "engine/storage/UserDefault.h"
-#include "engine/resource/PlistReader.h"
 #include "engine/scene/Button.h"
+#include "engine/storage/UserDefault.h"
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
@@ -55,7 +55,8 @@ class Bytes {
     int below(int n) { return n <= 0 ? 0 : next() % n; }
     int number() {
         // Small numbers mostly, and the edges.
-        static const int kEdges[] = {0, 1, 2, -1, 30, 60, 61, 1000, -1000, 2147483647, -2147483647 - 1, 14, 19, 20};
+        static const int kEdges[] = {0,  1,  2, -1, 30, 60, 61, 1000, -1000, 2147483647, -2147483647 - 1,
+                                     14, 19, 20};
         const uint8_t b = next();
         if (b < 128) return b % 70;
         return kEdges[b % (sizeof kEdges / sizeof kEdges[0])];
@@ -106,11 +107,11 @@ const char* const kTexts[] = {
     "99999999999999999999",
     ("とても長い文章がここに入ります。とても長い文章がここに入ります。とても長い文章がここに入ります。"
      "とても長い文章がここに入ります。とても長い文章がここに入ります。"),
-    "\xe3\x81",      // a cut UTF-8 sequence
+    "\xe3\x81", // a cut UTF-8 sequence
     "a\nb\n\n\nc",
 };
 
-const char* const kKeys[] = {"disp", "exp", "color", "next", "textbox", "dispmode",
+const char* const kKeys[] = {"disp", "exp",  "color", "next",      "textbox", "dispmode",
                              "bg",   "text", "disp2", "nextstage", "next2"};
 
 std::string text(Bytes& in) {
@@ -125,10 +126,14 @@ std::string text(Bytes& in) {
 
 ht::Value value(Bytes& in, int depth) {
     switch (in.below(depth > 1 ? 4 : 6)) {
-    case 0: return ht::Value(in.number());
-    case 1: return ht::Value(text(in));
-    case 2: return ht::Value(static_cast<double>(in.number()) + 0.5);
-    case 3: return ht::Value(in.below(2) == 1);
+    case 0:
+        return ht::Value(in.number());
+    case 1:
+        return ht::Value(text(in));
+    case 2:
+        return ht::Value(static_cast<double>(in.number()) + 0.5);
+    case 3:
+        return ht::Value(in.below(2) == 1);
     case 4: {
         ht::ValueVector v;
         for (int n = in.below(3); n > 0; --n)
@@ -223,8 +228,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_base = env != nullptr && *env != '\0' ? env : HONEYTALE_DEMO_PACK;
     g_messages = ht::PlistReader::readMapFromPath(g_base + "/lists/db_message_parameter.plist");
     if (g_messages.find("message") == g_messages.end()) {
-        std::fprintf(stderr, "fuzz_scenario: no content pack at %s (build honeytale_demo_pack or set "
-                             "HONEYTALE_FUZZ_CONTENT)\n", g_base.c_str());
+        std::fprintf(stderr,
+                     "fuzz_scenario: no content pack at %s (build honeytale_demo_pack or set "
+                     "HONEYTALE_FUZZ_CONTENT)\n",
+                     g_base.c_str());
         std::abort();
     }
     g_pack = std::make_unique<ContentOverlay>("", g_base);
@@ -267,13 +274,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto firstFrame = director->getTotalFrames();
     for (int moves = 0; moves < 96 && !in.empty() && director->getTotalFrames() - firstFrame < 900; ++moves) {
         switch (in.below(12)) {
-        case 0: game.runFrames(1 + in.below(60)); break;
-        case 1: tapPath(game, "1002/1016/1009"); break;      // black page
-        case 2: tapPath(game, "1002/1001/1010"); break;      // popup page
-        case 3: tapPath(game, "1002/1004/1002/1011"); break; // text-box page
-        case 4: tapPath(game, "1002/1003/1012"); break;      // choice 1
-        case 5: tapPath(game, "1002/1003/1013"); break;      // choice 2
-        case 6: tapPath(game, frame("1001", 1000 + in.below(5))); break; // an item
+        case 0:
+            game.runFrames(1 + in.below(60));
+            break;
+        case 1:
+            tapPath(game, "1002/1016/1009");
+            break; // black page
+        case 2:
+            tapPath(game, "1002/1001/1010");
+            break; // popup page
+        case 3:
+            tapPath(game, "1002/1004/1002/1011");
+            break; // text-box page
+        case 4:
+            tapPath(game, "1002/1003/1012");
+            break; // choice 1
+        case 5:
+            tapPath(game, "1002/1003/1013");
+            break; // choice 2
+        case 6:
+            tapPath(game, frame("1001", 1000 + in.below(5)));
+            break; // an item
         case 7: {
             std::vector<ht::Button*> all;
             buttons(game.scene(), all);
@@ -284,10 +305,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        case 8: game.tap(static_cast<float>(in.next()) * 2.5f, static_cast<float>(in.next()) * 4.4f); break;
-        case 9: game.runSeconds(3); break;
-        case 10: game.sleep(in.number() * 60.0); break;
-        default: game.runFrames(20); break;
+        case 8:
+            game.tap(static_cast<float>(in.next()) * 2.5f, static_cast<float>(in.next()) * 4.4f);
+            break;
+        case 9:
+            game.runSeconds(3);
+            break;
+        case 10:
+            game.sleep(in.number() * 60.0);
+            break;
+        default:
+            game.runFrames(20);
+            break;
         }
     }
     // Let what was started go on a while: pages typing, an illustration, a loading screen.
@@ -295,7 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     g_world.clean();
     // What is left besides the caches of frames and decoded pictures, which only grow.
-    const int64_t refs = ht::Ref::liveCount() - static_cast<int64_t>(ht::SpriteFrameCache::getInstance()->size()) -
+    const int64_t refs = ht::Ref::liveCount() -
+                         static_cast<int64_t>(ht::SpriteFrameCache::getInstance()->size()) -
                          static_cast<int64_t>(ht::TextureCache::getInstance()->size());
     const size_t listeners = ht::Director::getInstance()->getEventDispatcher()->getListenerCount();
     if (g_world.baselineRefs < 0) {
@@ -303,9 +333,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_world.baselineListeners = listeners;
     }
     if (refs > g_world.baselineRefs || listeners > g_world.baselineListeners) {
-        std::fprintf(stderr, "fuzz_scenario: %lld engine objects and %zu listeners outlive the game (%lld and %zu before)\n",
-                     static_cast<long long>(refs), listeners, static_cast<long long>(g_world.baselineRefs),
-                     g_world.baselineListeners);
+        std::fprintf(
+            stderr,
+            "fuzz_scenario: %lld engine objects and %zu listeners outlive the game (%lld and %zu before)\n",
+            static_cast<long long>(refs), listeners, static_cast<long long>(g_world.baselineRefs),
+            g_world.baselineListeners);
         std::abort();
     }
     return 0;

@@ -35,7 +35,8 @@ bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ht::Log::setEchoToStderr(false);
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/honeytale-fuzz-sheet-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/honeytale-fuzz-sheet-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) std::abort();
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cache->addSpriteFramesWithFile("sheet.plist")) {
         // Every frame kept makes a sprite with a sane size. The names are those the list gives.
         std::vector<std::string> names;
-        if (auto root = ht::PlistReader::parse(std::string(reinterpret_cast<const char*>(data), size), "sheet.plist")) {
+        if (auto root = ht::PlistReader::parse(std::string(reinterpret_cast<const char*>(data), size),
+                                               "sheet.plist")) {
             if (root->getType() == ht::Value::Type::MAP) {
                 auto frames = root->asValueMap().find("frames");
                 if (frames != root->asValueMap().end() && frames->second.getType() == ht::Value::Type::MAP)

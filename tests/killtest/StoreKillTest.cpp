@@ -70,9 +70,15 @@ Write streamWrite(uint64_t seed, uint64_t seq) {
     w.key = "K" + std::to_string(key);
     const uint64_t v = mix(h);
     switch (w.kind) {
-    case Kind::INT: w.i = static_cast<int>(static_cast<int64_t>(v % 4000000000ull) - 2000000000); break;
-    case Kind::DOUBLE: w.d = static_cast<double>(static_cast<int64_t>(v % 2000000)) / 7.0 - 100000; break;
-    case Kind::BOOL: w.b = (v & 1) != 0; break;
+    case Kind::INT:
+        w.i = static_cast<int>(static_cast<int64_t>(v % 4000000000ull) - 2000000000);
+        break;
+    case Kind::DOUBLE:
+        w.d = static_cast<double>(static_cast<int64_t>(v % 2000000)) / 7.0 - 100000;
+        break;
+    case Kind::BOOL:
+        w.b = (v & 1) != 0;
+        break;
     case Kind::STRING: {
         // From empty to several pages, with multi-byte text, so a write can span pages.
         const size_t length = (v >> 8) % 6 == 0 ? (v >> 16) % 9000 : (v >> 16) % 200;
@@ -92,20 +98,32 @@ Write streamWrite(uint64_t seed, uint64_t seq) {
 void apply(const Write& w) {
     ht::UserDefault* store = ht::UserDefault::getInstance();
     switch (w.kind) {
-    case Kind::INT: store->setIntegerForKey(w.key.c_str(), w.i); break;
-    case Kind::DOUBLE: store->setDoubleForKey(w.key.c_str(), w.d); break;
-    case Kind::BOOL: store->setBoolForKey(w.key.c_str(), w.b); break;
-    case Kind::STRING: store->setStringForKey(w.key.c_str(), w.s); break;
+    case Kind::INT:
+        store->setIntegerForKey(w.key.c_str(), w.i);
+        break;
+    case Kind::DOUBLE:
+        store->setDoubleForKey(w.key.c_str(), w.d);
+        break;
+    case Kind::BOOL:
+        store->setBoolForKey(w.key.c_str(), w.b);
+        break;
+    case Kind::STRING:
+        store->setStringForKey(w.key.c_str(), w.s);
+        break;
     }
 }
 
 /// True when the stored entry holds exactly what `w` wrote.
 bool holds(const ht::StoreEntry& e, const Write& w) {
     switch (w.kind) {
-    case Kind::INT: return e.type == ht::StoreEntry::Type::INT && e.value.asInt() == w.i;
-    case Kind::DOUBLE: return e.type == ht::StoreEntry::Type::DOUBLE && e.value.asDouble() == w.d;
-    case Kind::BOOL: return e.type == ht::StoreEntry::Type::BOOL && e.value.asBool() == w.b;
-    case Kind::STRING: return e.type == ht::StoreEntry::Type::STRING && e.value.asString() == w.s;
+    case Kind::INT:
+        return e.type == ht::StoreEntry::Type::INT && e.value.asInt() == w.i;
+    case Kind::DOUBLE:
+        return e.type == ht::StoreEntry::Type::DOUBLE && e.value.asDouble() == w.d;
+    case Kind::BOOL:
+        return e.type == ht::StoreEntry::Type::BOOL && e.value.asBool() == w.b;
+    case Kind::STRING:
+        return e.type == ht::StoreEntry::Type::STRING && e.value.asString() == w.s;
     }
     return false;
 }
@@ -194,9 +212,8 @@ struct Model {
 void verify(const std::string& path, Model& model, const Write* inFlight, Totals& t, bool& landed) {
     landed = false;
     std::vector<std::string> storeLines;
-    const int sink = ht::Log::addSink([&storeLines](const std::string&, const std::string& line) {
-        storeLines.push_back(line);
-    });
+    const int sink = ht::Log::addSink(
+        [&storeLines](const std::string&, const std::string& line) { storeLines.push_back(line); });
     const size_t copiesBefore = damagedCopies(path).size();
     ht::UserDefault::setStorePath(path);
     ht::UserDefault* store = ht::UserDefault::getInstance();
@@ -216,13 +233,15 @@ void verify(const std::string& path, Model& model, const Write* inFlight, Totals
         ++t.checked;
         auto it = stored.find(key);
         if (it != stored.end() && holds(it->second, expected)) continue;
-        if (inFlight != nullptr && inFlight->key == key && it != stored.end() && holds(it->second, *inFlight)) {
+        if (inFlight != nullptr && inFlight->key == key && it != stored.end() &&
+            holds(it->second, *inFlight)) {
             landed = true;
             continue;
         }
         ++t.lost;
-        problem(t, "kill " + std::to_string(t.kills) + ": key " + key + " lost its acknowledged value" +
-                       (it == stored.end() ? " (the key is missing)" : " (it holds " + it->second.line() + ")"));
+        problem(t,
+                "kill " + std::to_string(t.kills) + ": key " + key + " lost its acknowledged value" +
+                    (it == stored.end() ? " (the key is missing)" : " (it holds " + it->second.line() + ")"));
     }
     // A key the model does not know yet can only be the in-flight write.
     for (const auto& [key, entry] : stored) {
@@ -232,8 +251,8 @@ void verify(const std::string& path, Model& model, const Write* inFlight, Totals
             continue;
         }
         ++t.damaged;
-        problem(t, "kill " + std::to_string(t.kills) + ": key " + key + " holds a value no write gave it: " +
-                       entry.line());
+        problem(t, "kill " + std::to_string(t.kills) + ": key " + key +
+                       " holds a value no write gave it: " + entry.line());
     }
 }
 
@@ -284,7 +303,8 @@ int main(int argc, char** argv) {
     bool ownDir = false;
     if (dir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/honeytale-killtest-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/honeytale-killtest-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (::mkdtemp(buffer.data()) == nullptr) {
@@ -328,8 +348,9 @@ int main(int argc, char** argv) {
                 ::dup2(fds[1], kAckFd);
                 ::close(fds[1]);
             }
-            const char* args[] = {self.c_str(),     "--writer", path.c_str(),         seedText.c_str(),
-                                  startText.c_str(), ackEarly ? "early" : "after", nullptr};
+            const char* args[] = {self.c_str(),     "--writer",        path.c_str(),
+                                  seedText.c_str(), startText.c_str(), ackEarly ? "early" : "after",
+                                  nullptr};
             ::execv(self.c_str(), const_cast<char* const*>(args));
             ::_exit(127);
         }
@@ -346,7 +367,8 @@ int main(int argc, char** argv) {
         ::close(fds[0]);
         ++t.kills;
         if (!WIFSIGNALED(status)) {
-            std::fprintf(stderr, "honeytale-store-killtest: the writer ended by itself (status %d)\n", status);
+            std::fprintf(stderr, "honeytale-store-killtest: the writer ended by itself (status %d)\n",
+                         status);
             return 2;
         }
 

@@ -1,5 +1,5 @@
-// What the play bot (and the scenario fuzzer) found, each reduced to a short driver script. A fault still open is a
-// DISABLED_ test until its fix lands (run them with --gtest_also_run_disabled_tests); the play
+// What the play bot (and the scenario fuzzer) found, each reduced to a short driver script. A fault still
+// open is a DISABLED_ test until its fix lands (run them with --gtest_also_run_disabled_tests); the play
 // bot's CI run keeps away from it (BotOptions::avoidKnownFaults), tools/soak.sh does not.
 
 #include "Simulator.h"

@@ -191,23 +191,23 @@ struct PlayBot::Impl {
     std::vector<std::string> storeProblems; // store log lines since the last check
 
     // What this process has seen (reset at each launch).
-    int scenesCreated = 0;       // "… CREATE" log lines since the launch
+    int scenesCreated = 0; // "… CREATE" log lines since the launch
     // Objects outside the tree and caches, and listeners, at the first settled title menu of
     // each kind (see checkLeaks).
     std::map<int64_t, std::pair<int64_t, size_t>> titleBaselines;
     bool titleChecked = false;
     const ht::Scene* lastTitle = nullptr;
-    int64_t titleSince = 0;      // frame count when the current title scene was first seen
+    int64_t titleSince = 0; // frame count when the current title scene was first seen
 
     // Story bookkeeping across processes.
     Snapshot last;
-    int replayChapter = -1;  // the chapter a confirmed replay starts
-    int choiceChapter = -1;  // the chapter whose choice was answered ...
-    int choiceTarget = -1;   // ... and the chapter the answer leads to
-    int64_t choiceLaunch = 0; // the launch the answer was given in
-    int endingChapter = -1;  // the chapter whose ending screen was seen (reset comes 6 s later)
-    int wantChapter = -1;    // the chapter the bot means to replay from the story map
-    int mapMoves = 0;        // moves spent in the story map since it opened
+    int replayChapter = -1;     // the chapter a confirmed replay starts
+    int choiceChapter = -1;     // the chapter whose choice was answered ...
+    int choiceTarget = -1;      // ... and the chapter the answer leads to
+    int64_t choiceLaunch = 0;   // the launch the answer was given in
+    int endingChapter = -1;     // the chapter whose ending screen was seen (reset comes 6 s later)
+    int wantChapter = -1;       // the chapter the bot means to replay from the story map
+    int mapMoves = 0;           // moves spent in the story map since it opened
     int64_t itemsFromFrame = 0; // see avoidKnownFaults
     bool tweetPosted = false;
     std::string moviePending; // app id of a requested video not yet reported
@@ -218,9 +218,7 @@ struct PlayBot::Impl {
     int randInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(double p) { return rand01() < p; }
 
-    double simulatedSeconds() const {
-        return static_cast<double>(sim->now() - options.clock);
-    }
+    double simulatedSeconds() const { return static_cast<double>(sim->now() - options.clock); }
 
     void move(const std::string& kind) {
         ++report.moves[kind];
@@ -247,7 +245,8 @@ struct PlayBot::Impl {
         frames(static_cast<int>(std::lround((lo + (hi - lo) * rand01()) * 60)));
     }
     void tapAt(const ht::Vec2& p) {
-        command(format("tap %.2f %.2f", std::clamp(p.x, 1.0f, kScreenW - 1), std::clamp(p.y, 1.0f, kScreenH - 1)));
+        command(format("tap %.2f %.2f", std::clamp(p.x, 1.0f, kScreenW - 1),
+                       std::clamp(p.y, 1.0f, kScreenH - 1)));
         report.frames += 1;
     }
     void tap(ht::Node* node, const std::string& kind) {
@@ -313,7 +312,8 @@ struct PlayBot::Impl {
         trace.push_back("# The play bot's moves, seed " + std::to_string(options.seed) + ". Replay with:");
         trace.push_back("#   honeytale-sim --seed " + std::to_string(options.seed) + " --clock " +
                         std::to_string(options.clock) +
-                        (options.contentDir.empty() ? "" : " --content " + options.contentDir) + " THIS-FILE");
+                        (options.contentDir.empty() ? "" : " --content " + options.contentDir) +
+                        " THIS-FILE");
 
         while (static_cast<double>(report.frames) / 60 < options.playedSeconds &&
                (options.maxSteps == 0 || report.steps < options.maxSteps)) {
@@ -557,7 +557,8 @@ struct PlayBot::Impl {
             // The splash or the tap-to-start picture: a tap anywhere, sometimes after a while.
             if (chance(0.5)) return waitSeconds(0.3, 3);
             move("tap to start");
-            return tapAt(ht::Vec2(static_cast<float>(randInt(20, 620)), static_cast<float>(randInt(20, 1100))));
+            return tapAt(
+                ht::Vec2(static_cast<float>(randInt(20, 620)), static_cast<float>(randInt(20, 1100))));
         }
         if (ht::Node* popup = top->getChildByTag(TopScene::kTagPopup)) {
             ht::Node* close = findTag(popup, TopScene::kTagPopupClose);
@@ -649,7 +650,8 @@ struct PlayBot::Impl {
             for (ht::Node* child : items->getChildren()) {
                 auto* item = dynamic_cast<ItemSprite*>(child);
                 if (item == nullptr || !item->isVisible()) continue;
-                if (item->getStatus() != ItemSprite::kStatusRest && item->getStatus() != ItemSprite::kStatusHop)
+                if (item->getStatus() != ItemSprite::kStatusRest &&
+                    item->getStatus() != ItemSprite::kStatusHop)
                     continue;
                 if (onScreen(centreOf(item))) ready.push_back(item);
             }
@@ -668,19 +670,22 @@ struct PlayBot::Impl {
                                        tap(b, "recovery");
                                        waitSeconds(0.5, 2);
                                    }});
-            if (ht::Node* b = button(2)) options.push_back({0.4, [this, b] {
-                                                             tweetPosted = false;
-                                                             tap(b, "tweet button");
-                                                             waitSeconds(0.3, 1);
-                                                         }});
-            if (ht::Node* b = button(3)) options.push_back({0.4, [this, b] {
-                                                             tap(b, "video button");
-                                                             waitSeconds(0.3, 1);
-                                                         }});
-            if (ht::Node* b = button(1)) options.push_back({0.08, [this, b] {
-                                                             tap(b, "home to title");
-                                                             waitSeconds(0.5, 2);
-                                                         }});
+            if (ht::Node* b = button(2))
+                options.push_back({0.4, [this, b] {
+                                       tweetPosted = false;
+                                       tap(b, "tweet button");
+                                       waitSeconds(0.3, 1);
+                                   }});
+            if (ht::Node* b = button(3))
+                options.push_back({0.4, [this, b] {
+                                       tap(b, "video button");
+                                       waitSeconds(0.3, 1);
+                                   }});
+            if (ht::Node* b = button(1))
+                options.push_back({0.08, [this, b] {
+                                       tap(b, "home to title");
+                                       waitSeconds(0.5, 2);
+                                   }});
             if (ht::Node* b = button(5)) options.push_back({0.01, [this, b] { tap(b, "more apps"); }});
             // A stray touch on the meadow.
             options.push_back({0.1, [this] {
@@ -738,7 +743,8 @@ struct PlayBot::Impl {
             waitSeconds(0.3, 2);
             return true;
         }
-        for (int tag : {SinarioLayer::kTagBlackButton, SinarioLayer::kTagTextBoxButton, SinarioLayer::kTagPopupButton}) {
+        for (int tag : {SinarioLayer::kTagBlackButton, SinarioLayer::kTagTextBoxButton,
+                        SinarioLayer::kTagPopupButton}) {
             ht::Node* button = findTag(player, tag);
             if (!usable(button)) continue;
             if (chance(0.08)) {
@@ -819,7 +825,8 @@ struct PlayBot::Impl {
         ht::Button* wanted = nullptr;
         collect(map, [&](ht::Node* n) {
             auto* b = dynamic_cast<ht::Button*>(n);
-            if (b == nullptr || b->getTag() < MapLayer::kTagPlateBase || b->getTag() >= MapLayer::kTagPlateBase + 256)
+            if (b == nullptr || b->getTag() < MapLayer::kTagPlateBase ||
+                b->getTag() >= MapLayer::kTagPlateBase + 256)
                 return;
             if (!usable(b)) return;
             plates.push_back(b);
@@ -869,11 +876,12 @@ struct PlayBot::Impl {
             ht::Node* no = findTag(retry, MapSelectLayer::kTagRetryNo);
             ht::Node* close = findTag(retry, MapSelectLayer::kTagRetryClose);
             std::vector<Option> options;
-            if (usable(yes)) options.push_back({0.85, [this, yes, select] {
-                                                  replayChapter = select->getChapter();
-                                                  wantChapter = -1;
-                                                  tap(yes, "replay");
-                                              }});
+            if (usable(yes))
+                options.push_back({0.85, [this, yes, select] {
+                                       replayChapter = select->getChapter();
+                                       wantChapter = -1;
+                                       tap(yes, "replay");
+                                   }});
             if (usable(no)) options.push_back({0.1, [this, no] { tap(no, "replay no"); }});
             if (usable(close)) options.push_back({0.05, [this, close] { tap(close, "replay close"); }});
             options.push_back({0.05, [this] { waitSeconds(0.2, 1); }});
@@ -903,23 +911,23 @@ struct PlayBot::Impl {
             tap(replay, "replay ask");
             return waitSeconds(0.3, 1);
         }
-        if (usable(left)) options.push_back({seeking && wantChapter < shown ? 5.0 : 0.5, [this, left] {
-                                                 tap(left, "select arrow");
-                                             }});
-        if (usable(right)) options.push_back({seeking && wantChapter > shown ? 5.0 : 0.5, [this, right] {
-                                                  tap(right, "select arrow");
-                                              }});
+        if (usable(left))
+            options.push_back(
+                {seeking && wantChapter < shown ? 5.0 : 0.5, [this, left] { tap(left, "select arrow"); }});
+        if (usable(right))
+            options.push_back(
+                {seeking && wantChapter > shown ? 5.0 : 0.5, [this, right] { tap(right, "select arrow"); }});
         if (usable(link1))
-            options.push_back({seeking && select->getLinkTarget1() == wantChapter ? 6.0 : 0.2, [this, link1] {
-                                   tap(link1, "select link");
-                               }});
+            options.push_back({seeking && select->getLinkTarget1() == wantChapter ? 6.0 : 0.2,
+                               [this, link1] { tap(link1, "select link"); }});
         if (usable(link2))
-            options.push_back({seeking && select->getLinkTarget2() == wantChapter ? 6.0 : 0.2, [this, link2] {
-                                   tap(link2, "select link");
-                               }});
-        if (usable(bookButton)) options.push_back({0.3, [this, bookButton] { tap(bookButton, "book open"); }});
+            options.push_back({seeking && select->getLinkTarget2() == wantChapter ? 6.0 : 0.2,
+                               [this, link2] { tap(link2, "select link"); }});
+        if (usable(bookButton))
+            options.push_back({0.3, [this, bookButton] { tap(bookButton, "book open"); }});
         if (usable(replay) && !seeking)
-            options.push_back({last.endingFirst != 0 ? 2.0 : 0.3, [this, replay] { tap(replay, "replay ask"); }});
+            options.push_back(
+                {last.endingFirst != 0 ? 2.0 : 0.3, [this, replay] { tap(replay, "replay ask"); }});
         if (!closes.empty())
             options.push_back({seeking ? 0.05 : 0.3, [this, &closes] { tap(closes[0], "select close"); }});
         options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
@@ -964,7 +972,8 @@ struct PlayBot::Impl {
         std::vector<ht::Button*> closes = buttonsBelow(book, "close.png");
         std::vector<ht::Button*> closeTop = buttonsBelow(book, "close_button.png");
         closes.insert(closes.end(), closeTop.begin(), closeTop.end());
-        if (!closes.empty()) options.push_back({0.4, [this, &closes] { tap(pick(closes), "picture book close"); }});
+        if (!closes.empty())
+            options.push_back({0.4, [this, &closes] { tap(pick(closes), "picture book close"); }});
         options.push_back({0.1, [this] { waitSeconds(0.2, 1); }});
         choose(options);
         waitSeconds(0.3, 1.2);
@@ -1028,12 +1037,14 @@ struct PlayBot::Impl {
     /// Values that must hold in every saved state.
     void checkProgress(const Snapshot& s) {
         const int n = model.chapterCount();
-        check(s.chapter >= 0 && s.chapter < n,
-              [&] { return "the saved chapter " + std::to_string(s.chapter) + " is not a chapter of the pack"; });
+        check(s.chapter >= 0 && s.chapter < n, [&] {
+            return "the saved chapter " + std::to_string(s.chapter) + " is not a chapter of the pack";
+        });
         const ChapterFacts& facts = model.chapter(s.chapter);
         check(s.index >= 0 && s.index <= facts.rows, [&] {
-            return "the saved row index " + std::to_string(s.index) + " of chapter " + std::to_string(s.chapter) +
-                   " passes the script's end (" + std::to_string(facts.rows) + " rows)";
+            return "the saved row index " + std::to_string(s.index) + " of chapter " +
+                   std::to_string(s.chapter) + " passes the script's end (" + std::to_string(facts.rows) +
+                   " rows)";
         });
         check(s.exp >= 0 && s.exp <= facts.maxExp, [&] {
             return "the experience " + std::to_string(s.exp) + " of chapter " + std::to_string(s.chapter) +
@@ -1090,7 +1101,8 @@ struct PlayBot::Impl {
                        std::to_string(a.exp) + " to " + std::to_string(b.exp);
             });
         }
-        if (b.chapter != a.chapter || (replayChapter >= 0 && b.index == 0 && b.exp == 0)) chapterChanged(a, b);
+        if (b.chapter != a.chapter || (replayChapter >= 0 && b.index == 0 && b.exp == 0))
+            chapterChanged(a, b);
     }
 
     /// A change of chapter must follow the story: the script's next chapter (the one chosen, after
@@ -1106,7 +1118,8 @@ struct PlayBot::Impl {
         } else if (std::find(from.next.begin(), from.next.end(), b.chapter) != from.next.end()) {
             if (from.isChoice() && choiceChapter == a.chapter && choiceTarget != b.chapter)
                 why = "chapter " + std::to_string(a.chapter) + " ended in a choice for chapter " +
-                      std::to_string(choiceTarget) + ", but the story went on to chapter " + std::to_string(b.chapter);
+                      std::to_string(choiceTarget) + ", but the story went on to chapter " +
+                      std::to_string(b.chapter);
         } else {
             why = "the story went from chapter " + std::to_string(a.chapter) + " to chapter " +
                   std::to_string(b.chapter) + ", which its script does not lead to";
@@ -1213,7 +1226,8 @@ struct PlayBot::Impl {
         check(outside <= baseline + kLazySingletons, [&] {
             return std::to_string(outside - baseline) +
                    " more engine objects are alive at the title menu than at its first visit in this "
-                   "process (" + std::to_string(outside) + " against " + std::to_string(baseline) + ")";
+                   "process (" +
+                   std::to_string(outside) + " against " + std::to_string(baseline) + ")";
         });
         check(listeners <= listenerBaseline, [&] {
             return std::to_string(listeners - listenerBaseline) +
@@ -1235,7 +1249,9 @@ BotReport PlayBot::run() {
 
 std::vector<std::string> describeReport(const BotReport& r) {
     std::vector<std::string> lines;
-    auto add = [&lines](const std::string& key, const std::string& value) { lines.push_back(key + ": " + value); };
+    auto add = [&lines](const std::string& key, const std::string& value) {
+        lines.push_back(key + ": " + value);
+    };
     char buffer[64];
     add("seed", std::to_string(r.seed));
     std::snprintf(buffer, sizeof buffer, "%.2f", r.playedSeconds / 3600);

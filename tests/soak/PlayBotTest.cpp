@@ -85,7 +85,7 @@ TEST(PlayBot, ASeedPlaysTheSameWayEveryTime) {
 struct Sabotage {
     const char* name;
     std::function<void()> act;
-    const char* expected; // part of the failure message
+    const char* expected;   // part of the failure message
     bool everyStep = false; // from step 400 on, else at step 400 only
 };
 
@@ -99,7 +99,10 @@ const std::vector<Sabotage>& sabotages() {
         {"experience above the maximum",
          [] { ht::UserDefault::getInstance()->setIntegerForKey(kKeyExp, 9999); }, "is outside 0"},
         {"furthest row going back",
-         [] { ht::UserDefault::getInstance()->setIntegerForKey(saveKeyWithIndex(kKeySceneClearIndex, 0).c_str(), 0); },
+         [] {
+             ht::UserDefault::getInstance()->setIntegerForKey(
+                 saveKeyWithIndex(kKeySceneClearIndex, 0).c_str(), 0);
+         },
          "went back"},
         {"a jump to a chapter the script does not lead to",
          [] {
@@ -110,7 +113,8 @@ const std::vector<Sabotage>& sabotages() {
          },
          "which its script does not lead to"},
         {"the saved next step not on screen",
-         [] { ht::UserDefault::getInstance()->setIntegerForKey(kKeyNextScene, 3); }, "the saved next step is 3"},
+         [] { ht::UserDefault::getInstance()->setIntegerForKey(kKeyNextScene, 3); },
+         "the saved next step is 3"},
         {"an engine object leaked at every step",
          [] {
              static std::vector<ht::RefPtr<ht::Node>> leaked;

@@ -24,7 +24,8 @@ int chapterNumber(const ht::Value& value) {
 } // namespace
 
 StoryModel::StoryModel(const std::string& contentDir) {
-    const ht::ValueMap stages = ht::PlistReader::readMapFromPath(contentDir + "/lists/db_stage_parameter.plist");
+    const ht::ValueMap stages =
+        ht::PlistReader::readMapFromPath(contentDir + "/lists/db_stage_parameter.plist");
     const ht::ValueMap messages =
         ht::PlistReader::readMapFromPath(contentDir + "/lists/db_message_parameter.plist");
     const ht::Value* scene = lookup(stages, "scene");

@@ -22,11 +22,12 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
-                 "                         [--content DIR] [--kill-chance P] [--require-endings]\n"
-                 "                         [--avoid-known-faults] [--prefer-ending E] [--stop-at-first-failure]\n"
-                 "                         [--quiet]\n");
+    std::fprintf(
+        stderr,
+        "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
+        "                         [--content DIR] [--kill-chance P] [--require-endings]\n"
+        "                         [--avoid-known-faults] [--prefer-ending E] [--stop-at-first-failure]\n"
+        "                         [--quiet]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "honeytale-playbot: %s\n", problem.c_str());
         return 2;
     }
-    const soak::StoryModel model(base.contentDir.empty() ? ht::sim::Simulator::defaultContentDir() : base.contentDir);
+    const soak::StoryModel model(base.contentDir.empty() ? ht::sim::Simulator::defaultContentDir()
+                                                         : base.contentDir);
 
     double hours = 0, played = 0;
     int64_t kills = 0, launches = 0, steps = 0, failures = 0, checks = 0, botErrors = 0, backgrounds = 0,
