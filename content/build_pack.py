@@ -45,9 +45,9 @@ def text_line_brake(text, width):
 
 
 def load_story(path):
-    spec = importlib.util.spec_from_file_location("story", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("story", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

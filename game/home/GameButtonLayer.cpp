@@ -13,7 +13,7 @@
 namespace {
 
 /// What each button looks like, where it sits and what it announces.
-struct ButtonSpec {
+struct ButtonEntry {
     int tag;
     const char* image;
     float x;
@@ -23,7 +23,7 @@ struct ButtonSpec {
     const char* event;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {GameButtonLayer::kTagMenu, "zukan.png", 80, 240, false, false, kEventMenuButton},
     {GameButtonLayer::kTagTweet, "tweet_icon.png", 200, 240, false, false, kEventTweetButton},
     {GameButtonLayer::kTagMovie, "movie_icon.png", 320, 240, false, false, kEventMovieButton},
@@ -40,14 +40,14 @@ bool GameButtonLayer::init() {
 
     const ht::Size visible = ht::Director::getInstance()->getVisibleSize();
     for (size_t i = 0; i < std::size(kButtons); ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        ht::Button* button = ht::Button::create(spec.image, "", "", ht::Widget::TextureResType::PLIST);
+        const ButtonEntry& entry = kButtons[i];
+        ht::Button* button = ht::Button::create(entry.image, "", "", ht::Widget::TextureResType::PLIST);
         if (button == nullptr) continue;
         button->setAnchorPoint(ht::Vec2(0.5f, 1.0f));
         // The top button hangs a whole number of points below the visible top.
-        const float y = spec.fromTop ? static_cast<float>(static_cast<int>(visible.height - spec.y)) : spec.y;
-        button->setPosition(ht::Vec2(spec.x, y));
-        button->setTag(spec.tag);
+        const float y = entry.fromTop ? static_cast<float>(static_cast<int>(visible.height - entry.y)) : entry.y;
+        button->setPosition(ht::Vec2(entry.x, y));
+        button->setTag(entry.tag);
         button->setTouchEnabled(true);
         const int index = static_cast<int>(i);
         button->addTouchEventListener([this, index](ht::Ref*, ht::Widget::TouchEventType type) {
@@ -60,8 +60,8 @@ bool GameButtonLayer::init() {
 
 void GameButtonLayer::onButton(int index) {
     HT_CHECK_RETURN(index >= 0 && index < static_cast<int>(std::size(kButtons)), "button index out of range");
-    const ButtonSpec& spec = kButtons[index];
-    if (spec.heart) {
+    const ButtonEntry& entry = kButtons[index];
+    if (entry.heart) {
         SoundManager::getInstance()->playHeart();
     } else {
         SoundManager::getInstance()->playOpen();
@@ -69,7 +69,7 @@ void GameButtonLayer::onButton(int index) {
     // The game scene may replace the running scene from its handler; keep this layer alive
     // until the dispatch is over.
     retain();
-    getEventDispatcher()->dispatchCustomEvent(spec.event, nullptr);
+    getEventDispatcher()->dispatchCustomEvent(entry.event, nullptr);
     autorelease();
 }
 
