@@ -1,28 +1,21 @@
 #pragma once
 // Instant action: SoundManager::playBGM(name) at its place in a sequence.
 
-#include "engine/action/ActionInstant.h"
+#include "game/sound/NamedSoundAction.h"
 
 #include <string>
 
-class PlayBGM : public ht::ActionInstant {
+class PlayBGM : public NamedSoundAction {
   public:
     /// An autoreleased action that starts the BGM `name`.
-    static PlayBGM* create(std::string name);
-    /// Stores the name; returns true.
-    bool initWithName(std::string name);
+    static PlayBGM* create(std::string name) { return createNamed<PlayBGM>(std::move(name)); }
 
-    ~PlayBGM() override;
-    PlayBGM* clone() const override;
+    PlayBGM* clone() const override { return create(getName()); }
     /// The same action (a sound has no direction).
-    PlayBGM* reverse() const override;
+    PlayBGM* reverse() const override { return create(getName()); }
     void update(float t) override;
 
-    const std::string& getName() const { return _name; }
-
   protected:
+    friend class NamedSoundAction;
     PlayBGM() = default;
-
-  private:
-    std::string _name;
 };

@@ -1,28 +1,21 @@
 #pragma once
 // Instant action: SoundManager::playSE(name) at its place in a sequence.
 
-#include "engine/action/ActionInstant.h"
+#include "game/sound/NamedSoundAction.h"
 
 #include <string>
 
-class PlaySE : public ht::ActionInstant {
+class PlaySE : public NamedSoundAction {
   public:
     /// An autoreleased action that plays the effect `name` (under "sounds/se/").
-    static PlaySE* create(std::string name);
-    /// Stores the name; returns true.
-    bool initWithName(std::string name);
+    static PlaySE* create(std::string name) { return createNamed<PlaySE>(std::move(name)); }
 
-    ~PlaySE() override;
-    PlaySE* clone() const override;
+    PlaySE* clone() const override { return create(getName()); }
     /// The same action.
-    PlaySE* reverse() const override;
+    PlaySE* reverse() const override { return create(getName()); }
     void update(float t) override;
 
-    const std::string& getName() const { return _name; }
-
   protected:
+    friend class NamedSoundAction;
     PlaySE() = default;
-
-  private:
-    std::string _name;
 };

@@ -1,28 +1,21 @@
 #pragma once
 // Instant action: SoundManager::playVoice(name) at its place in a sequence.
 
-#include "engine/action/ActionInstant.h"
+#include "game/sound/NamedSoundAction.h"
 
 #include <string>
 
-class PlayVoice : public ht::ActionInstant {
+class PlayVoice : public NamedSoundAction {
   public:
     /// An autoreleased action that plays the voice `name` (under "sounds/se/").
-    static PlayVoice* create(std::string name);
-    /// Stores the name; returns true.
-    bool initWithName(std::string name);
+    static PlayVoice* create(std::string name) { return createNamed<PlayVoice>(std::move(name)); }
 
-    ~PlayVoice() override;
-    PlayVoice* clone() const override;
+    PlayVoice* clone() const override { return create(getName()); }
     /// The same action.
-    PlayVoice* reverse() const override;
+    PlayVoice* reverse() const override { return create(getName()); }
     void update(float t) override;
 
-    const std::string& getName() const { return _name; }
-
   protected:
+    friend class NamedSoundAction;
     PlayVoice() = default;
-
-  private:
-    std::string _name;
 };
