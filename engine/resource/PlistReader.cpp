@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace ht {
 
@@ -277,17 +275,9 @@ struct Reader {
     }
 };
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-ValueMap rootMap(const std::optional<std::string>& text, const std::string& name) {
+ValueMap rootMap(const std::optional<std::string>& text, const std::string& name, const std::string& why) {
     if (!text) {
-        log("plist: cannot read %s: no such file", name.c_str());
+        log("plist: cannot read %s: %s", name.c_str(), why.c_str());
         return {};
     }
     auto root = PlistReader::parse(*text, name);
@@ -357,18 +347,16 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
 }
 
 ValueMap PlistReader::readMap(const std::string& assetPath) {
-    auto full = FileUtils::getInstance()->fullPathFor(assetPath);
-    if (!full) {
-        log("plist: cannot read %s: the path is not allowed", assetPath.c_str());
-        return {};
-    }
-    return rootMap(readWholeFile(*full), assetPath);
+    std::string why;
+    auto text = FileUtils::getInstance()->getContents(assetPath, &why);
+    return rootMap(text, assetPath, why);
 }
 
 ValueVector PlistReader::readVector(const std::string& assetPath) {
-    auto text = FileUtils::getInstance()->getContents(assetPath);
+    std::string why;
+    auto text = FileUtils::getInstance()->getContents(assetPath, &why);
     if (!text) {
-        log("plist: cannot read %s: no such file", assetPath.c_str());
+        log("plist: cannot read %s: %s", assetPath.c_str(), why.c_str());
         return {};
     }
     auto root = parse(*text, assetPath);
@@ -381,7 +369,9 @@ ValueVector PlistReader::readVector(const std::string& assetPath) {
 }
 
 ValueMap PlistReader::readMapFromPath(const std::string& path) {
-    return rootMap(readWholeFile(path), path);
+    std::string why;
+    auto text = FileUtils::readRegularFile(path, &why);
+    return rootMap(text, path, why);
 }
 
 } // namespace ht
