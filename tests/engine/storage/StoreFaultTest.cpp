@@ -269,3 +269,31 @@ TEST_F(StoreFaultTest, AFileWithoutItsTableOfValuesIsDamagedUnlessItIsEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreFaultTest, EachDurableCommitSyncsOnce) {
+    store()->setIntegerForKey("warm", 1); // the file and its log are made
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"one write", [] { store()->setIntegerForKey("a", 2); }},
+        {"a text over several pages", [] { store()->setStringForKey("t", std::string(20000, 'x')); }},
+        {"a delete", [] { store()->deleteValueForKey("a"); }},
+        {"a transaction of five keys",
+         [] {
+             ht::StoreTransaction step;
+             for (int k = 0; k < 5; ++k)
+                 store()->setIntegerForKey(("k" + std::to_string(k)).c_str(), k);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = FaultyVfs::faults().syncs;
+        c.step();
+        EXPECT_EQ(FaultyVfs::faults().syncs - before, 1);
+    }
+}
+
+} // namespace
