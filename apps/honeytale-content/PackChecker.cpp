@@ -275,9 +275,10 @@ std::map<int, const ValueMap*> PackChecker::numberedRecords(const ValueMap& tabl
 // ---------------------------------------------------------------------------------------------
 
 bool PackChecker::loadList(const std::string& file, const std::string& tableKey, ValueMap& table) {
-    std::optional<std::string> xml = _files.read(file);
+    std::string why;
+    std::optional<std::string> xml = _files.read(file, &why);
     if (!xml) {
-        report(file, "", "", "missing");
+        report(file, "", "", why);
         return false;
     }
     std::optional<Value> root;
@@ -341,9 +342,10 @@ std::vector<Problem> PackChecker::run() {
 
 void PackChecker::checkSheets() {
     for (const std::string& list : GameFacts::sheetLists()) {
-        std::optional<std::string> xml = _files.read(list);
+        std::string why;
+        std::optional<std::string> xml = _files.read(list, &why);
         if (!xml) {
-            report(list, "", "", "missing (the game registers this sheet at launch)");
+            report(list, "", "", why + " (the game registers this sheet at launch)");
             continue;
         }
         std::optional<Value> root;
