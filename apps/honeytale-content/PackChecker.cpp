@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resource/PlistReader.h"
+#include "game/data/ParameterRange.h"
 
 #include <cctype>
 #include <cstdio>
@@ -217,6 +218,16 @@ void PackChecker::needFile(const std::string& file, const std::string& where, co
     }
     _missingFiles[assetPath] = {_problems.size(), 0};
     report(file, where, key, what.empty() ? wrong : wrong + " (" + what + ")");
+}
+
+bool PackChecker::outOfRange(const std::string& file, const std::string& where, const std::string& key, int v,
+                             const ParameterRange* range) {
+    if (range == nullptr || (v >= range->min && v <= range->max)) return false;
+    report(file, where, key,
+           "is " + std::to_string(v) + "; the range is " + std::to_string(range->min) + " … " +
+               std::to_string(range->max) + " " + range->unit + " (the game uses " +
+               std::to_string(v < range->min ? range->min : range->max) + ")");
+    return true;
 }
 
 void PackChecker::needBackground(const std::string& file, const std::string& where, const std::string& key,
@@ -497,15 +508,19 @@ void PackChecker::checkStages() {
         if (needText(*rec, kStage, where, "stage_name2", "the chapter sub-title", name2)) {
             noteText(name2, kStage, where, "stage_name2");
         }
-        if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp) && exp < 1) {
-            report(kStage, where, "exp",
-                   "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+        if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp)) {
+            if (exp < 1)
+                report(kStage, where, "exp",
+                       "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+            else
+                outOfRange(kStage, where, "exp", exp, ParameterRange::find(kStageParameterRanges, "exp"));
         }
         if (needInt(*rec, kStage, where, "maxexp", "experience that fills the gauge", maxExp)) {
             if (maxExp < 1)
                 report(kStage, where, "maxexp",
                        "is " + std::to_string(maxExp) + "; the gauge needs at least 1");
-            else
+            else if (!outOfRange(kStage, where, "maxexp", maxExp,
+                                 ParameterRange::find(kStageParameterRanges, "maxexp")))
                 _maxExp[static_cast<size_t>(c)] = maxExp;
         }
     }
@@ -813,9 +828,12 @@ void PackChecker::checkGame() {
     for (const std::string& key : GameFacts::gameIntegerKeys()) {
         int v = 0;
         if (!needInt(game, kGame, "game", key, "a game setting", v)) continue;
-        if (v < 0) report(kGame, "game", key, "is negative");
         if (key == "max_item" && v < 1)
             report(kGame, "game", key, "is " + std::to_string(v) + ": with no items the gauge never fills");
+        else if (!outOfRange(kGame, "game", key, v,
+                             ParameterRange::find(kGameParameterRanges, key.c_str())) &&
+                 v < 0)
+            report(kGame, "game", key, "is negative");
     }
     for (const std::string& key : GameFacts::gameTextKeys()) {
         std::string v;

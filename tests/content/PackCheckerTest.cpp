@@ -203,6 +203,40 @@ std::vector<Defect> defects() {
          "game: \"push_time10\": missing"},
         {"NoItemSlots", onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(0); }),
          "game: \"max_item\": is 0"},
+        // Counts and times beyond their ranges (the game clamps them; the author is told).
+        {"ItemSlotsBeyondRange",
+         onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(2147483647); }),
+         "lists/db_game_parameter.plist: game: \"max_item\": is 2147483647; the range is 0 … 100 item slots "
+         "(the "
+         "game uses 100)"},
+        {"RecoveryTimeNearTheEndOfInt",
+         onTable(kGame, "game", [](ValueMap& t) { t["item_recovery_time"] = Value(2147483000); }),
+         "game: \"item_recovery_time\": is 2147483000; the range is 0 … 2592000 seconds (30 days)"},
+        {"StartSpacingBeyondRange",
+         onTable(kGame, "game", [](ValueMap& t) { t["item_recovery_start_time"] = Value(86401); }),
+         "game: \"item_recovery_start_time\": is 86401; the range is 0 … 86400 seconds (one day) (the game "
+         "uses "
+         "86400)"},
+        {"NegativeWait", onTable(kGame, "game", [](ValueMap& t) { t["tweet_recovery_time"] = Value(-5); }),
+         "game: \"tweet_recovery_time\": is -5; the range is 0 … 2592000 seconds (30 days) (the game uses "
+         "0)"},
+        {"LongestWaitsAndMostSlotsAreFine",
+         onTable(kGame, "game",
+                 [](ValueMap& t) {
+                     t["max_item"] = Value(100);
+                     t["item_recovery_start_time"] = Value(86400);
+                     for (const char* k : {"item_recovery_time", "flower_recovery_time",
+                                           "tweet_recovery_time", "movie_recovery_time"})
+                         t[k] = Value(2592000);
+                 }),
+         ""},
+        {"ExperiencePerItemBeyondRange", onScene(2, [](ValueMap& s) { s["exp"] = Value(1000001); }),
+         "lists/db_stage_parameter.plist: scene_2: \"exp\": is 1000001; the range is 0 … 1000000 experience "
+         "per "
+         "item"},
+        {"GaugeBeyondRange", onScene(2, [](ValueMap& s) { s["maxexp"] = Value(2147483647); }),
+         "scene_2: \"maxexp\": is 2147483647; the range is 0 … 100000000 experience (the game uses "
+         "100000000)"},
         {"LinkWithoutScheme",
          onTable(kGame, "game", [](ValueMap& t) { t["apps_url_and"] = Value("www.example.com"); }),
          "game: \"apps_url_and\": is not a link"},
