@@ -685,7 +685,14 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
         }
         if (haveDisp && disp == 1) {
             // Skipped by the scenario player; the book pages still show its text.
-            if (haveText && ChapterFlow::commandOf(text).empty()) noteText(text, f, where, "text");
+            if (haveText && ChapterFlow::commandOf(text).empty()) {
+                noteText(text, f, where, "text");
+                auto marked = row.find("next");
+                if (marked != row.end() &&
+                    (marked->second.asString() == "選択肢" || marked->second.asString() == "選択"))
+                    report(f, where, "disp",
+                           "1 on a choice row: the row is skipped, so the choice is never asked");
+            }
             continue;
         }
         std::string color, next;

@@ -153,6 +153,8 @@ std::vector<Defect> defects() {
          "stage_3 row 5: \"next\": a choice row is the script's last row"},
         {"ChoiceToEnding", onRow(3, 6, [](ValueMap& r) { r["nextstage"] = Value("end1"); }),
          "stage_3 row 6: \"nextstage\": \"end1\" is not a number"},
+        {"SkippedChoiceRow", onRow(3, 5, [](ValueMap& r) { r["disp"] = Value(1); }),
+         "stage_3 row 5: \"disp\": 1 on a choice row: the row is skipped, so the choice is never asked"},
         {"RowsAfterChoice", onScript(7, [](ValueVector& rows) { rows.push_back(rows[5]); }),
          "stage_7 row 8: never played: the choice at row 6 changes the chapter"},
         {"ChoiceChapterWithoutChoice",
