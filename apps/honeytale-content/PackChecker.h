@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct ParameterRange;
+
 namespace htcontent {
 
 /// Reads a pack's lists, sheets and files and reports every defect the game would run into:
@@ -55,6 +57,9 @@ class PackChecker {
                   const std::string& key, const std::string& why, std::string& out);
     void needFile(const std::string& file, const std::string& where, const std::string& key,
                   const std::string& assetPath, FileKind kind, const std::string& what = "");
+    /// Reports a value outside its range (true when it is outside).
+    bool outOfRange(const std::string& file, const std::string& where, const std::string& key, int v,
+                    const ParameterRange* range);
     void needBackground(const std::string& file, const std::string& where, const std::string& key,
                         const std::string& name, bool png = false);
     void needFrame(const std::string& file, const std::string& where, const std::string& key,

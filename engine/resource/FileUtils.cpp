@@ -60,8 +60,8 @@ std::optional<std::string> FileUtils::readRegularFile(const std::string& path, s
     if (fd < 0) return failed(errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const char* kind = S_ISDIR(st.st_mode)    ? "not a regular file (a folder)"
-                           : S_ISFIFO(st.st_mode) ? "not a regular file (a FIFO)"
+        const char* kind = S_ISDIR(st.st_mode)    ? "a folder, not a regular file"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO, not a regular file"
                                                   : "not a regular file";
         ::close(fd);
         return failed(kind);

@@ -21,7 +21,7 @@ class FileUtils {
     std::optional<std::string> fullPathFor(const std::string& assetPath) const;
     bool isFileExist(const std::string& assetPath) const;
     /// The whole file, or nullopt when missing, unsafe or not a regular file; `why` (when given)
-    /// then says which ("no such file", "not a regular file (a FIFO)", the system's reason).
+    /// then says which ("no such file", "a FIFO, not a regular file", the system's reason).
     std::optional<std::string> getContents(const std::string& assetPath, std::string* why = nullptr) const;
     /// The root dictionary of a property list under the root; empty (with a log line naming the
     /// file) when it is missing or malformed.

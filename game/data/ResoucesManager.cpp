@@ -4,6 +4,7 @@
 #include "engine/base/Macros.h"
 #include "engine/base/ProcessReset.h"
 #include "engine/resource/PlistReader.h"
+#include "game/data/ParameterRange.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/StorageManager.h"
 #include "game/sound/SoundManager.h"
@@ -166,6 +167,19 @@ int ResoucesManager::intValue(List list, const std::string& recordName, const ch
     return v ? v->asInt() : 0;
 }
 
+int ResoucesManager::rangedValue(List list, const std::string& recordName, const char* key) {
+    const int v = intValue(list, recordName, key);
+    const ParameterRange* range = list == List::Game ? ParameterRange::find(kGameParameterRanges, key)
+                                                     : ParameterRange::find(kStageParameterRanges, key);
+    if (range == nullptr || (v >= range->min && v <= range->max)) return v;
+    const int used = v < range->min ? range->min : range->max;
+    const ListInfo& info = kLists[static_cast<int>(list)];
+    reportOnce(std::string("content error: ") + info.file + ": " + describeLookup(info, recordName, key) +
+               " is " + std::to_string(v) + ", outside " + std::to_string(range->min) + " … " +
+               std::to_string(range->max) + " " + range->unit + "; using " + std::to_string(used));
+    return used;
+}
+
 std::string ResoucesManager::textValue(List list, const std::string& recordName, const char* key) {
     const ht::Value* v = value(list, recordName, key);
     return v ? v->asString() : std::string();
@@ -218,11 +232,11 @@ int ResoucesManager::getSceneCount() {
 }
 
 int ResoucesManager::getSceneExp(int chapter) {
-    return intValue(List::Stage, sceneRecord(chapter), "exp");
+    return rangedValue(List::Stage, sceneRecord(chapter), "exp");
 }
 
 int ResoucesManager::getSceneMaxExp(int chapter) {
-    return intValue(List::Stage, sceneRecord(chapter), "maxexp");
+    return rangedValue(List::Stage, sceneRecord(chapter), "maxexp");
 }
 
 std::string ResoucesManager::getSceneStagemName(int chapter) {
@@ -297,25 +311,25 @@ std::string ResoucesManager::getSnsImage(int chara) {
 // --- game values -----------------------------------------------------------------------------
 
 int ResoucesManager::getRecoveySec() {
-    return intValue(List::Game, "", "flower_recovery_time");
+    return rangedValue(List::Game, "", "flower_recovery_time");
 }
 int ResoucesManager::getTweetSec() {
-    return intValue(List::Game, "", "tweet_recovery_time");
+    return rangedValue(List::Game, "", "tweet_recovery_time");
 }
 int ResoucesManager::getMovieSec() {
-    return intValue(List::Game, "", "movie_recovery_time");
+    return rangedValue(List::Game, "", "movie_recovery_time");
 }
 std::string ResoucesManager::getRecoveryText() {
     return textValue(List::Game, "", "flower_text_time");
 }
 int ResoucesManager::getItemMax() {
-    return intValue(List::Game, "", "max_item");
+    return rangedValue(List::Game, "", "max_item");
 }
 int ResoucesManager::getItemTime() {
-    return intValue(List::Game, "", "item_recovery_time");
+    return rangedValue(List::Game, "", "item_recovery_time");
 }
 int ResoucesManager::getItemStartTime() {
-    return intValue(List::Game, "", "item_recovery_start_time");
+    return rangedValue(List::Game, "", "item_recovery_start_time");
 }
 std::string ResoucesManager::getTwitterText() {
     return textValue(List::Game, "", "txt_sns_tw");

@@ -5,7 +5,9 @@
 // A lookup whose file, table, record or key is missing writes one log line naming all four, e.g.
 //   content error: lists/db_stage_parameter.plist: scene/scene_7: key "maxexp" missing
 // (each distinct fault once per process) and the getter returns its type's zero value. A value of
-// another type converts as ht::Value converts (a numeric text reads as its number).
+// another type converts as ht::Value converts (a numeric text reads as its number). Counts and
+// times (the game table's "max_item" and waits, a chapter's "exp" and "maxexp") are held to the
+// ranges of ParameterRange.h; a value outside is reported once and the nearest end is used.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
@@ -198,6 +200,8 @@ class ResoucesManager : public ht::Ref {
     /// A key of a dictionary record (or of the game table when recordName is ""); null (reported).
     const ht::Value* value(List list, const std::string& recordName, const char* key);
     int intValue(List list, const std::string& recordName, const char* key);
+    /// intValue held to the key's range (ParameterRange.h); a value outside it is reported once.
+    int rangedValue(List list, const std::string& recordName, const char* key);
     std::string textValue(List list, const std::string& recordName, const char* key);
     /// A key of a scenario row; null (reported) when missing.
     const ht::Value* rowValue(int chapter, int row, const ht::ValueMap& rowMap, const char* key);

@@ -227,7 +227,7 @@ void GameScene::update(float /*dt*/) {
 void GameScene::addExp(int amount) {
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int max = rm->getSceneMaxExp(rm->getSceneNumber());
-    const int exp = std::min(rm->getExp() + amount, max);
+    const int exp = static_cast<int>(std::min<long long>(static_cast<long long>(rm->getExp()) + amount, max));
     rm->setExp(exp);
     if (auto* status = dynamic_cast<StatusLayer*>(getChildByTag(kTagStatus))) status->updateExp(exp, max);
     checkEvent();

@@ -61,8 +61,8 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
          "\"linked/a.plist\" that leaves the asset root (a link leads out of the pack)"},
         {"images/s.plist", false,
          "\"images/s.plist\" that leaves the asset root (a link leads out of the pack)"},
-        {"lists/fifo.plist", false, "cannot read lists/fifo.plist: not a regular file (a FIFO)"},
-        {"lists/folder.plist", false, "cannot read lists/folder.plist: not a regular file (a folder)"},
+        {"lists/fifo.plist", false, "cannot read lists/fifo.plist: a FIFO, not a regular file"},
+        {"lists/folder.plist", false, "cannot read lists/folder.plist: a folder, not a regular file"},
         {"lists/loop.plist", false, "cannot read lists/loop.plist: Too many levels of symbolic links"},
         {"lists/none.plist", false, "cannot read lists/none.plist: no such file"},
     };
