@@ -3,6 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/resource/TextureDecodeQueue.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ht {
 
 Texture2D* Texture2D::create(const std::string& path, int width, int height, PixelBuffer rgba, bool opaque) {
@@ -57,7 +61,14 @@ TextureCache* TextureCache::getInstance() {
     return &cache;
 }
 
-TextureCache::TextureCache() = default;
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Pictures come and go in blocks of megabytes. glibc raises its mapping threshold after the
+    // first such block is freed and keeps the later ones on the heap, where freed pictures stay
+    // resident; a fixed threshold keeps them in mappings that are returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 TextureCache::~TextureCache() {
     // Textures first: those nobody holds cancel their decodes; then the workers are joined.

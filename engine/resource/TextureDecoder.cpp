@@ -114,15 +114,39 @@ DecodedPicture decodeWithSdl(const std::string& path) {
         out.error = IMG_GetError();
         return out;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
+    if (loaded->w > TextureDecoder::kMaxSide || loaded->h > TextureDecoder::kMaxSide) {
+        SDL_FreeSurface(loaded);
+        out.error = "larger than " + std::to_string(TextureDecoder::kMaxSide) + " pixels a side";
         return out;
     }
-    if (rgba->w > TextureDecoder::kMaxSide || rgba->h > TextureDecoder::kMaxSide) {
-        SDL_FreeSurface(rgba);
-        out.error = "larger than " + std::to_string(TextureDecoder::kMaxSide) + " pixels a side";
+    // JPEG pictures come as RGB: widened straight into the texture's pixels, without an RGBA
+    // surface in between.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_LockSurface(loaded) == 0) {
+        const size_t w = static_cast<size_t>(loaded->w), h = static_cast<size_t>(loaded->h);
+        out.rgba.resize(w * h * 4);
+        for (size_t y = 0; y < h; ++y) {
+            const uint8_t* in = static_cast<const uint8_t*>(loaded->pixels) + y * static_cast<size_t>(loaded->pitch);
+            uint8_t* row = out.rgba.data() + y * w * 4;
+            for (size_t x = 0; x < w; ++x) {
+                row[x * 4 + 0] = in[x * 3 + 0];
+                row[x * 4 + 1] = in[x * 3 + 1];
+                row[x * 4 + 2] = in[x * 3 + 2];
+                row[x * 4 + 3] = 255;
+            }
+        }
+        SDL_UnlockSurface(loaded);
+        out.width = loaded->w;
+        out.height = loaded->h;
+        out.opaque = true;
+        SDL_FreeSurface(loaded);
+        return out;
+    }
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
         return out;
     }
     const size_t w = static_cast<size_t>(rgba->w), h = static_cast<size_t>(rgba->h);
