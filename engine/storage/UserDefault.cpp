@@ -21,6 +21,11 @@ std::string& storePath() {
     return path;
 }
 
+std::string& storeVfs() {
+    static std::string name;
+    return name;
+}
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -74,20 +79,32 @@ bool singleText(sqlite3* db, const char* sql, std::string& out, int& rc) {
 
 // [SECTION] StoreEntry
 
-const char* StoreEntry::typeName(Type type) { return kTypeNames[static_cast<int>(type)]; }
+const char* StoreEntry::typeName(Type type) {
+    return kTypeNames[static_cast<int>(type)];
+}
 
 std::string StoreEntry::line() const {
     std::string text;
     switch (type) {
-    case Type::INT: text = std::to_string(value.asInt()); break;
-    case Type::DOUBLE: text = shortestReal(value.asDouble()); break;
-    case Type::BOOL: text = value.asBool() ? "true" : "false"; break;
+    case Type::INT:
+        text = std::to_string(value.asInt());
+        break;
+    case Type::DOUBLE:
+        text = shortestReal(value.asDouble());
+        break;
+    case Type::BOOL:
+        text = value.asBool() ? "true" : "false";
+        break;
     case Type::STRING:
         for (char c : value.asString()) {
-            if (c == '\\') text += "\\\\";
-            else if (c == '\n') text += "\\n";
-            else if (c == '\r') text += "\\r";
-            else text += c;
+            if (c == '\\')
+                text += "\\\\";
+            else if (c == '\n')
+                text += "\\n";
+            else if (c == '\r')
+                text += "\\r";
+            else
+                text += c;
         }
         break;
     }
@@ -101,14 +118,18 @@ UserDefault* UserDefault::getInstance() {
     return &store;
 }
 
-UserDefault::~UserDefault() { close(); }
+UserDefault::~UserDefault() {
+    close();
+}
 
 void UserDefault::setStorePath(const std::string& path) {
     getInstance()->close();
     storePath() = path;
 }
 
-std::string UserDefault::getStorePath() { return storePath().empty() ? defaultStorePath() : storePath(); }
+std::string UserDefault::getStorePath() {
+    return storePath().empty() ? defaultStorePath() : storePath();
+}
 
 std::string UserDefault::defaultStorePath() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -118,17 +139,38 @@ std::string UserDefault::defaultStorePath() {
     return "honeytale-save.db";
 }
 
+void UserDefault::setStoreVfs(const std::string& name) {
+    getInstance()->close();
+    storeVfs() = name;
+}
+
 void UserDefault::close() {
+    if (!_levels.empty()) {
+        log("store: closed inside a transaction; its writes are dropped");
+        while (!_levels.empty())
+            rollbackTransaction();
+    }
+    if (!_dirty.empty() && !persist())
+        log("store: closing %s with %zu values that could not be written; they are lost",
+            getStorePath().c_str(), _dirty.size());
+    closeConnection();
+    _open = false;
+    _fileBacked = false;
+    _cache.clear();
+    _dirty.clear();
+    ++_session;
+}
+
+void UserDefault::closeConnection() {
     if (_upsert) sqlite3_finalize(_upsert);
-    _upsert = nullptr;
+    if (_delete) sqlite3_finalize(_delete);
+    _upsert = _delete = nullptr;
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
-    _durable = false;
-    _cache.clear();
 }
 
 void UserDefault::ensureOpen() {
-    if (_db) return;
+    if (_open) return;
     std::string path = getStorePath();
     if (path == kInMemory) {
         openMemory();
@@ -138,7 +180,8 @@ void UserDefault::ensureOpen() {
     if (openFile(path, why)) return;
     if (why.rfind("busy", 0) == 0) {
         // Another process holds the store: it is not damaged, so leave it alone.
-        log("store: %s is in use by another process (%s); using a store in memory: values will be lost at exit",
+        log("store: %s is in use by another process (%s); using a store in memory: values will be lost at "
+            "exit",
             path.c_str(), why.c_str());
         openMemory();
         return;
@@ -152,30 +195,25 @@ void UserDefault::ensureOpen() {
     openMemory();
 }
 
-bool UserDefault::openMemory() {
-    close();
-    if (sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(_db, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)", nullptr,
-                     nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1, &_upsert,
-                           nullptr) != SQLITE_OK) {
-        // Only memory exhaustion gets here; the cache alone still answers reads.
-        log("store: cannot create an in-memory store: %s", _db ? sqlite3_errmsg(_db) : "out of memory");
-        return false;
-    }
-    _durable = false;
-    return true;
+void UserDefault::openMemory() {
+    closeConnection();
+    _cache.clear();
+    _dirty.clear();
+    _open = true;
+    _fileBacked = false;
 }
 
 bool UserDefault::openFile(const std::string& path, std::string& why) {
-    close();
+    closeConnection();
     makeParents(path);
-    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::string& vfs = storeVfs();
+    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             vfs.empty() ? nullptr : vfs.c_str());
     auto fail = [&](const std::string& what) {
         int code = _db ? sqlite3_errcode(_db) : rc;
         bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         why = (busy ? "busy: " : "") + what + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
-        close();
+        closeConnection();
         return false;
     };
     if (rc != SQLITE_OK) return fail("open");
@@ -187,7 +225,7 @@ bool UserDefault::openFile(const std::string& path, std::string& why) {
     if (!singleText(_db, "PRAGMA quick_check", report, rc)) return fail("integrity check");
     if (report != "ok") {
         why = "integrity check: " + report;
-        close();
+        closeConnection();
         return false;
     }
     std::string mode;
@@ -202,17 +240,21 @@ bool UserDefault::openFile(const std::string& path, std::string& why) {
     if (!singleText(_db, "PRAGMA synchronous", sync, rc)) return fail("synchronous mode");
     if (sync != "2") {
         why = "synchronous mode is " + sync + ", not FULL";
-        close();
+        closeConnection();
         return false;
     }
-    if (sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(
+            _db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+            nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("create table");
-    if (sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1, &_upsert,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                           &_upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "DELETE FROM kv WHERE key = ?1", -1, &_delete, nullptr) != SQLITE_OK)
         return fail("prepare");
     if (!loadAll()) return fail("read");
-    _durable = true;
+    _dirty.clear();
+    _open = true;
+    _fileBacked = true;
     return true;
 }
 
@@ -237,7 +279,8 @@ void UserDefault::moveAside(const std::string& path, const std::string& why) {
 bool UserDefault::loadAll() {
     _cache.clear();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -245,14 +288,21 @@ bool UserDefault::loadAll() {
         if (!key) continue;
         StoreEntry::Type type;
         if (!typeFromName(typeText, type)) {
-            log("store: key \"%s\" has the unknown type \"%s\"; read as a text", key, typeText ? typeText : "");
+            log("store: key \"%s\" has the unknown type \"%s\"; read as a text", key,
+                typeText ? typeText : "");
             type = StoreEntry::Type::STRING;
         }
         Value value;
         switch (type) {
-        case StoreEntry::Type::INT: value = Value(sqlite3_column_int(stmt, 2)); break;
-        case StoreEntry::Type::DOUBLE: value = Value(sqlite3_column_double(stmt, 2)); break;
-        case StoreEntry::Type::BOOL: value = Value(sqlite3_column_int(stmt, 2) != 0); break;
+        case StoreEntry::Type::INT:
+            value = Value(sqlite3_column_int(stmt, 2));
+            break;
+        case StoreEntry::Type::DOUBLE:
+            value = Value(sqlite3_column_double(stmt, 2));
+            break;
+        case StoreEntry::Type::BOOL:
+            value = Value(sqlite3_column_int(stmt, 2) != 0);
+            break;
         case StoreEntry::Type::STRING: {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
             int bytes = sqlite3_column_bytes(stmt, 2);
@@ -266,31 +316,118 @@ bool UserDefault::loadAll() {
     return rc == SQLITE_DONE;
 }
 
-// [SECTION] Reads and writes
+// [SECTION] Writes and transactions
 
-void UserDefault::write(const char* key, StoreEntry::Type type, const Value& value) {
+void UserDefault::change(const char* key, const Cached* value) {
     ensureOpen();
-    _cache[key] = Cached{type, value};
-    if (!_upsert) return;
-    sqlite3_bind_text(_upsert, 1, key, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(_upsert, 2, StoreEntry::typeName(type), -1, SQLITE_STATIC);
-    switch (type) {
-    case StoreEntry::Type::INT: sqlite3_bind_int(_upsert, 3, value.asInt()); break;
-    case StoreEntry::Type::DOUBLE: sqlite3_bind_double(_upsert, 3, value.asDouble()); break;
-    case StoreEntry::Type::BOOL: sqlite3_bind_int(_upsert, 3, value.asBool() ? 1 : 0); break;
-    case StoreEntry::Type::STRING: {
-        const std::string& text = value.asString();
-        sqlite3_bind_text(_upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        break;
+    if (!value && _cache.count(key) == 0 && _dirty.count(key) == 0) return; // nothing to delete
+    if (!_levels.empty()) {
+        // The first change of a key in this transaction remembers what a rollback restores.
+        Level& level = _levels.back();
+        if (level.find(key) == level.end()) {
+            auto it = _cache.find(key);
+            Undo undo{it != _cache.end(),
+                      it != _cache.end() ? it->second : Cached{StoreEntry::Type::INT, Value()},
+                      _dirty.count(key) != 0};
+            level.emplace(key, std::move(undo));
+        }
     }
-    }
-    // Autocommit: the step is the commit, and with synchronous=FULL it returns after the sync.
-    int rc = sqlite3_step(_upsert);
-    if (rc != SQLITE_DONE)
-        log("store: writing key \"%s\" to %s failed: %s", key, getStorePath().c_str(), sqlite3_errmsg(_db));
-    sqlite3_reset(_upsert);
-    sqlite3_clear_bindings(_upsert);
+    if (value)
+        _cache[key] = *value;
+    else
+        _cache.erase(key);
+    _dirty.insert(key);
+    if (_levels.empty()) persist();
 }
+
+// Writes every pending key in one commit. With synchronous=FULL in WAL mode the commit returns
+// after the log file is synced: that is the durable point, no checkpoint needed.
+bool UserDefault::persist() {
+    if (_dirty.empty()) return true;
+    if (!_fileBacked) {
+        _dirty.clear();
+        return true;
+    }
+    if (!_db) return false;
+    const bool single = _dirty.size() == 1; // one statement in autocommit is its own transaction
+    bool ok = single || sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (auto it = _dirty.begin(); ok && it != _dirty.end(); ++it)
+        ok = writeKey(*it);
+    if (ok && !single) ok = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        log("store: writing %zu value(s) to %s failed: %s", _dirty.size(), getStorePath().c_str(),
+            sqlite3_errmsg(_db));
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    _dirty.clear();
+    if (_commitListener) _commitListener();
+    return true;
+}
+
+bool UserDefault::writeKey(const std::string& key) {
+    auto it = _cache.find(key);
+    sqlite3_stmt* stmt = it == _cache.end() ? _delete : _upsert;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != _cache.end()) {
+        const Cached& c = it->second;
+        sqlite3_bind_text(stmt, 2, StoreEntry::typeName(c.type), -1, SQLITE_STATIC);
+        switch (c.type) {
+        case StoreEntry::Type::INT:
+            sqlite3_bind_int(stmt, 3, c.value.asInt());
+            break;
+        case StoreEntry::Type::DOUBLE:
+            sqlite3_bind_double(stmt, 3, c.value.asDouble());
+            break;
+        case StoreEntry::Type::BOOL:
+            sqlite3_bind_int(stmt, 3, c.value.asBool() ? 1 : 0);
+            break;
+        case StoreEntry::Type::STRING: {
+            const std::string& text = c.value.asString();
+            sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void UserDefault::beginTransaction() {
+    ensureOpen();
+    _levels.emplace_back();
+}
+
+void UserDefault::commitTransaction() {
+    HT_CHECK_RETURN(!_levels.empty(), "commitTransaction without beginTransaction");
+    Level level = std::move(_levels.back());
+    _levels.pop_back();
+    if (_levels.empty()) {
+        persist();
+        return;
+    }
+    // The enclosing transaction now owns these changes; its own earlier undo entries win.
+    Level& outer = _levels.back();
+    for (auto& [key, undo] : level)
+        outer.emplace(key, std::move(undo));
+}
+
+void UserDefault::rollbackTransaction() {
+    HT_CHECK_RETURN(!_levels.empty(), "rollbackTransaction without beginTransaction");
+    Level level = std::move(_levels.back());
+    _levels.pop_back();
+    for (auto& [key, undo] : level) {
+        if (undo.present)
+            _cache[key] = std::move(undo.cached);
+        else
+            _cache.erase(key);
+        if (!undo.dirty) _dirty.erase(key);
+    }
+}
+
+// [SECTION] Reads
 
 const UserDefault::Cached* UserDefault::find(const char* key) {
     ensureOpen();
@@ -300,22 +437,26 @@ const UserDefault::Cached* UserDefault::find(const char* key) {
 
 void UserDefault::setIntegerForKey(const char* key, int value) {
     HT_CHECK_RETURN(key, "a store key is required");
-    write(key, StoreEntry::Type::INT, Value(value));
+    const Cached c{StoreEntry::Type::INT, Value(value)};
+    change(key, &c);
 }
 
 void UserDefault::setDoubleForKey(const char* key, double value) {
     HT_CHECK_RETURN(key, "a store key is required");
-    write(key, StoreEntry::Type::DOUBLE, Value(value));
+    const Cached c{StoreEntry::Type::DOUBLE, Value(value)};
+    change(key, &c);
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) {
     HT_CHECK_RETURN(key, "a store key is required");
-    write(key, StoreEntry::Type::BOOL, Value(value));
+    const Cached c{StoreEntry::Type::BOOL, Value(value)};
+    change(key, &c);
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
     HT_CHECK_RETURN(key, "a store key is required");
-    write(key, StoreEntry::Type::STRING, Value(value));
+    const Cached c{StoreEntry::Type::STRING, Value(value)};
+    change(key, &c);
 }
 
 int UserDefault::getIntegerForKey(const char* key) {
@@ -349,27 +490,20 @@ bool UserDefault::hasKey(const char* key) {
 
 void UserDefault::deleteValueForKey(const char* key) {
     HT_CHECK_RETURN(key, "a store key is required");
-    ensureOpen();
-    _cache.erase(key);
-    if (!_db) return;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(_db, "DELETE FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            log("store: deleting key \"%s\" failed: %s", key, sqlite3_errmsg(_db));
-    }
-    sqlite3_finalize(stmt);
+    change(key, nullptr);
 }
 
 void UserDefault::flush() {
-    if (_db && _durable) sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (_db && _fileBacked)
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::vector<StoreEntry> UserDefault::entries() {
     ensureOpen();
     std::vector<StoreEntry> out;
     out.reserve(_cache.size());
-    for (const auto& [key, cached] : _cache) out.push_back(StoreEntry{key, cached.type, cached.value});
+    for (const auto& [key, cached] : _cache)
+        out.push_back(StoreEntry{key, cached.type, cached.value});
     return out;
 }
 
