@@ -4,6 +4,7 @@
 
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/scenario/SinarioRow.h"
 
 #include <algorithm>
@@ -249,6 +250,8 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
 }
 
 void applyWarp(const WarpPlan& plan) {
+    // One commit: a warp cut short leaves the progress as it was, never half of the way.
+    StorageManager::Batch batch;
     auto* res = ResoucesManager::getInstance();
     const int chapters = res->getSceneCount();
     for (int c = 0; c < chapters; ++c) {

@@ -179,6 +179,21 @@ TEST_F(WarpTest, AWarpThatCannotBeMadeSaysWhyAndWritesNothing) {
          "A65SX014_1 false");
 }
 
+TEST_F(WarpTest, AllOfAWarpsProgressIsWrittenInOneCommit) {
+    play("launch\nwait 1");
+    int commits = 0;
+    ht::UserDefault::getInstance()->setCommitListener([&commits] { ++commits; });
+    ht::authoring::WarpRequest request;
+    request.chapter = 3;
+    request.row = 4;
+    ht::authoring::WarpPlan plan;
+    ASSERT_EQ(ht::authoring::planWarp(request, plan), "");
+    ht::authoring::applyWarp(plan);
+    ht::UserDefault::getInstance()->setCommitListener(nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(savedInt("A65SX002"), 3);
+}
+
 TEST_F(WarpTest, TheWarpedProgressIsKeptAcrossARestartAndAReload) {
     play("warp 1 5\nwait 2\nexpect-node GameScene/1002/1001 visible=true\n"
          "tap-node GameScene/1002/1001/1010\nwait 2\nexpect-save A65SX004 7");
