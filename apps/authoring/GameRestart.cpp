@@ -9,10 +9,21 @@
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
 #include "game/collection/ResultScene.h"
+#include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
 #include "game/menu/MapScene.h"
+#include "game/scenario/SinarioRow.h"
 
 namespace ht::authoring {
+
+namespace {
+// The scenario player's tag in the home scene, and its pages'.
+constexpr int kTagStory = 1002;
+constexpr int kTagPopup = 1001;
+constexpr int kTagChoice = 1003;
+constexpr int kTagTextBoxPage = 1004;
+constexpr int kTagBlackPage = 1016;
+} // namespace
 
 void freshProcess(const std::function<void()>& hostReset) {
     // Scenes first, while the singletons their destructors may reach still exist.
@@ -26,10 +37,45 @@ void freshProcess(const std::function<void()>& hostReset) {
     AutoreleasePool::getInstance()->clear();
 }
 
+namespace {
+
+/// The row of the scenario page on the home scene now, or -1 when none shows. A page saves the
+/// row after it as it opens (and the sounds played with it), so the page's own row is the last
+/// one before the saved index that makes a page; a choice saves nothing and is the saved row.
+int pageRowShowing() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return -1;
+    Node* story = nullptr;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<GameScene*>(child) != nullptr) story = child->getChildByTag(kTagStory);
+    if (story == nullptr) return -1;
+    auto shows = [story](int tag) {
+        Node* node = story->getChildByTag(tag);
+        return node != nullptr && node->isVisible();
+    };
+    auto* res = ResoucesManager::getInstance();
+    const int chapter = res->getSceneNumber();
+    const int index = res->getSceneIndex();
+    if (shows(kTagChoice)) return index;
+    if (!shows(kTagPopup) && !shows(kTagBlackPage) && !shows(kTagTextBoxPage)) return -1;
+    for (int row = index - 1; row >= 0; --row) {
+        const SinarioRow r = SinarioRow::read(chapter, row);
+        const bool skipped = r.has("disp") && r.getInt("disp") == 1;
+        const std::string text = r.has("text") ? r.getText("text") : std::string();
+        if (!skipped && !SinarioRow::startsWith(text, "effect_se")) return row;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::string restartInPlace(const std::function<void()>& end, const std::function<std::string()>& launch) {
     const int step = sceneStepShowing();
+    const int pageRow = step == kSceneStepGame ? pageRowShowing() : -1;
     end();
     if (std::string problem = launch(); !problem.empty()) return problem;
+    // The page on screen is shown again, read from the pack as it is now.
+    if (pageRow >= 0) ResoucesManager::getInstance()->setSceneIndex(pageRow);
     showSceneStep(step);
     return "";
 }

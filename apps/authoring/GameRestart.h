@@ -14,7 +14,8 @@ void freshProcess(const std::function<void()>& hostReset);
 
 /// Reads the pack again with the progress kept: notes the screen showing, runs `end` (the host
 /// shell's freshProcess), then `launch` (its launch sequence; "" or what failed) and goes back to
-/// that screen. "" or what failed.
+/// that screen. A scenario page on the home scene opens again (its row becomes the saved row
+/// again), read from the pack as it is now. "" or what failed.
 std::string restartInPlace(const std::function<void()>& end, const std::function<std::string()>& launch);
 
 /// The scene step of the screen showing now (the title, the home play scene, the story map or

@@ -248,11 +248,22 @@ void WindowApp::loop() {
             drawFrame(director->getRunningScene());
         AudioEngine::update(dt);
         _overlay->update(dt, CallLog::drain());
+        if (_reloadReportDue) {
+            _reloadReportDue = false;
+            const size_t count = _errors->entries().size();
+            say("read the pack again: " +
+                (count == 0 ? std::string("no content errors")
+                            : std::to_string(count) + " content error" + (count == 1 ? "" : "s")));
+        }
         if (director->isEnded()) break;
 
         if (!_background) _playedSeconds += dt;
         if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
             _captureDue = true;
+        if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
+            _reloaded = true;
+            reloadAndSay();
+        }
         if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
         SDL_RendererInfo info{};
         const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
@@ -290,14 +301,7 @@ void WindowApp::handleEvent(const SDL_Event& event) {
             const std::string error = DesktopHost::homeKey();
             if (!error.empty()) say("home key: " + error);
         } else if (event.key.keysym.sym == SDLK_F5 && event.key.repeat == 0) {
-            const std::string error = reload();
-            if (!error.empty()) {
-                say("reload: " + error);
-            } else {
-                const size_t count = _errors->entries().size();
-                say("read the pack again" + (count == 0 ? std::string(", no content errors")
-                                                        : ", " + std::to_string(count) + " content errors"));
-            }
+            reloadAndSay();
         }
         break;
     case SDL_WINDOWEVENT:
@@ -334,6 +338,16 @@ void WindowApp::handleEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+void WindowApp::reloadAndSay() {
+    const std::string error = reload();
+    if (!error.empty()) {
+        say("reload: " + error);
+        return;
+    }
+    // The screen is built in the next frame; what it finds wrong is counted after it.
+    _reloadReportDue = true;
 }
 
 void WindowApp::followLifecycle() {

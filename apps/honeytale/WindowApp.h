@@ -59,6 +59,8 @@ class WindowApp {
     void drawFrame(Scene* scene);
     void updateSizes();
     void closeWindow();
+    /// reload(), and what it found on standard output.
+    void reloadAndSay();
     void shutdown();
 
     WindowOptions _options;
@@ -79,8 +81,10 @@ class WindowApp {
     bool _minimised = false;
     bool _background = false;
     double _playedSeconds = 0;
-    uint64_t _frames = 0;     // frames run, for the closing report of the measured rate
-    double _frameSeconds = 0; // their measured length, unclamped
+    uint64_t _frames = 0;          // frames run, for the closing report of the measured rate
+    double _frameSeconds = 0;      // their measured length, unclamped
+    bool _reloaded = false;        // by --reload-after
+    bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;
     bool _captured = false;
 };

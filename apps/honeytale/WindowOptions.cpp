@@ -42,7 +42,7 @@ bool toSize(const std::string& text, int& width, int& height) {
 const char* WindowOptions::usage() {
     return "usage: honeytale [--content DIR] [--save FILE] [--size WIDTHxHEIGHT]\n"
            "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
-           "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]]\n"
+           "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [--reload-after SECONDS]\n"
            "\n"
            "  --content DIR          content pack to play (default: the built demo pack)\n"
            "  --save FILE            store file (default: honeytale.db in your data folder)\n"
@@ -55,6 +55,7 @@ const char* WindowOptions::usage() {
            "  --route CHAPTER:OPTION,...\n"
            "                         with --warp: the option (1 or 2) these chapters' choices take on the\n"
            "                         way (default: the first of each), e.g. --route 3:2,7:1\n"
+           "  --reload-after SECONDS read the pack again after that long, as F5 does\n"
            "\n"
            "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"
            "F5 reads the pack's lists and pictures again and rebuilds the screen, keeping the progress;\n"
@@ -90,6 +91,9 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         } else if (arg == "--quit-after") {
             if (!value(text) || !toSeconds(text, out.quitAfter) || out.quitAfter <= 0)
                 return "--quit-after needs seconds, more than 0";
+        } else if (arg == "--reload-after") {
+            if (!value(text) || !toSeconds(text, out.reloadAfter) || out.reloadAfter <= 0)
+                return "--reload-after needs seconds, more than 0";
         } else if (arg == "--warp") {
             ht::authoring::WarpRequest request;
             if (!value(out.warp)) return "--warp needs CHAPTER or CHAPTER:ROW";

@@ -24,6 +24,8 @@ struct WindowOptions {
     std::string warp;
     /// "CHAPTER:OPTION,...": the options the chapters' choices take on the way to the warp.
     std::string route;
+    /// Reads the pack again after this many seconds (0: never), as F5 does (checks under Xvfb).
+    float reloadAfter = 0;
     /// Copies the engine's log lines to standard error.
     bool echoLog = false;
     /// --help was asked for.
