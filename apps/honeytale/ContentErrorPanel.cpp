@@ -85,6 +85,7 @@ void ContentErrorPanel::add(const std::string& line) {
     if (std::find(_lines.begin(), _lines.end(), line) != _lines.end()) return;
     _lines.push_back(line);
     _entries.push_back(std::move(entry));
+    if (_listener) _listener(line);
 }
 
 void ContentErrorPanel::clear() {

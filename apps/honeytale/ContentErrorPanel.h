@@ -5,6 +5,7 @@
 
 #include "TouchInterceptor.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class ContentErrorPanel : public TouchInterceptor {
     ContentErrorPanel(const ContentErrorPanel&) = delete;
     ContentErrorPanel& operator=(const ContentErrorPanel&) = delete;
 
+    /// Called with the log line of each new error (the window prints them).
+    void setListener(std::function<void(const std::string&)> listener) { _listener = std::move(listener); }
     /// Touches the panel does not take go there (the host's overlay).
     void setNext(TouchInterceptor* next) { _next = next; }
     /// Forgets every error (the pack has been read again, and reports what it still finds).
@@ -67,6 +70,7 @@ class ContentErrorPanel : public TouchInterceptor {
     size_t _builtFor = static_cast<size_t>(-1);
     float _bottom = 0; // the panel's lower edge (design y)
     TouchInterceptor* _next = nullptr;
+    std::function<void(const std::string&)> _listener;
     int _ownTouch = -1;
 };
 

@@ -170,6 +170,8 @@ std::string WindowApp::start() {
         "window ends the game");
 
     _errors = std::make_unique<ContentErrorPanel>();
+    // In the log as well as over the game (the echo prints every log line already).
+    if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
     if (std::string problem = launchGame(); !problem.empty()) return problem;
     if (!_options.warp.empty()) {
         authoring::WarpRequest request;

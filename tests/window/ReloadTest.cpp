@@ -233,6 +233,10 @@ TEST(WindowReloadTest, TheWindowShowsAPacksContentErrorsAndReadsThePackAgain) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("warp: chapter 1 row 0 along 0 > 1"), std::string::npos) << text;
     EXPECT_NE(text.find("read the pack again: 1 content error"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("honeytale: content error: lists/db_stage_parameter.plist: scene/scene_1: key \"maxexp\""),
+        std::string::npos)
+        << "in the log too: " << text;
     std::string error;
     const ht::Image image = ht::Image::load(capture, &error);
     ASSERT_EQ(error, "") << text;
