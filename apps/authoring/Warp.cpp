@@ -221,7 +221,15 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
     // In the chapter itself: the rows before the target have been seen; the experience is the
     // highest threshold up to the row the scenario player will show (rows for the book pages only
     // are stepped over).
-    int shown = request.row;
+    // The second option of a choice is never a page of its own: the choice shows both.
+    for (int i = 0; i + 1 < size && i < request.row; ++i) {
+        const SinarioRow row = SinarioRow::read(request.chapter, i);
+        if (row.has("disp") && row.getInt("disp") == 1) continue;
+        if (isCommand(textOf(row, "text")) || !isChoiceMark(textOf(row, "next"))) continue;
+        if (request.row == i + 1) plan.row = i;
+        break;
+    }
+    int shown = plan.row;
     while (shown < size) {
         const SinarioRow row = SinarioRow::read(request.chapter, shown);
         if (!(row.has("disp") && row.getInt("disp") == 1)) break;
@@ -231,7 +239,7 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
         const SinarioRow row = SinarioRow::read(request.chapter, i);
         if (row.has("disp") && row.getInt("disp") == 1) continue;
         if (row.has("exp")) plan.exp = std::max(plan.exp, row.getInt("exp"));
-        if (i < request.row)
+        if (i < plan.row)
             if (const int picture = pictureOf(textOf(row, "text")); picture >= 0)
                 plan.pictures.push_back(picture);
     }

@@ -117,6 +117,9 @@ TEST_F(WarpTest, OpensTheRowsPageWithTheProgressOfTheWayThere) {
         EXPECT_EQ(savedInt("A65SX002"), c.chapter);
         EXPECT_EQ(savedInt("A65SX005"), c.exp);
         EXPECT_GE(savedInt("A65SX004"), c.row) << "the saved row is the row or past it once its page is up";
+        if (std::string(c.page).find("/1003") != std::string::npos) {
+            EXPECT_EQ(savedInt("A65SX004"), c.row) << "a choice on screen saves nothing: its first row";
+        }
         EXPECT_GE(savedInt(indexed("A65SX012", c.chapter)), c.row) << "rows before it have been seen";
         auto* res = ResoucesManager::getInstance();
         for (int chapter = 0; chapter < res->getSceneCount(); ++chapter) {
