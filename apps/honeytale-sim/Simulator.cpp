@@ -5,6 +5,8 @@
 #include "SimHost.h"
 #include "SimScreenshot.h"
 
+#include "ContentLocator.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -80,7 +82,7 @@ void removeFolder(const std::string& dir) {
 } // namespace
 
 std::string Simulator::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string Simulator::checkOptions(const SimOptions& options) {

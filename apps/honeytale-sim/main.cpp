@@ -4,6 +4,8 @@
 #include "ScriptLine.h"
 #include "Simulator.h"
 
+#include "ContentLocator.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -101,6 +103,9 @@ int main(int argc, char** argv) {
         std::cerr << "honeytale-sim: " << problem << '\n';
         return 2;
     }
+    if (options.contentDir.empty())
+        std::cerr << "honeytale-sim: playing "
+                  << ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()) << '\n';
     ht::sim::ExpectedOutput expected;
     if (!expectFile.empty()) {
         if (std::string problem = expected.load(expectFile); !problem.empty()) {
