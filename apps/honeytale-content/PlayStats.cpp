@@ -29,6 +29,7 @@ constexpr double kLoading = 10.0;     // the loading screen of a chapter change
 constexpr double kCollectDelay = 0.3; // tap to the slot's new ready time
 constexpr int kFirstItemDelay = 5;    // a new game's first item
 constexpr int kTextBoxWrap = 18, kBlackWrap = 14;
+constexpr long long kMostItems = 1000000; // for one threshold
 
 const ValueMap* mapAt(const ValueMap& m, const std::string& key) {
     auto it = m.find(key);
@@ -71,9 +72,11 @@ struct Player {
 
     double shownAt(long r) const { return std::max(now, static_cast<double>(r + 1)); }
 
-    /// Collects items until the experience reaches `target`; false when it never can.
+    /// Collects items until the experience reaches `target`; false when it never can (or would
+    /// take more items than are worth stepping through one by one).
     bool collect(int& exp, int target, int perItem, int maxExp) {
         if (target > maxExp || perItem < 1 || ready.empty()) return false;
+        if ((static_cast<long long>(target) - exp + perItem - 1) / perItem > kMostItems) return false;
         while (exp < target) {
             if (bonuses) {
                 // A tweet or a video makes the item recovery ready at once.
@@ -105,7 +108,7 @@ struct Player {
                 continue;
             }
             now = item;
-            exp = std::min(exp + perItem, maxExp);
+            exp = static_cast<int>(std::min<long long>(static_cast<long long>(exp) + perItem, maxExp));
             ready[slot] = whole(now + kCollectDelay) + t.itemRecovery;
         }
         return true;
@@ -207,7 +210,10 @@ PlayStats PlayStats::fromTables(const ValueMap& scene, const ValueMap& message, 
         for (const ScriptStep& step : ch.script.steps) {
             if (!step.gated || step.exp <= reached) continue;
             reached = step.exp;
-            const int items = ch.expPerItem > 0 ? (step.exp + ch.expPerItem - 1) / ch.expPerItem : -1;
+            const long long need =
+                ch.expPerItem > 0 ? (static_cast<long long>(step.exp) + ch.expPerItem - 1) / ch.expPerItem
+                                  : -1;
+            const int items = static_cast<int>(need);
             ch.thresholds.push_back({step.exp, step.exp > ch.maxExp ? -1 : items});
         }
         stats._chapters.push_back(std::move(ch));
@@ -281,6 +287,15 @@ void PlayStats::findRoutes() {
     _routes = std::move(found);
 }
 
+std::string PlayStats::whyNot(int target, const ChapterStats& ch) const {
+    if (_timings.slots < 1) return "but there are no item slots (\"max_item\")";
+    if (ch.expPerItem < 1 || target > ch.maxExp)
+        return "but the gauge holds " + std::to_string(ch.maxExp) + " at " + std::to_string(ch.expPerItem) +
+               " an item";
+    return "more than " + std::to_string(kMostItems) + " items at " + std::to_string(ch.expPerItem) +
+           " an item; not played through";
+}
+
 std::vector<double> PlayStats::play(const std::vector<int>& route, bool bonuses, std::string& stuck) const {
     std::vector<double> seconds;
     Player p(_timings, bonuses);
@@ -297,10 +312,7 @@ std::vector<double> PlayStats::play(const std::vector<int>& route, bool bonuses,
                 p.dimmed = false;
                 if (!p.collect(exp, step.exp, ch.expPerItem, ch.maxExp)) {
                     stuck = "chapter " + std::to_string(ch.number) + " row " + std::to_string(step.row) +
-                            " waits for " + std::to_string(step.exp) + " experience, " +
-                            (_timings.slots < 1 ? "but there are no item slots"
-                                                : "but the gauge holds " + std::to_string(ch.maxExp) +
-                                                      " at " + std::to_string(ch.expPerItem) + " an item");
+                            " waits for " + std::to_string(step.exp) + " experience, " + whyNot(step.exp, ch);
                     seconds.push_back(p.now - start);
                     return seconds;
                 }

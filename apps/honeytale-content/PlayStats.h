@@ -73,6 +73,8 @@ class PlayStats {
 
   private:
     void findRoutes();
+    /// Why a threshold of `ch` cannot be reached (the end of a "stuck" sentence).
+    std::string whyNot(int target, const ChapterStats& ch) const;
 
     PlayTimings _timings;
     std::vector<ChapterStats> _chapters;

@@ -90,6 +90,13 @@ std::string notAPack(const std::string& dir) {
     return "";
 }
 
+int noChapters(const std::string& dir) {
+    std::fprintf(stderr,
+                 "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
+                 dir.c_str());
+    return 1;
+}
+
 int check(const std::string& dir) {
     std::vector<htcontent::Problem> problems = htcontent::PackChecker(dir).run();
     for (const htcontent::Problem& p : problems)
@@ -113,11 +120,7 @@ int graph(const std::string& dir, const std::string& out) {
     htcontent::ChapterFlow flow =
         htcontent::ChapterFlow::fromTables(stage["scene"].asValueMap(), message["message"].asValueMap());
     if (flow.chapters().empty()) {
-        std::fprintf(
-            stderr,
-            "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
-            dir.c_str());
-        return 1;
+        return noChapters(dir);
     }
     std::string dot = flow.toDot();
     if (out.empty()) {
@@ -140,11 +143,7 @@ int stats(const std::string& dir, const std::string& out) {
         return 1;
     }
     if (stats.chapters().empty()) {
-        std::fprintf(
-            stderr,
-            "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
-            dir.c_str());
-        return 1;
+        return noChapters(dir);
     }
     std::cout << htcontent::StatsOutput::table(stats);
     if (!out.empty()) {

@@ -143,6 +143,18 @@ TEST(PlayStats, ThresholdAboveTheGaugeCannotBeFinished) {
     EXPECT_NE(htcontent::StatsOutput::table(stats).find("30:never"), std::string::npos);
 }
 
+TEST(PlayStats, ThresholdsOfMillionsOfItemsAreNotPlayedThroughOneByOne) {
+    Story story(1, 5);
+    story.chapter(0, 1, 2000000000, {row(2000000000, "far", Value("end1"))});
+    story.chapter(1, 1000000000, 2000000000, {row(2000000000, "near", Value("end1"))});
+    const PlayStats stats = story.stats();
+    EXPECT_EQ(stats.chapters()[0].thresholds.at(0).second, 2000000000);
+    EXPECT_NE(stats.routes().at(0).stuck.find("more than 1000000 items at 1 an item"), std::string::npos)
+        << stats.routes().at(0).stuck;
+    // Large experience per item does not overflow the count.
+    EXPECT_EQ(stats.chapters()[1].thresholds.at(0).second, 2);
+}
+
 TEST(PlayStats, ChartDrawsEachRouteBothWays) {
     Story story(1, 5);
     story.chapter(0, 10, 10, {row(10, "go", Value(1))});
