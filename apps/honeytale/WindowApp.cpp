@@ -5,6 +5,7 @@
 
 #include "WindowApp.h"
 
+#include "ContentLocator.h"
 #include "GameRestart.h"
 #include "TempFolder.h"
 #include "Warp.h"
@@ -58,7 +59,7 @@ WindowApp::~WindowApp() {
 }
 
 std::string WindowApp::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string WindowApp::defaultSavePath() {
@@ -100,6 +101,8 @@ std::string WindowApp::start() {
     }
     if (!isDirectory(content + "/lists"))
         return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (_options.contentDir.empty())
+        say("playing " + ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()));
 
     // A finger is a touch of its own; SDL's mouse copies of it would count it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
