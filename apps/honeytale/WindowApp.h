@@ -42,10 +42,17 @@ class WindowApp {
     /// there is none).
     static std::string defaultSavePath();
 
-  private:
+    // The steps of run(), for a shell whose platform drives the frames (the browser's).
+    /// SDL, the window, the content, the store and the launch; "" or what is wrong.
     std::string start();
-    void loop();
+    /// One frame of the loop: events, the game's step, drawing, the overlay; false once the
+    /// game has ended.
+    bool frame();
     void handleEvent(const SDL_Event& event);
+    HostOverlay* getOverlay() { return _overlay.get(); }
+
+  private:
+    void loop();
     /// Background when minimised or unfocused, foreground otherwise; callbacks on changes only.
     void followLifecycle();
     void drawFrame(Scene* scene);
