@@ -229,11 +229,17 @@ bool UserDefault::openFile(const std::string& path, std::string& why) {
         return false;
     }
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index; a rollback journal, gone
+    // again at each commit, leaves the one file that is copied to IndexedDB after the commit.
+    if (!singleText(_db, "PRAGMA journal_mode=DELETE", mode, rc)) return fail("journal mode");
+#else
     if (!singleText(_db, "PRAGMA journal_mode=WAL", mode, rc)) return fail("journal mode");
     if (mode != "wal")
         log("store: %s: the file system refused write-ahead logging (journal mode %s); writes stay durable "
             "but slower",
             path.c_str(), mode.c_str());
+#endif
     if (sqlite3_exec(_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("synchronous mode");
     std::string sync;
