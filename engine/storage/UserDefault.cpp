@@ -481,11 +481,17 @@ bool UserDefault::prepareWrites(std::string& why) {
     // sync of the log and no checkpoint on the way.
     std::string mode;
     int rc;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the log's index; a rollback journal, gone
+    // again at each commit, leaves the one file that is copied to IndexedDB after the commit.
+    if (!singleText(_db, "PRAGMA journal_mode=DELETE", mode, rc)) return failed("journal mode");
+#else
     if (!singleText(_db, "PRAGMA journal_mode=WAL", mode, rc)) return failed("journal mode");
     if (mode != "wal")
         log("store: %s: the file system refused write-ahead logging (journal mode %s); writes stay durable "
             "but slower",
             getStorePath().c_str(), mode.c_str());
+#endif
     if (sqlite3_exec(_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed("synchronous mode");
     std::string sync;
