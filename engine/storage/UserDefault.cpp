@@ -230,8 +230,10 @@ UserDefault* UserDefault::getInstance() {
     return &store;
 }
 
+// At process exit: no last write and no log line, the log may be gone already. Whatever was not
+// committed is lost, as in a kill.
 UserDefault::~UserDefault() {
-    close();
+    closeConnection();
 }
 
 void UserDefault::setStorePath(const std::string& path) {

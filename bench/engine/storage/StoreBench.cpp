@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,30 @@ void BM_StoreTransactionOfFourKeys(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_StoreTransactionOfFourKeys)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The disk's own floor, side by side with the store: one 4 KB write and one fdatasync, in a
+// file grown beforehand (overwriting, as a log file reused after a checkpoint) or growing at
+// each write (appending, as a new log file does). A durable commit cannot be cheaper.
+void BM_DiskSyncAlone(benchmark::State& state) {
+    const bool append = state.range(0) != 0;
+    ScratchStore scratch;
+    const std::string path = scratch.dir + "/sync.bin";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    std::vector<char> page(4096, 'x');
+    if (!append) {
+        for (int i = 0; i < 256; ++i)
+            (void)!::write(fd, page.data(), page.size());
+        ::fsync(fd);
+    }
+    timeEach(state, [&](int i) {
+        const off_t at = append ? static_cast<off_t>(i) * 4096 : static_cast<off_t>(i % 256) * 4096;
+        (void)!::pwrite(fd, page.data(), page.size(), at);
+        ::fdatasync(fd);
+    });
+    ::close(fd);
+    state.SetLabel(append ? "appending" : "overwriting");
+}
+BENCHMARK(BM_DiskSyncAlone)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // 10,000 reads of four keys, as the home scene does every frame.
 void BM_StoreRead(benchmark::State& state) {

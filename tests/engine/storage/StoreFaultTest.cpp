@@ -100,6 +100,12 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeWrittenKeepsItsFileAndEveryValue) {
          "disk I/O error"},
         {"disk full from the start", true, [] { FaultyVfs::faults().writeError = SQLITE_FULL; },
          "database or disk is full"},
+        {"disk full while switching to the write-ahead log", true,
+         [&] {
+             raw("PRAGMA journal_mode=DELETE");
+             FaultyVfs::faults().writeError = SQLITE_FULL;
+         },
+         "journal mode: database or disk is full"},
         {"read-only file", true, [] { FaultyVfs::faults().readOnlyFile = true; }, "read-only"},
         {"read-only file in a read-only folder", true,
          [] {
@@ -114,9 +120,9 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeWrittenKeepsItsFileAndEveryValue) {
         std::filesystem::remove_all(_dir.path());
         std::filesystem::create_directories(_dir.path());
         healthyStore();
+        if (c.atOpen) c.fail();
         const std::string before = bytes();
         int commits = 0;
-        if (c.atOpen) c.fail();
         ht::LogCapture log;
         EXPECT_EQ(store()->getIntegerForKey("chapter"), 4) << "what the file holds is read";
         store()->setCommitListener([&] { ++commits; });
@@ -137,7 +143,7 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeWrittenKeepsItsFileAndEveryValue) {
         EXPECT_EQ(commits, 0);
         EXPECT_EQ(log.count("cannot write"), 1) << "one line for the whole spell";
         EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "(no log)" : log.lines().back());
-        EXPECT_EQ(bytes(), before) << "the file is untouched";
+        EXPECT_TRUE(bytes() == before) << "the file is untouched";
 
         // Writing works again: the next durable write takes every held value with it.
         lock.reset();
@@ -175,7 +181,7 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeReadIsLeftUntouchedAndNotWrittenOver) {
         store()->setIntegerForKey("chapter", 0);
         store()->close();
     }
-    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(bytes() == before) << "the file is untouched";
     EXPECT_TRUE(strangers().empty());
     EXPECT_EQ(store()->getIntegerForKey("chapter"), 4);
     EXPECT_EQ(store()->getStringForKey("text"), "kept");

@@ -139,17 +139,17 @@ TEST_F(UserDefaultTest, GarbageFileIsMovedAsideWithoutOverwritingAnOlderOne) {
 TEST_F(UserDefaultTest, StoreThatCannotBeCreatedHoldsValuesUntilItCanBe) {
     std::ofstream(_dir.file("file")) << "x";
     UserDefault::setStorePath(_dir.file("file/save.db")); // a folder that is a file
-    {
-        ht::LogCapture log;
-        store()->setIntegerForKey("k", 3);
-        store()->setIntegerForKey("j", 4);
-        EXPECT_EQ(store()->getIntegerForKey("k"), 3);
-        EXPECT_FALSE(store()->isDurable());
-        EXPECT_EQ(log.count("cannot create"), 1) << "one line for the whole spell";
-    }
+    ht::LogCapture log;
+    store()->setIntegerForKey("k", 3);
+    store()->setIntegerForKey("j", 4);
+    EXPECT_EQ(store()->getIntegerForKey("k"), 3);
+    EXPECT_FALSE(store()->isDurable());
+    EXPECT_EQ(log.count("cannot create"), 1) << "one line for the whole spell";
+    EXPECT_EQ(log.lines().size(), 1u);
     std::filesystem::remove(_dir.file("file"));
     store()->setIntegerForKey("i", 5); // the next durable write makes the store and writes them all
     EXPECT_TRUE(store()->isDurable());
+    EXPECT_TRUE(log.contains("can be written again"));
     relaunch();
     EXPECT_EQ(store()->getIntegerForKey("k"), 3);
     EXPECT_EQ(store()->getIntegerForKey("j"), 4);
