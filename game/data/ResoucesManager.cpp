@@ -419,6 +419,7 @@ int ResoucesManager::getSceneNumber() {
     }
     reportDamaged(kKeySceneNumber, chapter,
                   "no such chapter; read as chapter " + std::to_string(fallback) + ", from its start");
+    StorageManager::Batch repair;
     store()->saveInt(kKeySceneNumber, fallback);
     store()->saveInt(kKeySceneIndex, 0);
     store()->saveInt(kKeyExp, 0);

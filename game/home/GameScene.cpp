@@ -19,6 +19,7 @@
 #include "game/app/SceneWithLayer.h"
 #include "game/app/create_func.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/device/LocalNotificationManager.h"
 #include "game/device/NativeLink.h"
 #include "game/device/NativeListener.h"
@@ -325,6 +326,9 @@ void GameScene::sceneChange(int chapter) {
 }
 
 void GameScene::sceneChange2(int chapter) {
+    // The chapter change is one commit: a kill part-way must not resume the new chapter at the
+    // old row or with the old experience.
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int old = rm->getSceneNumber();
     if (old != 0) AdManager::getInstance()->reqAdInter(kInterChapterCleared);
@@ -376,6 +380,7 @@ void GameScene::onItemTap(ht::EventCustom* /*event*/) {
 
 void GameScene::onMovieFinished(ht::EventCustom* /*event*/) {
     ht::log("GameScene 動画再生終了");
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryMovieTime(now + rm->getMovieSec());
@@ -389,6 +394,7 @@ void GameScene::onTweetFinished(ht::EventCustom* /*event*/) {
         ht::log("sharing finished, but no share was started: no reward");
         return;
     }
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryTwTime(now + rm->getTweetSec());
@@ -401,6 +407,7 @@ void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     if (now < rm->getRecoveryTime()) return;
+    StorageManager::Batch step;
     if (auto* items = dynamic_cast<ItemLayer*>(getChildByTag(kTagItems))) items->resetAll();
     rm->setRecoveryTime(now + rm->getRecoveySec());
     LocalNotificationManager::getInstance()->showItemRecovery();
@@ -472,6 +479,7 @@ void GameScene::backToTitle() {
     if (_leaving) return;
     _leaving = true;
     showHomeBanners(false);
+    StorageManager::Batch step;
     GameManager* gm = GameManager::getInstance();
     gm->setPrevScene(kSceneStepGame);
     gm->setNextScene(kSceneStepTitleSkip);

@@ -15,6 +15,7 @@
 #include "game/app/ModalLayer.h"
 #include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameScene.h"
 #include "game/home/ItemLayer.h"
@@ -410,6 +411,7 @@ bool SinarioLayer::endOfChapter(int stage, int index) {
     static const char* const kEndings[] = {"end1", "end2", "end3", "end4"};
     for (int ending = 0; ending < 4; ++ending) {
         if (nextStage != kEndings[ending]) continue;
+        StorageManager::Batch step;
         if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->freeScene();
         if (auto* layer = create_func<EndingLayer>::create(nextStage)) addChild(layer);
         if (ending < 3) res->setPictureFlag(kPictureEnd1 + ending, true);
@@ -515,6 +517,7 @@ void SinarioLayer::selectChoice(int option) {
     popupEnable(false);
     setTextBoxChara("");
 
+    StorageManager::Batch step;
     auto* res = ResoucesManager::getInstance();
     const int stage = res->getSceneNumber();
     // The row after the choice's two rows (rows skipped before the choice included).
@@ -526,6 +529,7 @@ void SinarioLayer::selectChoice(int option) {
 }
 
 void SinarioLayer::saveIndex(int stage, int index) {
+    StorageManager::Batch step;
     auto* res = ResoucesManager::getInstance();
     res->setSceneIndex(index);
     res->setSceneClearIndex(stage, index);

@@ -1,6 +1,6 @@
 // The play bot's short run: a few seeds over the demo pack, every invariant checked after every
-// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The faults
-// found and still open (BotFindingsTest.cpp) are kept out of this run until they are fixed.
+// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The bot taps
+// anywhere a player could; what it found is kept as tests in BotFindingsTest.cpp.
 
 #include "tests/soak/PlayBot.h"
 #include "tests/soak/StoryModel.h"
