@@ -89,6 +89,9 @@ void ContentErrorPanel::add(const std::string& line) {
 }
 
 void ContentErrorPanel::clear() {
+    // Its labels were measured with the fonts of the process that ends now.
+    if (_root != nullptr) _root->release();
+    _root = nullptr;
     _entries.clear();
     _lines.clear();
     _shown = 0;
