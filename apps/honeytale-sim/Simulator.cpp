@@ -8,6 +8,8 @@
 #include "TempFolder.h"
 #include "Warp.h"
 
+#include "ContentLocator.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -61,7 +63,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
 } // namespace
 
 std::string Simulator::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string Simulator::checkOptions(const SimOptions& options) {

@@ -5,6 +5,8 @@
 #include "Simulator.h"
 #include "Warp.h"
 
+#include "ContentLocator.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -122,6 +124,9 @@ int main(int argc, char** argv) {
         std::cerr << "honeytale-sim: " << problem << '\n';
         return 2;
     }
+    if (options.contentDir.empty())
+        std::cerr << "honeytale-sim: playing "
+                  << ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()) << '\n';
     ht::sim::ExpectedOutput expected;
     if (!expectFile.empty()) {
         if (std::string problem = expected.load(expectFile); !problem.empty()) {

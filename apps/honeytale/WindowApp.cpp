@@ -5,6 +5,7 @@
 
 #include "WindowApp.h"
 
+#include "ContentLocator.h"
 #include "GameRestart.h"
 #include "TempFolder.h"
 #include "Warp.h"
@@ -58,7 +59,7 @@ WindowApp::~WindowApp() {
 }
 
 std::string WindowApp::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string WindowApp::defaultSavePath() {
@@ -100,6 +101,8 @@ std::string WindowApp::start() {
     }
     if (!isDirectory(content + "/lists"))
         return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (_options.contentDir.empty())
+        say("playing " + ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()));
 
     // A finger is a touch of its own; SDL's mouse copies of it would count it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -232,47 +235,54 @@ void WindowApp::loop() {
     Director* director = Director::getInstance();
     _clock.tick();
     while (!_quit) {
-        SDL_Event event;
         if (_minimised) {
             // Nothing shows: wait for the window to come back instead of spinning.
+            SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
         }
-        while (SDL_PollEvent(&event))
-            handleEvent(event);
-
-        const float dt = _clock.tick();
-        ++_frames;
-        _frameSeconds += _clock.getLastFrameSeconds();
-        director->mainLoop(dt);
-        // In the background the director draws nothing; the window keeps the last scene and
-        // shows what the host does meanwhile (the reminders it schedules).
-        if (!director->isAnimating() && !_minimised && !director->isEnded())
-            drawFrame(director->getRunningScene());
-        AudioEngine::update(dt);
-        _overlay->update(dt, CallLog::drain());
-        if (_reloadReportDue) {
-            _reloadReportDue = false;
-            const size_t count = _errors->entries().size();
-            say("read the pack again: " +
-                (count == 0 ? std::string("no content errors")
-                            : std::to_string(count) + " content error" + (count == 1 ? "" : "s")));
-        }
-        if (director->isEnded()) break;
-
-        if (!_background) _playedSeconds += dt;
-        if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
-            _captureDue = true;
-        if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
-            _reloaded = true;
-            reloadAndSay();
-        }
-        if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
+        if (!frame()) break;
         SDL_RendererInfo info{};
         const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
                              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() &&
                              !_minimised;
         if (!vsynced) _clock.waitUntilNext(director->getAnimationInterval());
     }
+}
+
+bool WindowApp::frame() {
+    Director* director = Director::getInstance();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+
+    const float dt = _clock.tick();
+    ++_frames;
+    _frameSeconds += _clock.getLastFrameSeconds();
+    director->mainLoop(dt);
+    // In the background the director draws nothing; the window keeps the last scene and
+    // shows what the host does meanwhile (the reminders it schedules).
+    if (!director->isAnimating() && !_minimised && !director->isEnded())
+        drawFrame(director->getRunningScene());
+    AudioEngine::update(dt);
+    _overlay->update(dt, CallLog::drain());
+    if (_reloadReportDue) {
+        _reloadReportDue = false;
+        const size_t count = _errors->entries().size();
+        say("read the pack again: " +
+            (count == 0 ? std::string("no content errors")
+                        : std::to_string(count) + " content error" + (count == 1 ? "" : "s")));
+    }
+    if (director->isEnded()) return false;
+
+    if (!_background) _playedSeconds += dt;
+    if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
+        _captureDue = true;
+    if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
+        _reloaded = true;
+        reloadAndSay();
+    }
+    if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
+    return !_quit;
 }
 
 void WindowApp::drawFrame(Scene* scene) {

@@ -48,12 +48,19 @@ class WindowApp {
     /// place (the store is kept) and goes back to the screen that was showing. "" or what failed.
     std::string reload();
 
-  private:
+    // The steps of run(), for a shell whose platform drives the frames (the browser's).
+    /// SDL, the window, the content, the store and the launch; "" or what is wrong.
     std::string start();
+    /// One frame of the loop: events, the game's step, drawing, the overlay; false once the
+    /// game has ended.
+    bool frame();
+    void handleEvent(const SDL_Event& event);
+    HostOverlay* getOverlay() { return _overlay.get(); }
+
+  private:
     /// The launch as the phone's start-up does it, into the window (the first one and reloads).
     std::string launchGame();
     void loop();
-    void handleEvent(const SDL_Event& event);
     /// Background when minimised or unfocused, foreground otherwise; callbacks on changes only.
     void followLifecycle();
     void drawFrame(Scene* scene);

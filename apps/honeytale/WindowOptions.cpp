@@ -44,8 +44,10 @@ const char* WindowOptions::usage() {
            "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
            "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [--reload-after SECONDS]\n"
            "\n"
-           "  --content DIR          content pack to play (default: the built demo pack)\n"
-           "  --save FILE            store file (default: honeytale.db in your data folder)\n"
+           "Plays Honeytale, a story game with a little bee, in a window.\n"
+           "\n"
+           "  --content DIR          content pack to play (default: the demo pack, looked for as below)\n"
+           "  --save FILE            store file (default: the save, below)\n"
            "  --size WIDTHxHEIGHT    window size (default: fitted to the screen)\n"
            "  --capture FILE         write a PNG of the window after --capture-after seconds (3)\n"
            "  --quit-after SECONDS   close the window after that long\n"
@@ -59,7 +61,9 @@ const char* WindowOptions::usage() {
            "\n"
            "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"
            "F5 reads the pack's lists and pictures again and rebuilds the screen, keeping the progress;\n"
-           "content errors show in a panel over the game (a tap hides it) and in the log.\n";
+           "content errors show in a panel over the game (a tap hides it) and in the log.\n"
+           "The save is honeytale.db in SDL's preference folder for the user:\n"
+           "$XDG_DATA_HOME/Lumox/Honeytale/ (~/.local/share/Lumox/Honeytale/ when XDG_DATA_HOME is unset).\n";
 }
 
 std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOptions& out) {

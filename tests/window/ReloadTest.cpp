@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PackLink.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +77,7 @@ struct Recorder : ht::window::TouchInterceptor {
     void touchCancelled(int, const ht::Vec2&) override { seen.push_back("cancelled"); }
 };
 
-/// A copy of the demo pack: its lists copied (tests edit them), everything else linked.
+/// A copy of the demo pack: its lists copied (tests edit them), everything else hard-linked.
 class PackCopy {
   public:
     PackCopy() {
@@ -87,8 +89,10 @@ class PackCopy {
             const fs::path to = fs::path(_dir) / entry.path().filename();
             if (entry.path().filename() == "lists")
                 fs::copy(entry.path(), to, fs::copy_options::recursive);
+            else if (entry.is_directory())
+                packlink::linkTree(entry.path(), to); // a symbolic link would lead out of the pack
             else
-                fs::create_symlink(entry.path(), to);
+                packlink::linkFile(entry.path(), to);
         }
     }
     ~PackCopy() {
