@@ -218,9 +218,6 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
     }
     plan.route.push_back(request.chapter);
 
-    // In the chapter itself: the rows before the target have been seen; the experience is the
-    // highest threshold up to the row the scenario player will show (rows for the book pages only
-    // are stepped over).
     // The second option of a choice is never a page of its own: the choice shows both.
     for (int i = 0; i + 1 < size && i < request.row; ++i) {
         const SinarioRow row = SinarioRow::read(request.chapter, i);
@@ -229,6 +226,9 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
         if (request.row == i + 1) plan.row = i;
         break;
     }
+    // In the chapter itself: the rows before the target have been seen; the experience is the
+    // highest threshold up to the row the scenario player will show (rows for the book pages only
+    // are stepped over).
     int shown = plan.row;
     while (shown < size) {
         const SinarioRow row = SinarioRow::read(request.chapter, shown);

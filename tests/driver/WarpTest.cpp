@@ -3,8 +3,11 @@
 // and writes nothing.
 
 #include "Warp.h"
+#include "NodePath.h"
 #include "Simulator.h"
 
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/data/ResoucesManager.h"
 
@@ -142,6 +145,70 @@ TEST_F(WarpTest, OpensTheRowsPageWithTheProgressOfTheWayThere) {
         EXPECT_EQ(savedBool(indexed("A65SX015", 2)), c.chapter >= 2);
         play("expect-host interstitial none");
     }
+}
+
+/// The saved progress a warp writes, as `save` prints it: every key but the clock's times, the
+/// item slots and the scene steps, which differ with how long a player took.
+std::vector<std::string> progressKeys() {
+    std::vector<std::string> lines;
+    for (const ht::StoreEntry& entry : ht::UserDefault::getInstance()->entries()) {
+        static const char* const kLeftOut[] = {"A65SX003", "A65SX007", "A65SX008", "A65SX009",
+                                               "A65SX010", "A65SX016", "A65SX023"};
+        bool leftOut = false;
+        for (const char* key : kLeftOut)
+            leftOut = leftOut || entry.key.rfind(key, 0) == 0;
+        if (!leftOut) lines.push_back(entry.line());
+    }
+    return lines;
+}
+
+// The oracle: chapters played through as a player does (every page advanced, every item tapped,
+// the second option of chapter 3's choice taken) leave the same progress as a warp to the first
+// row of the chapter reached.
+TEST_F(WarpTest, AWarpLeavesTheProgressOfAPlayerWhoPlayedThere) {
+    play("launch\nwait 4\ntap 320 300\nwait 1\ntap-node TopScene/1005/1010\nwait 6\nexpect-scene GameScene");
+    auto visible = [this](const std::string& path) {
+        ht::Node* node = _sim->scene() ? ht::sim::NodePath::find(_sim->scene(), path) : nullptr;
+        for (ht::Node* n = node; n != nullptr; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return node != nullptr;
+    };
+    for (int step = 0; step < 4000 && savedInt("A65SX002") != 5; ++step) {
+        bool advanced = false;
+        for (const char* button : {"GameScene/1002/1016/1009", "GameScene/1002/1001/1010",
+                                   "GameScene/1002/1004/1002/1011", "GameScene/1002/1003/1013"}) {
+            if (!advanced && visible(button)) {
+                play(std::string("tap-node ") + button);
+                advanced = true;
+            }
+        }
+        // A page takes a moment to close; the player taps the flowers once it has.
+        if (advanced) {
+            play("wait 2");
+            continue;
+        }
+        for (int slot = 0; slot < 10; ++slot) {
+            const std::string item = "GameScene/1001/" + std::to_string(1000 + slot);
+            if (visible(item) && !visible("GameScene/1002/1000")) play("tap-node " + item);
+        }
+        // The scenario fades the flowers out for its big pages; the recovery button brings them back.
+        if (visible("GameScene/1004/4") && !visible("GameScene/1002/1000")) play("tap-node GameScene/1004/4");
+        play("wait 0.5");
+    }
+    ASSERT_EQ(savedInt("A65SX002"), 5) << "chapters 0 to 3 were played, and the second way taken";
+    const std::vector<std::string> played = progressKeys();
+
+    play("kill");
+    _sim.reset();
+    _sim = std::make_unique<Simulator>(SimOptions{}, _out, _err);
+    play("launch\nwait 1");
+    WarpRequest request;
+    request.chapter = 5;
+    request.branches[3] = 2;
+    ht::authoring::WarpPlan plan;
+    ASSERT_EQ(ht::authoring::planWarp(request, plan), "");
+    ht::authoring::applyWarp(plan);
+    EXPECT_EQ(progressKeys(), played);
 }
 
 TEST_F(WarpTest, TheExtraChapterComesAfterEveryOtherChapterCleared) {
