@@ -7,6 +7,7 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "game/app/GameEvents.h"
+#include "game/device/SnsManager.h"
 #include "game/home/ItemLayer.h"
 #include "game/home/ItemSprite.h"
 
@@ -49,6 +50,7 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     const int now = static_cast<int>(game.now());
     send(kEventRecoveryButton);
     EXPECT_EQ(rm->getRecoveryTime(), now + 2592000);
+    SnsManager::getInstance()->postTwitter(); // only a share that was started is rewarded
     send(kEventTweetFinished);
     EXPECT_EQ(rm->getRecoveryTwTime(), now + 2592000);
     send(kEventMovieFinished);
@@ -58,9 +60,18 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     ASSERT_NE(items, nullptr);
     auto* item = dynamic_cast<ItemSprite*>(items->getChildByTag(ItemLayer::kTagFirstItem + 3));
     ASSERT_NE(item, nullptr);
-    item->tapAction();
-    game.runSeconds(0.4);
-    EXPECT_NEAR(rm->getItemResultTime(3), static_cast<int>(game.now()) + 2592000, 1);
+    // The slot's ready time is written at the tap, so the item is tapped as a player taps it.
+    rm->setItemResultTime(3, static_cast<int>(game.now()) - 1);
+    game.runSeconds(1.5);
+    item->stopAllActions(); // standing still where the tap lands
+    for (ht::Node* other : items->getChildren())
+        if (auto* sprite = dynamic_cast<ItemSprite*>(other); sprite != nullptr && sprite != item)
+            sprite->setStatus(ItemSprite::kStatusFadeOut); // the recovery brought every item out
+    scene->removeChildByTag(GameScene::kTagSinario, true); // the story's page would take the tap
+    const int tapped = static_cast<int>(game.now());
+    const ht::Vec2 at = GameHarness::worldCentre(item);
+    game.tap(at.x, at.y);
+    EXPECT_EQ(rm->getItemResultTime(3), tapped + 2592000);
 
     rm->setExp(0);
     send(kEventItemTap);
