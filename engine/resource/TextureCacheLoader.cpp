@@ -12,11 +12,11 @@ namespace ht {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* existing = getTextureForKey(path)) return existing;
-    auto full = FileUtils::getInstance()->fullPathFor(path);
-    if (!full || !FileUtils::getInstance()->isFileExist(path)) {
-        log("texture: cannot load %s: no such file", path.c_str());
+    if (std::string why = FileUtils::getInstance()->fileFault(path); !why.empty()) {
+        log("texture: cannot load %s: %s", path.c_str(), why.c_str());
         return nullptr;
     }
+    auto full = FileUtils::getInstance()->fullPathFor(path);
     SdlLibraries::image();
     SDL_Surface* loaded = IMG_Load(full->c_str());
     if (!loaded) {
