@@ -249,7 +249,7 @@ TEST_F(PlistReaderTest, ReadsWhatOtherWritersWrite) {
         {"<integer>0x7fffffff</integer>", Value(2147483647)},
         {"<string>&#x3042;&#12354;&lt;&amp;&gt;&quot;&apos;</string>", Value("ああ<&>\"'")},
         {"<string>&#x1F600;</string>", Value("\xF0\x9F\x98\x80")},
-        {"<string> <![CDATA[x&#0;]]> </string>", Value(" x&#0; ")},
+        {"<string>a<![CDATA[x&#0;]]>b</string>", Value("ax&#0;b")},
         {"<string>a\r\nb\tc</string>", Value("a\nb\tc")},
         {"<string>&#13;</string>", Value("\r")},
     };

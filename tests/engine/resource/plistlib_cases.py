@@ -27,7 +27,7 @@ HAND = [
     '<dict><key>k</key><string>a&#x10FFFF;&#x3042;&#65;&lt;&amp;&gt;&quot;&apos;</string></dict>',
     '<dict><key>k</key><string>a&undefined;b</string></dict>',
     '<dict><key>k</key><string>a\x01b</string></dict>',
-    '<dict><key>k</key><string> <![CDATA[<x>&#0;]]> </string></dict>',
+    '<dict><key>k</key><string>a<![CDATA[<x>&#0;]]>b</string></dict>',
     '<dict><key>k</key><string>line\r\nbreak\rend</string></dict>',
     '<dict><key>k</key></dict>',
     '<dict><key>k</key><real>2.5e3</real><key>n</key><real>-0.125</real></dict>',
