@@ -3,6 +3,9 @@
 
 #include "PackChecker.h"
 
+#include "StoryMapRows.h"
+#include "TextFit.h"
+
 #include "ChapterFlow.h"
 #include "GameFacts.h"
 #include "GlyphCoverage.h"
@@ -338,6 +341,8 @@ std::vector<Problem> PackChecker::run() {
     checkSettings();
     checkFixedFiles();
     checkFont();
+    for (Problem& p : TextFit(_root).run())
+        _problems.push_back(std::move(p));
     for (const auto& [path, use] : _missingFiles) {
         if (use.second > 0) {
             _problems[use.first].message += "; also named in " + std::to_string(use.second) + " more place" +
@@ -474,12 +479,9 @@ void PackChecker::checkStages() {
                    "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
     }
     const int last = GameFacts::lastMappedChapter();
-    if (n < last + 1) {
-        report(kStage, "scene", "",
-               std::to_string(n) + " chapters, but the story map and the stage selection show chapters 0 … " +
-                   std::to_string(last) + " (scene_" + std::to_string(n) + " … scene_" +
-                   std::to_string(last) + " missing)");
-    } else if (n > last + 1) {
+    // Fewer chapters than the story map's rows are fine when no reachable row names a missing one
+    // (checked with the flow).
+    if (n > last + 1) {
         report(kStage, "scene", "",
                "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
                    " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
@@ -803,6 +805,7 @@ void PackChecker::checkFlow() {
     if (!_loaded[kStage] || !_loaded[kMessage] || _chapterCount < 2) return;
     ChapterFlow flow = ChapterFlow::fromTables(_tables[kStage], _tables[kMessage]);
     std::set<int> reached = flow.reachableFrom(0);
+    checkMapRows(flow, reached);
     // The last chapter is the extra one: the title opens it once all others are cleared.
     for (int c = 1; c < _chapterCount - 1; ++c) {
         if (reached.count(c) == 0) {
@@ -811,6 +814,24 @@ void PackChecker::checkFlow() {
                 "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
         }
     }
+}
+
+void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& reached) {
+    // The extra chapter, the last, opens from the title once the others are cleared.
+    std::set<int> started = reached;
+    for (int c : flow.reachableFrom(_chapterCount - 1))
+        started.insert(c);
+    std::optional<MapRowGap> gap = StoryMapRows::firstGap(_chapterCount, started);
+    if (!gap) return;
+    std::string chapters;
+    for (int c : gap->chapters)
+        chapters += (chapters.empty() ? "" : ", ") + std::to_string(c);
+    report(kStage, "scene", "",
+           "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
+               "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
+               ", would show chapter " + std::to_string(gap->missing) +
+               ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
+               ")");
 }
 
 void PackChecker::checkPictures() {

@@ -15,6 +15,8 @@ struct ParameterRange;
 
 namespace htcontent {
 
+class ChapterFlow;
+
 /// Reads a pack's lists, sheets and files and reports every defect the game would run into:
 /// missing or mistyped keys per record and per row kind, chapter links, choices, sprite frames,
 /// derived file names (present, inside the pack once links are followed, readable, and for a
@@ -42,6 +44,7 @@ class PackChecker {
     void checkScripts();
     void checkScript(int chapter, const ht::ValueVector& rows);
     void checkFlow();
+    void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
     void checkPictures();
     void checkGame();
     void checkSettings();

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <memory>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h> // getentropy: the browser's libc has no arc4random
+#endif
 
 namespace ht {
 
@@ -21,12 +24,20 @@ uint32_t SeededRandom::next() {
 
 uint32_t Random::next() {
     if (source()) return source()();
+#ifdef __EMSCRIPTEN__
+    uint32_t value = 0;
+    getentropy(&value, sizeof value); // the page's crypto source
+    return value;
+#else
     return arc4random();
+#endif
 }
 
 uint32_t Random::uniform(uint32_t bound) {
     if (bound == 0) return 0;
+#ifndef __EMSCRIPTEN__
     if (!source()) return arc4random_uniform(bound);
+#endif
     // Rejection sampling keeps the seeded source free of modulo bias too.
     uint32_t limit = static_cast<uint32_t>(-bound) % bound;
     for (;;) {

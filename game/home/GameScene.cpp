@@ -22,6 +22,7 @@
 #include "game/device/LocalNotificationManager.h"
 #include "game/device/NativeLink.h"
 #include "game/device/NativeListener.h"
+#include "game/device/SnsManager.h"
 #include "game/device/TweetLayer.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameButtonLayer.h"
@@ -243,6 +244,8 @@ bool GameScene::checkEvent() {
 }
 
 bool GameScene::checkReview() {
+    // The dialog is up, or its answer is being acted on: its answer goes on from there.
+    if (_reviewOpen || _reviewAnswered) return true;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int state = rm->getReviewFlag();
     if (state == kReviewNever) return false;
@@ -253,6 +256,7 @@ bool GameScene::checkReview() {
     }
     if (GameManager::getInstance()->getRand(0, 100) > kReviewChanceMax) return false;
     rm->setReviewCount(0);
+    _reviewOpen = true;
     LumoxExt::NativeLink::showPopupReview(_reviewListener);
     return true;
 }
@@ -380,6 +384,11 @@ void GameScene::onMovieFinished(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::onTweetFinished(ht::EventCustom* /*event*/) {
+    // One reward per share started: a repeated or unasked-for report changes nothing.
+    if (!SnsManager::getInstance()->takeFinishedShare()) {
+        ht::log("sharing finished, but no share was started: no reward");
+        return;
+    }
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryTwTime(now + rm->getTweetSec());
@@ -401,12 +410,21 @@ void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::onMenuButton(ht::EventCustom* /*event*/) {
+    // On the way to the title already: nothing more.
+    if (_leaving) return;
     // When the review dialog went up, its answer takes the player back to the title.
     if (checkReview()) return;
     backToTitle();
 }
 
 void GameScene::onReviewAnswer(int answer) {
+    // An answer is taken once, and only from the dialog this scene opened.
+    if (!_reviewOpen) {
+        ht::log("review answer %d ignored: no review dialog is open", answer);
+        return;
+    }
+    _reviewOpen = false;
+    _reviewAnswered = true;
     runAction(ht::Sequence::create(ht::DelayTime::create(kReviewAnswerDelay),
                                    ht::CallFunc::create([this, answer] {
                                        ResoucesManager* rm = ResoucesManager::getInstance();
@@ -449,6 +467,10 @@ void GameScene::onMoreAppsButton(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::backToTitle() {
+    // One scene change: a second request (a menu tap as the review answer is acted on) would
+    // build a second title.
+    if (_leaving) return;
+    _leaving = true;
     showHomeBanners(false);
     GameManager* gm = GameManager::getInstance();
     gm->setPrevScene(kSceneStepGame);

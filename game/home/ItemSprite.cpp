@@ -53,8 +53,14 @@ bool ItemSprite::init(int kind, int slot) {
         // A listener may take the home scene apart (an ending frees its layers): keep this item
         // alive until the touch has been handled.
         retain();
+        // The slot's ready time is saved with the tap, as the experience and the count are: a
+        // process killed in the collection's 0.3 s must not find the item ready again.
+        ResoucesManager* rm = ResoucesManager::getInstance();
+        rm->setItemResultTime(_slot, GameManager::getInstance()->nowTimeSec() + rm->getItemTime());
         getEventDispatcher()->dispatchCustomEvent(kEventItemTap, this);
-        tapAction();
+        // The story may have ended within the event and taken the home scene's layers down: an
+        // item no longer in the scene starts nothing (an action would keep it alive for ever).
+        if (isRunning()) tapAction();
         autorelease();
         return true;
     };
@@ -119,9 +125,6 @@ void ItemSprite::tapAction() {
                                        _status = kStatusWait;
                                        setVisible(false);
                                        reset(_kind, _slot);
-                                       ResoucesManager* rm = ResoucesManager::getInstance();
-                                       rm->setItemResultTime(_slot, GameManager::getInstance()->nowTimeSec() +
-                                                                        rm->getItemTime());
                                    }),
                                    nullptr));
 }

@@ -176,8 +176,14 @@ std::vector<Defect> defects() {
         // Records.
         {"GapInChapters", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_5"); }),
          "lists/db_stage_parameter.plist: scene: \"scene_5\": missing: the table has 30 records"},
-        {"TooFewChaptersForMap", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_30"); }),
-         "30 chapters, but the story map and the stage selection show chapters 0 … 30"},
+        {"TooFewChaptersForMap",
+         onTable(kStage, "scene",
+                 [](ValueMap& t) {
+                     for (int c = 5; c <= 30; ++c)
+                         t.erase("scene_" + std::to_string(c));
+                 }),
+         "scene: row 4 of the story map (chapters 4, 5), which a player reaches with chapter 4, would show "
+         "chapter 5, which the pack does not have (its chapters are 0 … 4)"},
         {"StrayRecordName", onTable(kStage, "scene", [](ValueMap& t) { t["scene_x"] = t["scene_1"]; }),
          "scene: \"scene_x\": is not a record the game reads"},
         {"StageWithoutMusicKey", onScene(4, [](ValueMap& s) { s.erase("bgm"); }),

@@ -1,0 +1,255 @@
+// Plays the browser build in Debian's headless chromium: the title (compared with the headless
+// driver's picture of the same moment), Start, the first pages of chapter 0 as tools/opening.sim
+// plays them, the saved values through the page's hook, a reload that keeps them, and a second
+// tab that must not take the save. Prints the measured figures at the end.
+// Usage: node play.mjs SITE_DIR SIM_TITLE_PNG OUT_DIR
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [siteArg, simTitle, outDir] = process.argv.slice(2);
+const site = siteArg && path.resolve(siteArg);
+if (!site || !simTitle || !outDir) {
+  console.error('usage: node play.mjs SITE_DIR SIM_TITLE_PNG OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+// The renderers differ (SDL's in the browser, the driver's software one): their pictures of the
+// same frame agree within this much. Mean absolute difference per channel (0-255), and the share
+// of pixels where some channel differs by more than kPixelDelta.
+const kMeanTolerance = 6;
+const kPixelDelta = 64;
+const kShareTolerance = 0.03;
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// [SECTION] the page's server ---------------------------------------------------------------
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
+  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-store' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// [SECTION] the browser ---------------------------------------------------------------------
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root cannot use the sandbox
+const browser = await puppeteer.launch({
+  executablePath: process.env.HONEYTALE_CHROMIUM || '/usr/bin/chromium',
+  headless: true, userDataDir: profile, args, protocolTimeout: 60000,
+});
+const logs = [];
+
+async function openPage() {
+  const page = await browser.newPage();
+  // A phone in portrait: 320 x 568 CSS pixels at density 2 is the 640 x 1136 design, pixel for pixel.
+  await page.setViewport({ width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+  return page;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const hook = (page, name, ...a) =>
+  page.evaluate((n, a) => JSON.parse(Module.ccall(n, 'string', a.map(() => 'string'), a)), name, a);
+const hookText = (page, name) => page.evaluate((n) => Module.ccall(n, 'string', [], []), name);
+const state = (page) => page.evaluate(() =>
+  typeof Module !== 'undefined' && Module.calledRun ? JSON.parse(Module.ccall('ht_web_state', 'string', [], [])) : null);
+
+async function waitFor(what, fn, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await fn().catch(() => null);
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+const waitScene = (page, scene, ms = 30000) =>
+  waitFor(`scene ${scene}`, async () => { const s = await state(page); return s && s.scene.includes(scene) && s; }, ms);
+const waitNode = (page, p, ms = 15000) =>
+  waitFor(`node ${p}`, async () => { const n = await hook(page, 'ht_web_node', p); return n.found && n.visible && n; }, ms);
+
+// A tap where the test itself puts a design point: the show-all letterbox of 640 x 1136 in the canvas.
+async function tapDesign(page, x, y) {
+  const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+                                          return { w: r.width, h: r.height }; });
+  const s = Math.min(box.w / 640, box.h / 1136);
+  await page.touchscreen.tap((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
+}
+async function tapNode(page, p) {
+  const n = await waitNode(page, p);
+  await page.touchscreen.tap(n.x, n.y);
+  await sleep(100);
+}
+async function shot(page, name) {
+  const file = path.join(outDir, name);
+  await page.screenshot({ path: file });
+  return file;
+}
+const saved = (page) => hookText(page, 'ht_web_save');
+const settled = (page) => waitFor('the save copied to IndexedDB', () => page.evaluate(() => !HoneytaleSave.busy()), 10000);
+
+// Compares two PNGs in the browser's own decoder: {mean, share, width, height}.
+async function compare(page, a, b) {
+  const data = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
+  return page.evaluate(async (a, b) => {
+    const load = (src) => new Promise((ok, bad) => { const i = new Image(); i.onload = () => ok(i); i.onerror = bad; i.src = src; });
+    const [ia, ib] = await Promise.all([load(a), load(b)]);
+    if (ia.width !== ib.width || ia.height !== ib.height)
+      return { width: ia.width, height: ia.height, otherWidth: ib.width, otherHeight: ib.height, mean: 255, share: 1 };
+    const pixels = (img) => { const c = new OffscreenCanvas(img.width, img.height); const g = c.getContext('2d');
+                              g.drawImage(img, 0, 0); return g.getImageData(0, 0, img.width, img.height).data; };
+    const pa = pixels(ia), pb = pixels(ib);
+    let sum = 0, far = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      let worst = 0;
+      for (let c = 0; c < 3; c++) { const d = Math.abs(pa[i + c] - pb[i + c]); sum += d; worst = Math.max(worst, d); }
+      if (worst > 64) far++;
+    }
+    const n = pa.length / 4;
+    return { width: ia.width, height: ia.height, mean: sum / (3 * n), share: far / n };
+  }, data(a), data(b));
+}
+
+const figures = {};
+try {
+  // [SECTION] first visit: the title, Start, the opening pages ------------------------------
+  const page = await openPage();
+    await page.goto(url, { waitUntil: 'load' });
+  let s = await waitScene(page, 'TopScene', 60000);
+  check(s.ownsSave, 'the first tab owns the save');
+  const drawing = logs.find((l) => l.includes('drawing with')) || '';
+  console.log('     ' + drawing);
+  // The launch shows an interstitial over the title, as on the phone; its Close is at the top right.
+  const overlay = () => hookText(page, 'ht_web_overlay');
+  await waitFor('the launch interstitial', async () => /interstitial/.test(await overlay()), 10000);
+  await shot(page, 'web-interstitial.png');
+  await tapDesign(page, 530, 1071);
+  await waitFor('the interstitial closed', async () => !/interstitial/.test(await overlay()), 5000);
+  s = await waitFor('the title', async () => { const t = await state(page); return t.titleMs >= 0 && t; }, 10000);
+  figures.firstFrameMs = s.firstFrameMs;
+  figures.titleMs = s.titleMs;
+  // The title settles (its fade-ins end) within 2.5 s; the driver's picture is taken at 6 s.
+  await sleep(3000);
+  const title = await shot(page, 'web-title.png');
+  const diff = await compare(page, title, simTitle);
+  figures.titleDiff = diff;
+  check(diff.width === 640 && diff.height === 1136, `the title picture is 640 x 1136 (${diff.width} x ${diff.height})`);
+  check(diff.mean <= kMeanTolerance && diff.share <= kShareTolerance,
+        `the title matches the headless driver's: mean difference ${diff.mean.toFixed(2)} (at most ${kMeanTolerance}),` +
+        ` ${(100 * diff.share).toFixed(2)}% of pixels off by more than ${kPixelDelta} (at most ${100 * kShareTolerance}%)`);
+
+  await tapDesign(page, 320, 300);
+  await waitNode(page, 'TopScene/1005');
+  await shot(page, 'web-menu.png');
+  await tapNode(page, 'TopScene/1005/1010');
+  await waitScene(page, 'GameScene', 15000);
+  // Chapter 0's black pages, typed out, then the illustration, as tools/opening.sim waits for them.
+  await waitNode(page, 'GameScene/1002/1016/1009', 15000);
+  await sleep(500);
+  await shot(page, 'web-black-page.png');
+  await tapNode(page, 'GameScene/1002/1016/1009');
+  await sleep(8000);
+  await tapNode(page, 'GameScene/1002/1016/1009');
+  await sleep(6000);
+  await tapNode(page, 'GameScene/1002/1016/1009');
+  await sleep(6000);
+  await waitNode(page, 'GameScene/1002/1001', 10000);
+  await shot(page, 'web-popup.png');
+  await tapNode(page, 'GameScene/1002/1001/1010');
+  await sleep(2000);
+  await tapNode(page, 'GameScene/1001/1000');
+  await sleep(2000);
+  await shot(page, 'web-home.png');
+  const frames = await hook(page, 'ht_web_frames');
+  figures.frames = frames;
+  figures.memory = await page.evaluate(() => ({ wasmHeap: HEAP8.length,
+                                                jsHeap: performance.memory ? performance.memory.usedJSHeapSize : 0 }));
+  figures.metrics = await page.metrics();
+  await settled(page);
+  const before = await saved(page);
+  check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10');
+
+  // [SECTION] a second tab while the first plays: it must not take the save ------------------
+  const second = await openPage();
+  await second.goto(url, { waitUntil: 'load' });
+  s = await waitScene(second, 'TopScene', 60000);
+  check(!s.ownsSave, 'a second tab does not own the save');
+  const notice = await second.evaluate(() => document.getElementById('notice').textContent);
+  check(/another tab/.test(notice), `the second tab says so: "${notice}"`);
+  check(/^A65SX005 int 10$/m.test(await saved(second)), 'the second tab starts from the saved progress');
+  await second.close();
+
+  // [SECTION] the reload keeps the progress ---------------------------------------------------
+  await page.reload({ waitUntil: 'load' });
+  s = await waitScene(page, 'TopScene', 60000);
+  check(s.ownsSave, 'after the reload the tab owns the save again');
+  const after = await saved(page);
+  check(/^A65SX005 int 10$/m.test(after), 'after a reload A65SX005 is still 10');
+  const keys = (t) => t.split('\n').filter(Boolean).map((l) => l.split(' ')[0]);
+  const lost = keys(before).filter((k) => !keys(after).includes(k));
+  check(lost.length === 0, `no key was lost in the reload${lost.length ? ': ' + lost.join(', ') : ''}`);
+  await page.close();
+
+  // [SECTION] a closed tab: a new one in the same profile finds the progress -----------------
+  const third = await openPage();
+  await third.goto(url, { waitUntil: 'load' });
+  s = await waitScene(third, 'TopScene', 60000);
+  check(s.ownsSave, 'a new tab after the others closed owns the save');
+  check(/^A65SX005 int 10$/m.test(await saved(third)), 'a new tab after a closed one keeps A65SX005 = 10');
+  await third.close();
+} catch (e) {
+  check(false, String(e && e.stack || e));
+  fs.writeFileSync(path.join(outDir, 'console.log'), logs.join('\n') + '\n');
+} finally {
+  await browser.close().catch(() => {});
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+fs.writeFileSync(path.join(outDir, 'console.log'), logs.join('\n') + '\n');
+
+// [SECTION] figures ---------------------------------------------------------------------------
+const stats = (v) => {
+  const a = v.filter((x) => x > 0).sort((x, y) => x - y);
+  if (!a.length) return 'none';
+  const at = (q) => a[Math.min(a.length - 1, Math.floor(q * a.length))];
+  return `mean ${(a.reduce((x, y) => x + y, 0) / a.length).toFixed(2)} ms, median ${at(0.5).toFixed(2)}, ` +
+         `95% ${at(0.95).toFixed(2)}, max ${a[a.length - 1].toFixed(2)} (${a.length} frames)`;
+};
+console.log('web figures (headless chromium, software drawing):');
+if (figures.firstFrameMs !== undefined) {
+  console.log(`  page load to first frame: ${figures.firstFrameMs.toFixed(0)} ms; to the first title frame: ` +
+              `${figures.titleMs.toFixed(0)} ms`);
+}
+if (figures.frames) {
+  console.log(`  frame work while playing: ${stats(figures.frames.work)}`);
+  console.log(`  time between frames: ${stats(figures.frames.interval)}`);
+}
+if (figures.memory) {
+  const mb = (b) => (b / 1048576).toFixed(1) + ' MiB';
+  console.log(`  memory: WebAssembly heap ${mb(figures.memory.wasmHeap)}, JavaScript heap ` +
+              `${mb(figures.metrics.JSHeapUsedSize)} used of ${mb(figures.metrics.JSHeapTotalSize)}`);
+}
+console.log(`web: ${failures ? failures + ' failed' : 'all passed'}`);
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Builds Honeytale for web browsers into build-web/site (the page, its JavaScript and WebAssembly,
+# the demo pack as preloaded data) and serves that folder on a local port.
+# Usage: tools/web.sh [--no-serve] [--port N]
+# The libraries are built once from their Debian source packages with Debian's emscripten and
+# kept in build-web/deps; the demo pack comes from the native build in build/.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+serve=1
+port=${HONEYTALE_WEB_PORT:-8080}
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-serve) serve=0 ;;
+    --port) shift; port=${1:?--port needs a number} ;;
+    -h | --help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web: unknown argument $1 (try --help)" >&2; exit 2 ;;
+    esac
+    shift
+done
+jobs=${HONEYTALE_WEB_JOBS:-$(nproc)}
+out=$root/build-web
+
+# Debian's emscripten, and dpkg-dev for the Debian source packages.
+missing=""
+for p in emscripten dpkg-dev python3 cmake pkg-config; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "web: installing$missing"
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends $missing
+fi
+# Debian's emscripten loads node modules (acorn) from Debian's folder, whichever node is on PATH.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+export HONEYTALE_WEB_JOBS=$jobs
+
+"$root/apps/honeytale-web/deps.sh" "$out/deps"
+
+# The demo pack is made by native build tools.
+if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$root/build" >/dev/null
+fi
+cmake --build "$root/build" --target honeytale_demo_pack -j "$jobs" >/dev/null
+pack=$root/build/content/demo
+jni=$(sed -n 's/^HONEYTALE_JNI_INCLUDE_DIR:PATH=//p' "$root/build/CMakeCache.txt")
+jni_md=$(sed -n 's/^HONEYTALE_JNI_MD_INCLUDE_DIR:PATH=//p' "$root/build/CMakeCache.txt")
+
+PKG_CONFIG_LIBDIR="$out/deps/prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release \
+    -DHONEYTALE_TESTS=OFF -DHONEYTALE_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$out/deps/prefix" \
+    -DHONEYTALE_WEB_PACK="$pack" -DHONEYTALE_WEB_SITE="$out/site" \
+    -DHONEYTALE_JNI_INCLUDE_DIR="$jni" -DHONEYTALE_JNI_MD_INCLUDE_DIR="$jni_md" >"$out/game.log" 2>&1 ||
+    { tail -n 30 "$out/game.log" >&2; exit 1; }
+cmake --build "$out/game" --target honeytale_web -j "$jobs" >>"$out/game.log" 2>&1 ||
+    { grep -E -B2 -A8 'error|Error' "$out/game.log" | head -n 60 >&2; exit 1; }
+echo "web: built $out/site ($(du -sh "$out/site" | cut -f1))"
+
+[ "$serve" = 1 ] || exit 0
+echo "web: serving $out/site on port $port (Ctrl-C stops)"
+echo "web: on this computer: http://localhost:$port/"
+for ip in $(hostname -I 2>/dev/null); do
+    case $ip in *:*) continue ;; esac
+    echo "web: on a phone on the same network: http://$ip:$port/"
+done
+exec python3 -m http.server "$port" --bind 0.0.0.0 --directory "$out/site"
