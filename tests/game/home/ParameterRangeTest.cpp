@@ -7,6 +7,7 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "game/app/GameEvents.h"
+#include "game/device/SnsManager.h"
 #include "game/home/ItemLayer.h"
 #include "game/home/ItemSprite.h"
 
@@ -22,7 +23,7 @@ void send(const char* event) {
 
 TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
-    ContentOverlay pack;
+    OverlayPack pack("quiet"); // the story never takes the screen
     for (const char* key : {"max_item", "item_recovery_time", "item_recovery_start_time",
                             "flower_recovery_time", "tweet_recovery_time", "movie_recovery_time"})
         ASSERT_TRUE(pack.setGameValue(key, ht::Value(INT_MAX)));
@@ -49,6 +50,7 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     const int now = static_cast<int>(game.now());
     send(kEventRecoveryButton);
     EXPECT_EQ(rm->getRecoveryTime(), now + 2592000);
+    SnsManager::getInstance()->postTwitter(); // a share the report answers
     send(kEventTweetFinished);
     EXPECT_EQ(rm->getRecoveryTwTime(), now + 2592000);
     send(kEventMovieFinished);
@@ -58,9 +60,18 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     ASSERT_NE(items, nullptr);
     auto* item = dynamic_cast<ItemSprite*>(items->getChildByTag(ItemLayer::kTagFirstItem + 3));
     ASSERT_NE(item, nullptr);
-    item->tapAction();
+    // Collected by a tap, as the player does.
+    item->stopAllActions();
+    item->setStatus(ItemSprite::kStatusRest);
+    item->setVisible(true);
+    item->setOpacity(255);
+    item->setPosition(ht::Vec2(320, 500));
+    const ht::Vec2 p = GameHarness::worldCentre(item);
+    const int tapped = static_cast<int>(game.now());
+    game.press(p.x, p.y);
+    game.release(p.x, p.y);
     game.runSeconds(0.4);
-    EXPECT_NEAR(rm->getItemResultTime(3), static_cast<int>(game.now()) + 2592000, 1);
+    EXPECT_EQ(rm->getItemResultTime(3), tapped + 2592000);
 
     rm->setExp(0);
     send(kEventItemTap);
