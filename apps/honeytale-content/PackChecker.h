@@ -19,7 +19,9 @@ class ChapterFlow;
 
 /// Reads a pack's lists, sheets and files and reports every defect the game would run into:
 /// missing or mistyped keys per record and per row kind, chapter links, choices, sprite frames,
-/// derived file names, the settings' forms and the font's coverage of the texts.
+/// derived file names (present, inside the pack once links are followed, readable, and for a
+/// picture decoding whole), counts and times outside their ranges (game/data/ParameterRange.h),
+/// the settings' forms and the font's coverage of the texts.
 class PackChecker {
   public:
     /// `root` is the pack folder (the one holding lists/, images/, sounds/, fonts/).

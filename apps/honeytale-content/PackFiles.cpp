@@ -1,7 +1,7 @@
 #include "PackFiles.h"
 
-#include "engine/render/Image.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/TextureDecoder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -83,13 +83,8 @@ const PackFiles::Probe& PackFiles::look(const std::string& assetPath, FileKind k
         result = {FileStatus::WrongKind, ""};
     } else if (kind == FileKind::Png || kind == FileKind::Jpeg) {
         // Decoded whole, by the decoder the game uses: a bad checksum or a cut body fails here.
-        std::string error;
-        const std::string path = fullPath(assetPath);
-        if (ht::Image::load(path, &error).isEmpty()) {
-            const std::string prefix = "cannot read " + path + ": ";
-            if (error.rfind(prefix, 0) == 0) error = error.substr(prefix.size());
-            result = {FileStatus::Damaged, error.empty() ? "it does not decode" : error};
-        }
+        std::string error = ht::TextureDecoder::decode(fullPath(assetPath)).error;
+        if (!error.empty()) result = {FileStatus::Damaged, error};
     }
     return _probed[cacheKey] = result;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -104,6 +103,19 @@ bool FileUtils::isFileExist(const std::string& assetPath) const {
     if (!full) return false;
     struct stat st {};
     return ::stat(full->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileUtils::fileFault(const std::string& assetPath) const {
+    auto full = fullPathFor(assetPath);
+    if (!full) return "the path is not allowed";
+    struct stat st {};
+    if (::stat(full->c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (::access(full->c_str(), R_OK) != 0) return std::strerror(errno);
+    return "";
 }
 
 std::optional<std::string> FileUtils::getContents(const std::string& assetPath, std::string* why) const {

@@ -20,6 +20,9 @@ class FileUtils {
     /// climbs out of the root with "..", or leads out of it through a symbolic link.
     std::optional<std::string> fullPathFor(const std::string& assetPath) const;
     bool isFileExist(const std::string& assetPath) const;
+    /// "" when the asset is a regular file inside the root; otherwise why it cannot be read ("no
+    /// such file", "a FIFO, not a regular file", "the path is not allowed", the system's reason).
+    std::string fileFault(const std::string& assetPath) const;
     /// The whole file, or nullopt when missing, unsafe or not a regular file; `why` (when given)
     /// then says which ("no such file", "a FIFO, not a regular file", the system's reason).
     std::optional<std::string> getContents(const std::string& assetPath, std::string* why = nullptr) const;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace ht {
 
@@ -90,25 +91,27 @@ struct Reader {
             const char* name;
             char c;
         } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
-        const std::string raw = text.value();
-        const std::string element = text.parent().name();
-        for (size_t i = 0; i < raw.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(raw[i]);
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                fail(text, "a control character in <" + element + ">");
+        auto inElement = [&text] { return " in <" + std::string(text.parent().name()) + ">"; };
+        const char* p = text.value();
+        for (;;) {
+            // Plain text is copied in runs; only a reference or a control character stops a run.
+            const char* run = p;
+            while (static_cast<unsigned char>(*p) >= 0x20 ? *p != '&'
+                                                          : (*p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+            out.append(run, static_cast<size_t>(p - run));
+            if (*p == '\0') return;
+            if (*p != '&') {
+                fail(text, "a control character" + inElement());
                 return;
             }
-            if (c != '&') {
-                out += raw[i];
-                continue;
-            }
-            size_t end = raw.find(';', i);
-            if (end == std::string::npos) {
-                fail(text, "an unterminated reference in <" + element + ">");
+            const char* semicolon = std::strchr(p, ';');
+            if (semicolon == nullptr) {
+                fail(text, "an unterminated reference" + inElement());
                 return;
             }
-            std::string ref = raw.substr(i + 1, end - i - 1);
-            i = end;
+            const std::string ref(p + 1, semicolon);
+            p = semicolon + 1;
             if (!ref.empty() && ref[0] == '#') {
                 bool hex = ref.size() > 1 && ref[1] == 'x';
                 std::string digits = ref.substr(hex ? 2 : 1);
@@ -118,7 +121,7 @@ struct Reader {
                                     : std::isdigit(static_cast<unsigned char>(d)) != 0);
                 unsigned long code = ok ? std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
                 if (!ok || !isXmlChar(code)) {
-                    fail(text, "reference &" + ref + "; in <" + element + "> names no character XML allows");
+                    fail(text, "reference &" + ref + ";" + inElement() + " names no character XML allows");
                     return;
                 }
                 appendUtf8(out, code);
@@ -133,7 +136,7 @@ struct Reader {
                 }
             }
             if (!known) {
-                fail(text, "undefined entity &" + ref + "; in <" + element + ">");
+                fail(text, "undefined entity &" + ref + ";" + inElement());
                 return;
             }
         }
@@ -299,9 +302,11 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
         return std::nullopt;
     }
     pugi::xml_document doc;
-    // References are decoded (and checked) by the reader; whitespace is kept as written.
+    // References are decoded (and checked) by the reader. Text that is only whitespace is kept
+    // when it is an element's whole text (whitespace beside a CDATA section is not: keeping every
+    // such run costs a quarter more memory on a large list).
     const unsigned options =
-        (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_doctype;
+        (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
     pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), options);
     Reader reader{sourceName, {}, 0};
     reader.buffer = &xml;

@@ -17,6 +17,7 @@ void escape(std::string& out, const std::string& text) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break; // a raw one reads back as a line feed
         default: out += c;
         }
     }

@@ -10,12 +10,11 @@ namespace ht {
 namespace {
 
 std::optional<std::string> existingFullPath(const std::string& path) {
-    auto full = FileUtils::getInstance()->fullPathFor(path);
-    if (!full || !FileUtils::getInstance()->isFileExist(path)) {
-        log("texture: cannot load %s: no such file", path.c_str());
+    if (std::string why = FileUtils::getInstance()->fileFault(path); !why.empty()) {
+        log("texture: cannot load %s: %s", path.c_str(), why.c_str());
         return std::nullopt;
     }
-    return full;
+    return FileUtils::getInstance()->fullPathFor(path);
 }
 
 bool hasPngName(const std::string& path) {

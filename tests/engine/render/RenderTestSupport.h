@@ -137,8 +137,7 @@ class RenderTest : public ::testing::Test {
         ASSERT_EQ(white.savePng(_root + "/white.png"), "");
 
         std::filesystem::create_directories(_root + "/fonts");
-        if (std::filesystem::exists(kSystemFont))
-            packlink::linkFile(kSystemFont, _root + "/fonts/arial.ttf");
+        if (std::filesystem::exists(kSystemFont)) packlink::linkFile(kSystemFont, _root + "/fonts/arial.ttf");
     }
 
     static void addFrames() {

@@ -70,6 +70,7 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
         ht::LogCapture log;
         EXPECT_EQ(files->getValueMapFromFile(c.path).size(), c.reads ? 1u : 0u) << c.path;
         EXPECT_EQ(files->isFileExist(c.path), c.reads) << c.path;
+        EXPECT_EQ(files->fileFault(c.path).empty(), c.reads) << c.path << ": " << files->fileFault(c.path);
         if (!c.reads) {
             EXPECT_TRUE(log.contains(c.log))
                 << c.path << ": " << (log.lines().empty() ? "(no log)" : log.lines()[0]);
@@ -79,4 +80,7 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
     EXPECT_TRUE(files->listFiles("linked").empty());
     EXPECT_EQ(ht::FileUtils::pathFault(dir.path(), "linked/a.plist"), "a link leads out of the pack");
     EXPECT_EQ(ht::FileUtils::pathFault(dir.path(), "lists/own.plist"), "");
+    EXPECT_EQ(files->fileFault("lists/fifo.plist"), "a FIFO, not a regular file");
+    EXPECT_EQ(files->fileFault("lists/folder.plist"), "a folder, not a regular file");
+    EXPECT_EQ(files->fileFault("lists/none.plist"), "no such file");
 }

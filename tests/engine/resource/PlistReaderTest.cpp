@@ -129,6 +129,7 @@ TEST_F(PlistReaderTest, WriterOutputReadsBackToTheSameValues) {
                  {"flag", Value(true)},
                  {"off", Value(false)},
                  {"text", Value("line1\nline2  ")},
+                 {"returns", Value("a\r\nb\rc")},
                  {"list", Value(ValueVector{Value(inner), Value(ValueVector{}), Value(ValueMap{})})}};
     std::string xml = ht::PlistWriter::toXml(Value(map));
     ht::LogCapture log;
@@ -143,6 +144,7 @@ TEST_F(PlistReaderTest, WriterOutputReadsBackToTheSameValues) {
     EXPECT_EQ(m.at("flag"), Value(true));
     EXPECT_EQ(m.at("off"), Value(false));
     EXPECT_EQ(m.at("text"), Value("line1\nline2  "));
+    EXPECT_EQ(m.at("returns"), Value("a\r\nb\rc"));
     EXPECT_EQ(m.at("list").asValueVector().at(0).asValueMap(), inner);
     EXPECT_EQ(m.at("list").asValueVector().at(1).getType(), Value::Type::VECTOR);
     EXPECT_EQ(m.at("list").asValueVector().at(2).getType(), Value::Type::MAP);
@@ -247,7 +249,7 @@ TEST_F(PlistReaderTest, ReadsWhatOtherWritersWrite) {
         {"<integer>0x7fffffff</integer>", Value(2147483647)},
         {"<string>&#x3042;&#12354;&lt;&amp;&gt;&quot;&apos;</string>", Value("ああ<&>\"'")},
         {"<string>&#x1F600;</string>", Value("\xF0\x9F\x98\x80")},
-        {"<string> <![CDATA[x&#0;]]> </string>", Value(" x&#0; ")},
+        {"<string>a<![CDATA[x&#0;]]>b</string>", Value("ax&#0;b")},
         {"<string>a\r\nb\tc</string>", Value("a\nb\tc")},
         {"<string>&#13;</string>", Value("\r")},
     };

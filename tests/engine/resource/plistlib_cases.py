@@ -7,6 +7,8 @@ For every case N it writes OUTDIR/N.plist and OUTDIR/N.expected: the value in a 
 form (the test builds the same form from the engine's reader), or ERROR when plistlib refuses the
 list. The random lists are seeded, so every run writes the same files.
 """
+import base64
+import datetime
 import os
 import plistlib
 import random
@@ -25,7 +27,7 @@ HAND = [
     '<dict><key>k</key><string>a&#x10FFFF;&#x3042;&#65;&lt;&amp;&gt;&quot;&apos;</string></dict>',
     '<dict><key>k</key><string>a&undefined;b</string></dict>',
     '<dict><key>k</key><string>a\x01b</string></dict>',
-    '<dict><key>k</key><string> <![CDATA[<x>&#0;]]> </string></dict>',
+    '<dict><key>k</key><string>a<![CDATA[<x>&#0;]]>b</string></dict>',
     '<dict><key>k</key><string>line\r\nbreak\rend</string></dict>',
     '<dict><key>k</key></dict>',
     '<dict><key>k</key><real>2.5e3</real><key>n</key><real>-0.125</real></dict>',
@@ -42,6 +44,11 @@ REFUSED = [
 
 
 def canonical(v):
+    # The engine keeps a date and data as their text (data without its line breaks).
+    if isinstance(v, datetime.datetime):
+        return canonical(v.strftime("%Y-%m-%dT%H:%M:%SZ"))
+    if isinstance(v, bytes):
+        return canonical(base64.b64encode(v).decode("ascii"))
     if isinstance(v, bool):
         return "T" if v else "F"
     if isinstance(v, int):
@@ -63,7 +70,7 @@ def text(rng):
 
 
 def value(rng, depth):
-    kind = rng.randint(0, 6 if depth < 4 else 4)
+    kind = rng.randint(0, 8 if depth < 4 else 6)
     if kind == 0:
         return text(rng)
     if kind == 1:
@@ -75,6 +82,11 @@ def value(rng, depth):
     if kind == 4:
         return rng.randint(-9, 9)
     if kind == 5:
+        return datetime.datetime(rng.randint(1900, 2100), rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 23),
+                                 rng.randint(0, 59), rng.randint(0, 59))
+    if kind == 6:
+        return bytes(rng.randint(0, 255) for _ in range(rng.randint(0, 120)))
+    if kind == 7:
         return [value(rng, depth + 1) for _ in range(rng.randint(0, 4))]
     return {text(rng): value(rng, depth + 1) for _ in range(rng.randint(0, 4))}
 

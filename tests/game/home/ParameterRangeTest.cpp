@@ -23,7 +23,7 @@ void send(const char* event) {
 
 TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
-    ContentOverlay pack;
+    OverlayPack pack("quiet"); // the story never takes the screen
     for (const char* key : {"max_item", "item_recovery_time", "item_recovery_start_time",
                             "flower_recovery_time", "tweet_recovery_time", "movie_recovery_time"})
         ASSERT_TRUE(pack.setGameValue(key, ht::Value(INT_MAX)));
@@ -50,7 +50,7 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     const int now = static_cast<int>(game.now());
     send(kEventRecoveryButton);
     EXPECT_EQ(rm->getRecoveryTime(), now + 2592000);
-    SnsManager::getInstance()->postTwitter(); // only a share that was started is rewarded
+    SnsManager::getInstance()->postTwitter(); // a share the report answers
     send(kEventTweetFinished);
     EXPECT_EQ(rm->getRecoveryTwTime(), now + 2592000);
     send(kEventMovieFinished);
@@ -60,17 +60,17 @@ TEST(ParameterRange, ValuesBeyondTheirRangesAreClampedOnceAndNothingOverflows) {
     ASSERT_NE(items, nullptr);
     auto* item = dynamic_cast<ItemSprite*>(items->getChildByTag(ItemLayer::kTagFirstItem + 3));
     ASSERT_NE(item, nullptr);
-    // The slot's ready time is written at the tap, so the item is tapped as a player taps it.
-    rm->setItemResultTime(3, static_cast<int>(game.now()) - 1);
-    game.runSeconds(1.5);
-    item->stopAllActions(); // standing still where the tap lands
-    for (ht::Node* other : items->getChildren())
-        if (auto* sprite = dynamic_cast<ItemSprite*>(other); sprite != nullptr && sprite != item)
-            sprite->setStatus(ItemSprite::kStatusFadeOut); // the recovery brought every item out
-    scene->removeChildByTag(GameScene::kTagSinario, true); // the story's page would take the tap
+    // Collected by a tap, as the player does.
+    item->stopAllActions();
+    item->setStatus(ItemSprite::kStatusRest);
+    item->setVisible(true);
+    item->setOpacity(255);
+    item->setPosition(ht::Vec2(320, 500));
+    const ht::Vec2 p = GameHarness::worldCentre(item);
     const int tapped = static_cast<int>(game.now());
-    const ht::Vec2 at = GameHarness::worldCentre(item);
-    game.tap(at.x, at.y);
+    game.press(p.x, p.y);
+    game.release(p.x, p.y);
+    game.runSeconds(0.4);
     EXPECT_EQ(rm->getItemResultTime(3), tapped + 2592000);
 
     rm->setExp(0);
