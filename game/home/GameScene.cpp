@@ -32,6 +32,8 @@
 #include "game/sound/SoundManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -227,7 +229,9 @@ void GameScene::update(float /*dt*/) {
 void GameScene::addExp(int amount) {
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int max = rm->getSceneMaxExp(rm->getSceneNumber());
-    const int exp = std::min(rm->getExp() + amount, max);
+    // A damaged save may hold any int: the sum is taken wide and kept within an int.
+    const int64_t sum = static_cast<int64_t>(rm->getExp()) + amount;
+    const int exp = static_cast<int>(std::max<int64_t>(std::min<int64_t>(sum, max), INT_MIN));
     rm->setExp(exp);
     if (auto* status = dynamic_cast<StatusLayer*>(getChildByTag(kTagStatus))) status->updateExp(exp, max);
     checkEvent();
