@@ -393,22 +393,64 @@ void ResoucesManager::onSaveInit() {
     store()->saveBool(kKeySaveInit, true);
 }
 
+// A saved progress value outside its range is a damaged value (a store edited or corrupted), not a
+// content error: it is named once in the log with the value it is read as, and that value is
+// stored, so that the rest of the progress goes on from it.
+void ResoucesManager::reportDamaged(const std::string& key, int value, const std::string& readAs) {
+    reportOnce("damaged saved value: " + key + " = " + std::to_string(value) + "; " + readAs);
+}
+
+bool ResoucesManager::chapterOutsidePack(int chapter) {
+    const ht::ValueMap* t = table(List::Stage, "", nullptr);
+    // Without the chapter table nothing can be told apart; that is the pack's fault, reported there.
+    return t != nullptr && (chapter < 0 || t->count(sceneRecord(chapter)) == 0);
+}
+
 int ResoucesManager::getSceneNumber() {
-    return store()->loadInt(kKeySceneNumber);
+    const int chapter = store()->loadInt(kKeySceneNumber);
+    if (!chapterOutsidePack(chapter)) return chapter;
+    // The chapter the player was in: the last one reached and not completed, at its start.
+    int fallback = 0;
+    for (int c = getSceneCount() - 1; c > 0; --c) {
+        if (!chapterOutsidePack(c) && isSceneStart(c) && !isSceneClear(c)) {
+            fallback = c;
+            break;
+        }
+    }
+    reportDamaged(kKeySceneNumber, chapter,
+                  "no such chapter; read as chapter " + std::to_string(fallback) + ", from its start");
+    StorageManager::Batch repair;
+    store()->saveInt(kKeySceneNumber, fallback);
+    store()->saveInt(kKeySceneIndex, 0);
+    store()->saveInt(kKeyExp, 0);
+    return fallback;
 }
 void ResoucesManager::setSceneNumber(int chapter) {
     store()->saveInt(kKeySceneNumber, chapter);
 }
 
 int ResoucesManager::getSceneIndex() {
-    return store()->loadInt(kKeySceneIndex);
+    const int row = store()->loadInt(kKeySceneIndex);
+    const int chapter = getSceneNumber();
+    // The row after the script's last one is where a chapter's end is handled; none lies beyond.
+    const int size = getSenerioSize(chapter);
+    if (row >= 0 && row <= size) return row;
+    reportDamaged(kKeySceneIndex, row,
+                  "outside chapter " + std::to_string(chapter) + "'s script of " + std::to_string(size) +
+                      " rows; read as 0, the chapter's start");
+    store()->saveInt(kKeySceneIndex, 0);
+    return 0;
 }
 void ResoucesManager::setSceneIndex(int row) {
     store()->saveInt(kKeySceneIndex, row);
 }
 
 int ResoucesManager::getExp() {
-    return store()->loadInt(kKeyExp);
+    const int exp = store()->loadInt(kKeyExp);
+    if (exp >= 0) return exp;
+    reportDamaged(kKeyExp, exp, "below 0; read as 0");
+    store()->saveInt(kKeyExp, 0);
+    return 0;
 }
 void ResoucesManager::setExp(int exp) {
     store()->saveInt(kKeyExp, exp);
@@ -451,7 +493,14 @@ void ResoucesManager::offSceneClear(int chapter) {
 }
 
 int ResoucesManager::getSceneClearIndex(int chapter) {
-    return store()->loadInt(saveKeyWithIndex(kKeySceneClearIndex, chapter).c_str());
+    const std::string key = saveKeyWithIndex(kKeySceneClearIndex, chapter);
+    const int row = store()->loadInt(key.c_str());
+    if (row >= 0) return row;
+    // A completed chapter was read to its end; any other from its start.
+    const int fallback = isSceneClear(chapter) ? getSenerioSize(chapter) : 0;
+    reportDamaged(key, row, "below 0; read as " + std::to_string(fallback));
+    store()->saveInt(key.c_str(), fallback);
+    return fallback;
 }
 void ResoucesManager::setSceneClearIndex(int chapter, int row) {
     if (row > getSceneClearIndex(chapter)) {

@@ -121,13 +121,15 @@ class ResoucesManager : public ht::Ref {
     /// A saved game exists (the first-launch set-up has completed).
     bool isSaveInit();
     void onSaveInit();
-    /// Current chapter number.
+    /// Current chapter number. A chapter the pack does not have is a damaged value: logged once
+    /// and read (and stored) as the last chapter reached and not completed, from its start.
     int getSceneNumber();
     void setSceneNumber(int chapter);
-    /// Current scenario row index in the current chapter.
+    /// Current scenario row index in the current chapter. Outside 0 … the script's size it is a
+    /// damaged value: logged once and read (and stored) as 0.
     int getSceneIndex();
     void setSceneIndex(int row);
-    /// Experience gathered in the current chapter.
+    /// Experience gathered in the current chapter; below 0 a damaged value, read as 0.
     int getExp();
     void setExp(int exp);
     /// Time an item slot is ready, epoch s.
@@ -146,7 +148,8 @@ class ResoucesManager : public ht::Ref {
     bool isSceneClear(int chapter);
     void onSceneClear(int chapter);
     void offSceneClear(int chapter);
-    /// Furthest scenario row reached in the chapter.
+    /// Furthest scenario row reached in the chapter; below 0 a damaged value, read as the script's
+    /// end for a completed chapter and 0 otherwise.
     int getSceneClearIndex(int chapter);
     /// Stores the row only when it is beyond the stored one: the furthest row never goes back.
     void setSceneClearIndex(int chapter, int row);
@@ -208,6 +211,10 @@ class ResoucesManager : public ht::Ref {
     /// A key of a scenario row; null (reported) when missing.
     const ht::Value* rowValue(int chapter, int row, const ht::ValueMap& rowMap, const char* key);
     void reportOnce(const std::string& line);
+    /// One log line for a saved value out of its range and what it is read as.
+    void reportDamaged(const std::string& key, int value, const std::string& readAs);
+    /// True when the pack's chapter table has no record of the chapter.
+    bool chapterOutsidePack(int chapter);
 
     ht::ValueMap _charaTable;
     ht::ValueMap _itemTable;
