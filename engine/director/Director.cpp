@@ -84,7 +84,8 @@ void Director::replaceScene(Scene* scene) {
             // keeps its actions until it leaves); the scene it would have brought in never
             // entered, and what it started while being built must not keep it alive.
             transition->Scene::cleanup();
-            if (Scene* in = transition->getInScene(); in != nullptr && !in->isRunning()) in->cleanup();
+            Scene* in = transition->getInScene();
+            if (in != nullptr && in != scene && !in->isRunning()) in->cleanup();
         } else {
             dropped->cleanup();
         }

@@ -131,6 +131,18 @@ TEST_F(DirectorTest, LaterReplaceDropsAnEarlierTransitionAndItsSceneWhole) {
     EXPECT_TRUE(has("c.enter@2"));
 }
 
+TEST_F(DirectorTest, AScenePutInPlaceOfItsOwnTransitionKeepsWhatItStarted) {
+    director()->runWithScene(logged("a"));
+    step(1);
+    LoggedScene* b = logged("b");
+    b->runAction(DelayTime::create(5));
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    director()->replaceScene(b);
+    step(1);
+    EXPECT_TRUE(has("b.enter@2"));
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1);
+}
+
 struct TransitionCase {
     const char* name;
     float duration;
