@@ -79,7 +79,16 @@ void Director::replaceScene(Scene* scene) {
         Scene* dropped = _nextScene;
         _nextScene = nullptr;
         if (dropped->isRunning()) dropped->onExit();
-        dropped->cleanup();
+        if (auto* transition = dynamic_cast<TransitionScene*>(dropped)) {
+            // A transition that never started: the scene it would have replaced still runs (and
+            // keeps its actions until it leaves); the scene it would have brought in never
+            // entered, and what it started while being built must not keep it alive.
+            transition->Scene::cleanup();
+            Scene* in = transition->getInScene();
+            if (in != nullptr && in != scene && !in->isRunning()) in->cleanup();
+        } else {
+            dropped->cleanup();
+        }
         dropped->release();
     }
     _nextScene = scene;

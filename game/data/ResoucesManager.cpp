@@ -47,6 +47,16 @@ StorageManager* store() {
     return StorageManager::getInstance();
 }
 
+ResoucesManager::ListSource& listSource() {
+    static ResoucesManager::ListSource source;
+    return source;
+}
+
+ht::ValueMap readList(const char* assetPath) {
+    const ResoucesManager::ListSource& source = listSource();
+    return source ? source(assetPath) : ht::PlistReader::readMap(assetPath);
+}
+
 } // namespace
 
 ResoucesManager* ResoucesManager::getInstance() {
@@ -61,13 +71,17 @@ ResoucesManager* ResoucesManager::getInstance() {
     return s_instance;
 }
 
+void ResoucesManager::setListSource(ListSource source) {
+    listSource() = std::move(source);
+}
+
 void ResoucesManager::load() {
     // The order in which the lists are read: character, item, stage, message, game.
-    _charaTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Chara)].file);
-    _itemTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Item)].file);
-    _stageTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Stage)].file);
-    _messageTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Message)].file);
-    _gameTable = ht::PlistReader::readMap(kLists[static_cast<int>(List::Game)].file);
+    _charaTable = readList(kLists[static_cast<int>(List::Chara)].file);
+    _itemTable = readList(kLists[static_cast<int>(List::Item)].file);
+    _stageTable = readList(kLists[static_cast<int>(List::Stage)].file);
+    _messageTable = readList(kLists[static_cast<int>(List::Message)].file);
+    _gameTable = readList(kLists[static_cast<int>(List::Game)].file);
 }
 
 // --- lookups with reporting ------------------------------------------------------------------

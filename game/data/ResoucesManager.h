@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -19,6 +20,11 @@ class ResoucesManager : public ht::Ref {
   public:
     /// The singleton; the first call reads the five parameter lists.
     static ResoucesManager* getInstance();
+    /// Where the lists are read from: by default ht::PlistReader::readMap(assetPath). A harness
+    /// that starts the game many times (the scenario fuzz target) hands over lists it already
+    /// holds; an empty function restores the default.
+    using ListSource = std::function<ht::ValueMap(const std::string& assetPath)>;
+    static void setListSource(ListSource source);
 
     // --- tables (copies) -----------------------------------------------------------------
     /// Record "chara_%d" of the "chara" table.

@@ -1,12 +1,18 @@
 // Fuzz target: the scenario interpreter fed arbitrary rows. The bytes describe a chapter's script
 // (rows with any of the eleven row keys, each of any value type, drawn from values that reach the
 // interpreter's branches: commands, endings, choices, odd numbers) and a saved position in it;
-// the script goes into the message list of a copy of the demo pack, a fresh game process builds
-// the home scene on it, and the rest of the bytes play: advance buttons, choices, items, the
-// ending's button, stray touches and time. Nothing may crash, leak or trip a sanitizer.
+// the script becomes the message list of the demo pack, a fresh game process builds the home
+// scene on it, and the rest of the bytes play: advance buttons, choices, items, the ending's
+// button, stray touches and time. Nothing may crash, leak or trip a sanitizer.
+//
+// Pace: time moves in large steps (a whole fade or delay in one frame), nothing is drawn, and an
+// input stops once the game is idle. The pack's other lists are read once; the script goes
+// through the list writer and reader in memory, so the game sees only what a list can hold. Each
+// input starts from the same save (the first launch's, restored key by key) at the same clock.
 //
 // The content pack is the demo pack (HONEYTALE_FUZZ_CONTENT overrides it).
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/ProcessReset.h"
 #include "engine/base/Random.h"
@@ -16,6 +22,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/jni/CallLog.h"
 #include "engine/resource/PlistReader.h"
+#include "engine/resource/PlistWriter.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/scene/Button.h"
@@ -23,14 +30,17 @@
 #include "game/app/GameManager.h"
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
-#include "tests/support/ContentOverlay.h"
+#include "game/scenario/EventLabel.h"
+#include "game/scenario/SinarioLayer.h"
 #include "tests/support/GameHarness.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +51,19 @@
 namespace {
 
 constexpr int kChapters = 31;
+// Moves an input may make, the frames it may run in them, and in the settling at the end.
+constexpr int kMoves = 48;
+constexpr int kFrameBudget = 400;
+constexpr int kSettleFrames = 200;
+// The step of a wait until idle, s: longer than any fade or pop-up delay of a page.
+constexpr float kSettleStep = 2.0f;
+
+constexpr const char* kMessageList = "lists/db_message_parameter.plist";
 
 std::string g_base;
-std::unique_ptr<ContentOverlay> g_pack;
-ht::ValueMap g_messages; // the demo pack's message list
+std::map<std::string, ht::ValueMap> g_lists; // the pack's lists but the message list, read once
+ht::ValueMap g_script;                       // the message list of the input being played
+std::vector<ht::StoreEntry> g_firstSave;     // the store right after the first launch
 
 /// Takes bytes off the input; zeros once it is spent.
 class Bytes {
@@ -117,9 +136,10 @@ const char* const kKeys[] = {"disp", "exp",  "color", "next",      "textbox", "d
 std::string text(Bytes& in) {
     const uint8_t b = in.next();
     if (b < 240) return kTexts[b % (sizeof kTexts / sizeof kTexts[0])];
-    // Some raw bytes as well.
+    // Some raw bytes as well: a length, then the bytes (tests/fuzz/scenario.dict holds the
+    // script's words in this form).
     std::string raw;
-    for (int n = in.below(12); n > 0; --n)
+    for (int n = in.below(40); n > 0; --n)
         raw.push_back(static_cast<char>(in.next()));
     return raw;
 }
@@ -175,15 +195,105 @@ std::string frame(const std::string& name, int index) {
     return name + "/" + std::to_string(index);
 }
 
-/// Taps the first shown node at a tag path below the scene layer.
+/// The typing labels below a node.
+void typing(ht::Node* node, std::vector<EventLabel*>& out) {
+    if (auto* label = dynamic_cast<EventLabel*>(node); label != nullptr && label->isTyping())
+        out.push_back(label);
+    for (ht::Node* child : node->getChildren())
+        typing(child, out);
+}
+
+/// One frame of `seconds`: the director (updates, timers, actions, scene switch), the audio, and
+/// the clock moved on by as much. Nothing is drawn (the harness sets no draw hook), and a large
+/// step finishes a whole delay or fade at once, so pages come and go in a few frames. A timer
+/// fires at most once a frame, so a typing text is given the ticks the step covers beyond that
+/// one first: it keeps pace with the clock instead of taking a frame a character.
+void step(GameHarness& game, float seconds) {
+    const int extra = static_cast<int>(seconds / SinarioLayer::kTypeInterval + 0.5f) - 1;
+    ht::Scene* scene = ht::Director::getInstance()->getRunningScene();
+    if (extra > 0 && scene != nullptr) {
+        std::vector<EventLabel*> labels;
+        typing(scene, labels);
+        for (EventLabel* label : labels)
+            label->retain(); // a callback may take another label off the screen
+        for (EventLabel* label : labels)
+            for (int i = 0; i < extra && label->isTyping(); ++i)
+                label->oneStepInterval(SinarioLayer::kTypeInterval);
+        for (EventLabel* label : labels)
+            label->release();
+    }
+    ht::Director::getInstance()->mainLoop(seconds);
+    ht::AudioEngine::update(seconds);
+    game.sleep(seconds);
+}
+
+/// A node below `node` (or itself) is still moving: an action running or a text being typed.
+bool moving(ht::Node* node) {
+    if (node->getNumberOfRunningActions() > 0) return true;
+    if (auto* label = dynamic_cast<EventLabel*>(node); label != nullptr && label->isTyping()) return true;
+    for (ht::Node* child : node->getChildren())
+        if (moving(child)) return true;
+    return false;
+}
+
+/// The home scene when it is the one running (after the switch of the frame), else null.
+GameScene* homeLayer(GameHarness& game) {
+    ht::Scene* scene = game.scene();
+    if (scene == nullptr || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<GameScene*>(scene->getChildren()[0]);
+}
+
+/// Something is still on its way: a scene switch, or an action or typing anywhere in the home
+/// scene except the layers that move for ever (items hopping, the character walking, the
+/// status's blinking notice). Waiting on the player, or on no one, is idle.
+bool busy(GameHarness& game) {
+    ht::Director* director = ht::Director::getInstance();
+    if (director->getNextScene() != nullptr || director->isInTransition()) return true;
+    GameScene* home = homeLayer(game);
+    if (home == nullptr) return false;
+    if (home->getNumberOfRunningActions() > 0) return true;
+    for (ht::Node* child : home->getChildren()) {
+        const int tag = child->getTag();
+        if (tag == GameScene::kTagItems || tag == GameScene::kTagCharacter || tag == GameScene::kTagStatus)
+            continue;
+        if (moving(child)) return true;
+    }
+    return false;
+}
+
+/// Large steps until the game is idle, at most `frames` of them; the frames used.
+int settle(GameHarness& game, float seconds, int frames) {
+    int used = 0;
+    while (used < frames && busy(game)) {
+        step(game, seconds);
+        ++used;
+    }
+    return used;
+}
+
+/// A touch pressed and released between two frames (the next move runs them).
+void touch(GameHarness& game, float x, float y) {
+    game.press(x, y);
+    game.release(x, y);
+}
+
+/// The node and every parent of it are shown.
+bool shown(const ht::Node* node) {
+    for (; node != nullptr; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+/// Taps the node at a tag path below the scene layer when it is on screen (a touch where a hidden
+/// button would be is a stray touch, which another move makes).
 void tapPath(GameHarness& game, const std::string& path) {
     ht::Scene* scene = game.scene();
     if (scene == nullptr || scene->getChildren().empty()) return;
     ht::Node* node = GameHarness::findNode(scene->getChildren()[0], path);
-    if (node == nullptr) return;
+    if (node == nullptr || !shown(node)) return;
     const ht::Vec2 p = GameHarness::worldCentre(node);
     if (p.x < 0 || p.x > 640 || p.y < 0 || p.y > 1136) return;
-    game.tap(p.x, p.y);
+    touch(game, p.x, p.y);
 }
 
 /// Every button of the running scene, for "tap something".
@@ -207,13 +317,56 @@ struct World {
         ht::Director* director = ht::Director::getInstance();
         if (director->getRunningScene() != nullptr) {
             director->replaceScene(ht::Scene::create());
-            game->runFrames(2);
+            step(*game, GameHarness::kFrameSeconds);
         }
         ht::ProcessReset::runAll();
+        // Sounds would play on into the next input (a looping music never ends). Stopped, not
+        // reset: the engine keeps the sound lengths it has read.
+        ht::AudioEngine::stopAll();
         ht::CallLog::clear();
-        ht::UserDefault::getInstance()->close(); // the in-memory store forgets everything
+        restoreFirstSave();
         ht::AutoreleasePool::getInstance()->clear();
         game->clearLog();
+        game->setNow(GameHarnessOptions().epoch);
+    }
+
+    /// Puts the store back to the first launch's keys and values, writing only what differs
+    /// (far cheaper than a new store and the first launch's hundred writes).
+    static void restoreFirstSave() {
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        // Both lists are in key order: one pass finds what was added, changed or removed.
+        const std::vector<ht::StoreEntry> now = store->entries();
+        std::vector<const ht::StoreEntry*> wanted;
+        auto first = g_firstSave.begin();
+        for (const ht::StoreEntry& entry : now) {
+            for (; first != g_firstSave.end() && first->key < entry.key; ++first)
+                wanted.push_back(&*first);
+            if (first == g_firstSave.end() || entry.key < first->key) {
+                store->deleteValueForKey(entry.key.c_str());
+                continue;
+            }
+            if (first->type != entry.type || !(first->value == entry.value)) wanted.push_back(&*first);
+            ++first;
+        }
+        for (; first != g_firstSave.end(); ++first)
+            wanted.push_back(&*first);
+        for (const ht::StoreEntry* entry : wanted) {
+            const char* key = entry->key.c_str();
+            switch (entry->type) {
+            case ht::StoreEntry::Type::INT:
+                store->setIntegerForKey(key, entry->value.asInt());
+                break;
+            case ht::StoreEntry::Type::DOUBLE:
+                store->setDoubleForKey(key, entry->value.asDouble());
+                break;
+            case ht::StoreEntry::Type::BOOL:
+                store->setBoolForKey(key, entry->value.asBool());
+                break;
+            case ht::StoreEntry::Type::STRING:
+                store->setStringForKey(key, entry->value.asString());
+                break;
+            }
+        }
     }
 };
 
@@ -226,18 +379,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ht::Log::setEchoToStderr(false);
     const char* env = std::getenv("HONEYTALE_FUZZ_CONTENT");
     g_base = env != nullptr && *env != '\0' ? env : HONEYTALE_DEMO_PACK;
-    g_messages = ht::PlistReader::readMapFromPath(g_base + "/lists/db_message_parameter.plist");
-    if (g_messages.find("message") == g_messages.end()) {
-        std::fprintf(stderr,
-                     "fuzz_scenario: no content pack at %s (build honeytale_demo_pack or set "
-                     "HONEYTALE_FUZZ_CONTENT)\n",
-                     g_base.c_str());
-        std::abort();
+    for (const char* list : {"lists/db_chara_parameter.plist", "lists/db_item_parameter.plist",
+                             "lists/db_stage_parameter.plist", "lists/db_game_parameter.plist"}) {
+        g_lists[list] = ht::PlistReader::readMapFromPath(g_base + "/" + list);
+        if (g_lists[list].empty()) {
+            std::fprintf(stderr,
+                         "fuzz_scenario: no content pack at %s (build honeytale_demo_pack or set "
+                         "HONEYTALE_FUZZ_CONTENT)\n",
+                         g_base.c_str());
+            std::abort();
+        }
     }
-    g_pack = std::make_unique<ContentOverlay>("", g_base);
+    ResoucesManager::setListSource([](const std::string& path) {
+        if (path == kMessageList) return g_script;
+        auto it = g_lists.find(path);
+        return it == g_lists.end() ? ht::PlistReader::readMap(path) : it->second;
+    });
     GameHarnessOptions options;
-    options.contentDir = g_pack->dir();
+    options.contentDir = g_base;
     g_world.game = std::make_unique<GameHarness>(options);
+    // The first launch, once: every input starts from the save it leaves.
+    GameManager::getInstance()->initGame();
+    g_firstSave = ht::UserDefault::getInstance()->entries();
     return 0;
 }
 
@@ -247,14 +410,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int index = in.below(2) == 0 ? 0 : in.number();
     const int exp = in.number();
 
-    // The chapter's script, in a copy of the message list.
-    ht::ValueMap messages = g_messages;
+    // The message list holds this chapter's script alone (the other chapters play nothing), as
+    // the list reader reads it back from the writer's text.
     ht::ValueVector rows;
     for (int n = in.below(14); n > 0; --n)
         rows.push_back(row(in));
-    ht::ValueMap& table = messages["message"].asValueMap();
+    ht::ValueMap table;
     table["stage_" + std::to_string(chapter)] = ht::Value(std::move(rows));
-    if (!g_pack->writeList("lists/db_message_parameter.plist", messages)) return 0;
+    ht::ValueMap messages;
+    messages["message"] = ht::Value(std::move(table));
+    const std::optional<ht::Value> list =
+        ht::PlistReader::parse(ht::PlistWriter::toXml(ht::Value(messages)), kMessageList);
+    g_script = list && list->getType() == ht::Value::Type::MAP ? list->asValueMap() : ht::ValueMap();
 
     GameHarness& game = *g_world.game;
     g_world.clean();
@@ -268,14 +435,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ht::Scene* scene = GameScene::createScene();
     if (scene == nullptr) return 0;
     ht::Director::getInstance()->replaceScene(scene);
-    game.runFrames(1);
-    // At most 15 s of play an input, so that the fuzzer keeps its pace.
-    ht::Director* director = ht::Director::getInstance();
-    const auto firstFrame = director->getTotalFrames();
-    for (int moves = 0; moves < 96 && !in.empty() && director->getTotalFrames() - firstFrame < 900; ++moves) {
+    step(game, GameHarness::kFrameSeconds);
+    // The moves, each a tap, a step of time or a wait until the game is idle; the frames an
+    // input may run are capped so that the fuzzer keeps its pace whatever the script types.
+    static const float kSteps[] = {0.25f, 0.5f, 1.0f, 2.0f, 5.0f, 12.0f};
+    int frames = 0;
+    for (int moves = 0; moves < kMoves && !in.empty() && frames < kFrameBudget; ++moves) {
         switch (in.below(12)) {
         case 0:
-            game.runFrames(1 + in.below(60));
+            // A few true frames: a tap may then land in the middle of an animation.
+            game.runFrames(1 + in.below(3));
             break;
         case 1:
             tapPath(game, "1002/1016/1009");
@@ -301,26 +470,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!all.empty()) {
                 ht::Button* b = all[static_cast<size_t>(in.below(static_cast<int>(all.size())))];
                 const ht::Vec2 p = GameHarness::worldCentre(b);
-                if (p.x >= 0 && p.x <= 640 && p.y >= 0 && p.y <= 1136) game.tap(p.x, p.y);
+                if (p.x >= 0 && p.x <= 640 && p.y >= 0 && p.y <= 1136) touch(game, p.x, p.y);
             }
             break;
         }
         case 8:
-            game.tap(static_cast<float>(in.next()) * 2.5f, static_cast<float>(in.next()) * 4.4f);
+            touch(game, static_cast<float>(in.next()) * 2.5f, static_cast<float>(in.next()) * 4.4f);
             break;
         case 9:
-            game.runSeconds(3);
+            step(game, kSteps[in.below(6)]);
+            ++frames;
             break;
         case 10:
             game.sleep(in.number() * 60.0);
             break;
         default:
-            game.runFrames(20);
+            frames += settle(game, kSettleStep, kFrameBudget - frames);
             break;
         }
+        ++frames;
     }
-    // Let what was started go on a while: pages typing, an illustration, a loading screen.
-    game.runSeconds(2.5);
+    // Let what was started come to rest: pages typing, an illustration, a loading screen.
+    settle(game, kSettleStep, kSettleFrames);
 
     g_world.clean();
     // What is left besides the caches of frames and decoded pictures, which only grow.

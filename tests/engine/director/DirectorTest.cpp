@@ -113,6 +113,39 @@ TEST_F(DirectorTest, LaterReplaceInTheSameFrameWins) {
     EXPECT_TRUE(has("b.deleted@2"));
 }
 
+// Two buttons released in one frame may each ask for a scene behind a transition. The dropped
+// transition's scene never entered: what it started while being built must not keep it alive, and
+// the scene still running keeps its own actions until it leaves.
+TEST_F(DirectorTest, LaterReplaceDropsAnEarlierTransitionAndItsSceneWhole) {
+    LoggedScene* a = logged("a");
+    director()->runWithScene(a);
+    step(1);
+    Node* spinner = Node::create();
+    a->addChild(spinner);
+    spinner->runAction(RepeatForever::create(DelayTime::create(1)));
+    LoggedScene* b = logged("b");
+    b->runAction(DelayTime::create(5)); // started while built, before it ever runs
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    director()->replaceScene(logged("c"));
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 1);
+    step(1);
+    EXPECT_TRUE(has("b.deleted@2"));
+    EXPECT_FALSE(has("b.enter@2"));
+    EXPECT_TRUE(has("c.enter@2"));
+}
+
+TEST_F(DirectorTest, AScenePutInPlaceOfItsOwnTransitionKeepsWhatItStarted) {
+    director()->runWithScene(logged("a"));
+    step(1);
+    LoggedScene* b = logged("b");
+    b->runAction(DelayTime::create(5));
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    director()->replaceScene(b);
+    step(1);
+    EXPECT_TRUE(has("b.enter@2"));
+    EXPECT_EQ(b->getNumberOfRunningActions(), 1);
+}
+
 struct TransitionCase {
     const char* name;
     float duration;
