@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace ht {
 
@@ -30,6 +31,9 @@ struct FontCache {
     int lastSize = 0, lastOutline = 0;
     TTF_Font* lastFont = nullptr;
     uint64_t measurements = 0;
+    // Widths measured lately, by font file, pixel size and text.
+    static constexpr size_t kKeptWidths = 2048;
+    std::unordered_map<std::string, float> widths;
 
     ~FontCache() { clear(); }
     void clear() {
@@ -39,6 +43,7 @@ struct FontCache {
         reported.clear();
         lastValid = false;
         lastFont = nullptr;
+        widths.clear();
     }
     void remember(const std::string& file, int size, int outline, TTF_Font* font) {
         lastValid = true;
@@ -137,12 +142,24 @@ float estimateWidth(float fontSize, const std::string& line) {
 
 float widthOf(const std::string& file, float fontSize, const std::string& line) {
     if (line.empty()) return 0;
-    ++cache().measurements;
+    // Typing text and countdowns lay the same lines out frame after frame: widths are kept.
+    auto& c = cache();
+    std::string key;
+    key.reserve(file.size() + line.size() + 8);
+    key.append(file).push_back('\0');
+    key.append(std::to_string(pixelSize(fontSize))).push_back('\0');
+    key.append(line);
+    if (auto it = c.widths.find(key); it != c.widths.end()) return it->second;
+    ++c.measurements;
+    float width = -1;
     if (TTF_Font* font = fontFor(file, fontSize)) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) return static_cast<float>(w);
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = static_cast<float>(w);
     }
-    return estimateWidth(fontSize, line);
+    if (width < 0) width = estimateWidth(fontSize, line);
+    if (c.widths.size() >= FontCache::kKeptWidths) c.widths.clear();
+    c.widths.emplace(std::move(key), width);
+    return width;
 }
 
 /// How many whole characters of `text` fit in `maxWidth`: a first guess, which the wrapping checks.
