@@ -2,6 +2,7 @@
 // The single door to the persistent key-value store: one typed write and read per value type.
 
 #include "engine/base/Ref.h"
+#include "engine/storage/StoreTransaction.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +12,20 @@ class StorageManager : public ht::Ref {
     /// The singleton, created on the first call.
     static StorageManager* getInstance();
 
-    /// Store a value; it is on disk when the call returns.
+    /// Groups the saves of one game step: every save… while a Batch lives is committed together,
+    /// once, durably, when the outermost Batch ends (a kill before that leaves none of them).
+    /// Reads see the values at once; the write observer still sees each key as it is saved.
+    class Batch {
+      public:
+        Batch() = default;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        ht::StoreTransaction _transaction;
+    };
+
+    /// Store a value; outside a Batch it is on disk when the call returns.
     void saveInt(const char* key, int value);
     void saveDouble(const char* key, double value);
     void saveBool(const char* key, bool value);

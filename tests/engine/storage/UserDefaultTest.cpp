@@ -1,5 +1,6 @@
-#include "engine/base/Log.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/base/Log.h"
+#include "engine/storage/StoreTransaction.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using ht::UserDefault;
 
 namespace {
 class UserDefaultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { UserDefault::setStorePath(_dir.file("save.db")); }
     void TearDown() override { UserDefault::setStorePath(UserDefault::kInMemory); }
     static UserDefault* store() { return UserDefault::getInstance(); }
@@ -71,7 +72,8 @@ TEST_F(UserDefaultTest, ListsEveryKeySortedAsKeyTypeValueLines) {
     store()->setStringForKey("f_empty", "");
     relaunch();
     std::vector<std::string> lines;
-    for (const auto& e : store()->entries()) lines.push_back(e.line());
+    for (const auto& e : store()->entries())
+        lines.push_back(e.line());
     EXPECT_EQ(lines, (std::vector<std::string>{"a_int int -3", "b_text string two\\nlines \\\\ here",
                                                "c_double double 0.5", "d_whole double 2", "e_bool bool true",
                                                "f_empty string "}));
@@ -134,14 +136,24 @@ TEST_F(UserDefaultTest, GarbageFileIsMovedAsideWithoutOverwritingAnOlderOne) {
     EXPECT_TRUE(store()->isDurable());
 }
 
-TEST_F(UserDefaultTest, StoreThatCannotBeCreatedFallsBackToMemoryWithALogLine) {
+TEST_F(UserDefaultTest, StoreThatCannotBeCreatedHoldsValuesUntilItCanBe) {
     std::ofstream(_dir.file("file")) << "x";
     UserDefault::setStorePath(_dir.file("file/save.db")); // a folder that is a file
-    ht::LogCapture log;
-    store()->setIntegerForKey("k", 3);
+    {
+        ht::LogCapture log;
+        store()->setIntegerForKey("k", 3);
+        store()->setIntegerForKey("j", 4);
+        EXPECT_EQ(store()->getIntegerForKey("k"), 3);
+        EXPECT_FALSE(store()->isDurable());
+        EXPECT_EQ(log.count("cannot create"), 1) << "one line for the whole spell";
+    }
+    std::filesystem::remove(_dir.file("file"));
+    store()->setIntegerForKey("i", 5); // the next durable write makes the store and writes them all
+    EXPECT_TRUE(store()->isDurable());
+    relaunch();
     EXPECT_EQ(store()->getIntegerForKey("k"), 3);
-    EXPECT_FALSE(store()->isDurable());
-    EXPECT_TRUE(log.contains("using a store in memory"));
+    EXPECT_EQ(store()->getIntegerForKey("j"), 4);
+    EXPECT_EQ(store()->getIntegerForKey("i"), 5);
 }
 
 TEST_F(UserDefaultTest, InMemoryStoreForgetsOnClose) {
@@ -178,7 +190,8 @@ TEST(UserDefaultPath, DefaultIsTheUsersDataFolder) {
     EXPECT_EQ(UserDefault::defaultStorePath(), "/data/home/honeytale/save.db");
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(UserDefault::defaultStorePath(), std::string(std::getenv("HOME")) + "/.local/share/honeytale/save.db");
+    EXPECT_EQ(UserDefault::defaultStorePath(),
+              std::string(std::getenv("HOME")) + "/.local/share/honeytale/save.db");
     if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
@@ -200,4 +213,136 @@ TEST_F(UserDefaultTest, StoreWithADamagedPageIsMovedAside) {
     EXPECT_TRUE(std::filesystem::exists(path + ".damaged-1"));
     store()->setIntegerForKey("k", 1);
     EXPECT_TRUE(store()->isDurable());
+}
+
+// [SECTION] Transactions
+
+namespace {
+// How a transaction ends in each case, and whether its writes are then stored.
+enum class End { COMMIT, ROLLBACK, CLOSE_BEFORE_COMMIT, KILL_BEFORE_COMMIT, KILL_AFTER_COMMIT };
+} // namespace
+
+TEST_F(UserDefaultTest, ATransactionIsStoredWholeOrNotAtAll) {
+    const struct {
+        End end;
+        bool stored;
+    } cases[] = {{End::COMMIT, true},
+                 {End::ROLLBACK, false},
+                 {End::CLOSE_BEFORE_COMMIT, false},
+                 {End::KILL_BEFORE_COMMIT, false},
+                 {End::KILL_AFTER_COMMIT, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        UserDefault::setStorePath(_dir.file("tx" + std::to_string(static_cast<int>(c.end)) + ".db"));
+        store()->setIntegerForKey("chapter", 1);
+        store()->setIntegerForKey("row", 7);
+        store()->setBoolForKey("gone", true);
+        auto step = [](UserDefault* s) {
+            s->beginTransaction();
+            s->setIntegerForKey("chapter", 2);
+            s->setIntegerForKey("row", 0);
+            s->setStringForKey("new", "x");
+            s->deleteValueForKey("gone");
+        };
+        if (c.end == End::KILL_BEFORE_COMMIT || c.end == End::KILL_AFTER_COMMIT) {
+            store()->close(); // the child opens its own connection
+            ht::LogCapture quiet;
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                step(store());
+                if (c.end == End::KILL_AFTER_COMMIT) store()->commitTransaction();
+                ::raise(SIGKILL);
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            step(store());
+            // Pending values read at once, before the commit.
+            EXPECT_EQ(store()->getIntegerForKey("chapter"), 2);
+            EXPECT_EQ(store()->getStringForKey("new"), "x");
+            EXPECT_FALSE(store()->hasKey("gone"));
+            ht::LogCapture quiet;
+            if (c.end == End::COMMIT) store()->commitTransaction();
+            if (c.end == End::ROLLBACK) store()->rollbackTransaction();
+            if (c.end == End::ROLLBACK) {
+                // Read as before the transaction without a reopen.
+                EXPECT_EQ(store()->getIntegerForKey("chapter"), 1);
+                EXPECT_FALSE(store()->hasKey("new"));
+                EXPECT_TRUE(store()->getBoolForKey("gone"));
+            }
+            relaunch();
+        }
+        EXPECT_EQ(store()->transactionDepth(), 0);
+        EXPECT_EQ(store()->getIntegerForKey("chapter"), c.stored ? 2 : 1);
+        EXPECT_EQ(store()->getIntegerForKey("row"), c.stored ? 0 : 7);
+        EXPECT_EQ(store()->hasKey("new"), c.stored);
+        EXPECT_EQ(store()->hasKey("gone"), !c.stored);
+    }
+}
+
+TEST_F(UserDefaultTest, NestedTransactionsCommitOnceAtTheOutermostEnd) {
+    int commits = 0;
+    store()->setCommitListener([&] { ++commits; });
+    store()->setIntegerForKey("a", 1);
+    EXPECT_EQ(commits, 1) << "a write outside a transaction is its own commit";
+
+    store()->beginTransaction();
+    store()->setIntegerForKey("a", 2);
+    store()->beginTransaction();
+    store()->setIntegerForKey("a", 3);
+    store()->setIntegerForKey("b", 3);
+    store()->commitTransaction();
+    store()->beginTransaction();
+    store()->setIntegerForKey("b", 4);
+    store()->setIntegerForKey("c", 4);
+    store()->rollbackTransaction(); // drops only the inner writes
+    EXPECT_EQ(store()->getIntegerForKey("b"), 3);
+    EXPECT_FALSE(store()->hasKey("c"));
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(store()->transactionDepth(), 1);
+    store()->commitTransaction();
+    EXPECT_EQ(commits, 2);
+    store()->setCommitListener(nullptr);
+    relaunch();
+    EXPECT_EQ(store()->getIntegerForKey("a"), 3);
+    EXPECT_EQ(store()->getIntegerForKey("b"), 3);
+    EXPECT_FALSE(store()->hasKey("c"));
+
+    // An outer rollback drops what an inner commit kept.
+    store()->beginTransaction();
+    store()->beginTransaction();
+    store()->setIntegerForKey("a", 9);
+    store()->commitTransaction();
+    store()->rollbackTransaction();
+    EXPECT_EQ(store()->getIntegerForKey("a"), 3);
+    relaunch();
+    EXPECT_EQ(store()->getIntegerForKey("a"), 3);
+}
+
+TEST_F(UserDefaultTest, ScopedTransactionCommitsAtItsEndAndOutlivesAClose) {
+    {
+        ht::StoreTransaction t;
+        store()->setIntegerForKey("k", 1);
+        store()->setIntegerForKey("j", 1);
+    }
+    {
+        ht::StoreTransaction t;
+        store()->setIntegerForKey("k", 2);
+        t.rollback();
+    }
+    relaunch();
+    EXPECT_EQ(store()->getIntegerForKey("k"), 1);
+    EXPECT_EQ(store()->getIntegerForKey("j"), 1);
+    {
+        ht::StoreTransaction t;
+        store()->setIntegerForKey("k", 3);
+        ht::LogCapture log;
+        relaunch(); // the driver's kill while the step is under way
+        EXPECT_TRUE(log.contains("closed inside a transaction"));
+    } // its end finds the store reopened: no commit, no failed check
+    EXPECT_EQ(store()->transactionDepth(), 0);
+    EXPECT_EQ(store()->getIntegerForKey("k"), 1);
 }
