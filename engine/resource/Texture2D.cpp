@@ -37,6 +37,7 @@ bool Texture2D::isOpaque() const {
 void Texture2D::collect() const {
     std::shared_ptr<TextureDecodeJob> job = std::move(_pending);
     _pending.reset();
+    if (_deferred) job->run();
     DecodedPicture decoded = job->take();
     if (decoded.cancelled) return;
     if (!decoded.error.empty()) {

@@ -58,6 +58,7 @@ TEST_F(TextureCacheTest, DecodesJpeg) {
     ht::Texture2D* t = cache()->addImage("red.jpg");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getPixelsWide(), 8);
+    EXPECT_TRUE(t->isDecodePending()) << "decoded only when its pixels are read";
     const uint8_t* p = pixel(t, 4, 4);
     EXPECT_NEAR(p[0], 200, 8);
     EXPECT_NEAR(p[1], 40, 8);
@@ -135,7 +136,7 @@ TEST_F(TextureCacheTest, AsyncDecodeKnowsTheSizeAtOnceAndGivesTheSamePixelsAsThe
     EXPECT_EQ(asyncB[(10 * 64 + 20) * 4 + 0], (20 * 90 + 127) / 255); // premultiplied
 }
 
-TEST_F(TextureCacheTest, AsyncDecodeOfADamagedPictureLogsWhenItsPixelsAreRead) {
+TEST_F(TextureCacheTest, APictureDamagedAfterItsHeaderIsLoggedWhenItsPixelsAreRead) {
     TempDir dir;
     ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("whole.png"), 100, 100, gradient(100, 100, 255)));
     std::string bytes;
@@ -148,11 +149,18 @@ TEST_F(TextureCacheTest, AsyncDecodeOfADamagedPictureLogsWhenItsPixelsAreRead) {
     std::ofstream(dir.file("junk.png")) << "this is not a picture";
     ht::FileUtils::getInstance()->setAssetRoot(dir.path());
     ht::LogCapture log;
-    ht::Texture2D* cut = cache()->addImageAsync("cut.png");
-    ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->getPixelsWide(), 100);
-    EXPECT_TRUE(cut->getPixels().empty());
-    EXPECT_TRUE(log.contains("cannot decode cut.png"));
+    using Add = ht::Texture2D* (ht::TextureCache::*)(const std::string&);
+    for (Add add : {&ht::TextureCache::addImage, &ht::TextureCache::addImageAsync}) {
+        cache()->removeAll();
+        log.clear();
+        ht::Texture2D* cut = (cache()->*add)("cut.png");
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->getPixelsWide(), 100);
+        EXPECT_TRUE(cut->isDecodePending());
+        EXPECT_TRUE(cut->getPixels().empty());
+        EXPECT_FALSE(cut->isDecodePending());
+        EXPECT_TRUE(log.contains("cannot decode cut.png"));
+    }
     EXPECT_EQ(cache()->addImageAsync("junk.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot decode junk.png"));
     EXPECT_EQ(cache()->addImageAsync("none.png"), nullptr);
