@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ht {
 
@@ -77,6 +78,13 @@ class TextureCache {
     size_t removeUnusedTextures();
     /// Drops every cached texture (a fresh process in the driver); textures still held elsewhere live on.
     void removeAll();
+    /// Whether addImageAsync starts decoding at once (frames are drawn: the director has a draw
+    /// hook) or waits until a picture is first drawn and then decodes every waiting one in
+    /// parallel (headless runs, which may never draw).
+    void setDecodeAhead(bool ahead) { _decodeAhead = ahead; }
+    bool isDecodeAhead() const { return _decodeAhead; }
+    /// Hands the decodes that wait for a first draw to the workers.
+    void startWaitingDecodes();
 
   private:
     TextureCache();
@@ -84,6 +92,8 @@ class TextureCache {
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unique_ptr<TextureDecodeQueue> _queue;
+    std::vector<std::shared_ptr<TextureDecodeJob>> _waiting; // queued at the first draw
+    bool _decodeAhead = false;
 };
 
 } // namespace ht

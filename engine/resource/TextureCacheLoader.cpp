@@ -63,7 +63,12 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
     // Not a PNG after all (or a damaged header): the plain path decodes it or says why not.
     if (!TextureDecoder::pngSize(*full, width, height)) return addImage(path);
     Texture2D* texture = Texture2D::create(path, width, height);
-    texture->_pending = queue().submit(*full);
+    if (_decodeAhead) {
+        texture->_pending = queue().submit(*full);
+    } else {
+        texture->_pending = std::make_shared<TextureDecodeJob>(*full);
+        _waiting.push_back(texture->_pending);
+    }
     _textures.emplace(path, RefPtr<Texture2D>(texture));
     return texture;
 }
