@@ -375,6 +375,10 @@ void FontMetrics::reset() {
     cache().clear();
 }
 
+void FontMetrics::forgetWidths() {
+    cache().widths.clear();
+}
+
 uint64_t FontMetrics::getMeasurementCount() {
     return cache().measurements;
 }

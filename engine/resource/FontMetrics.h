@@ -45,6 +45,8 @@ class FontMetrics {
     static bool isFontAvailable(const std::string& fontFile, float fontSize);
     /// Closes every opened font and forgets logged failures (a fresh process in the driver).
     static void reset();
+    /// Forgets the line widths kept from earlier layouts (the fonts stay open).
+    static void forgetWidths();
     /// Text measurements made so far (for tests and benchmarks of the layout's cost).
     static uint64_t getMeasurementCount();
 };
