@@ -142,7 +142,7 @@ def main():
     # --- benchmarks --------------------------------------------------------------------------
     game = run_bench(game_bench, ".")
     engine = run_bench(engine_bench, "BM_PlistLoadMessages|BM_StoreDurableWrite/|BM_StoreRead|"
-                                     "BM_SoftwareFrame|BM_WrapParagraph")
+                                     "BM_SoftwareFrame|BM_WrapParagraph|BM_WrapLine")
     if "BM_FirstLaunchSetup" in game:
         s = game["BM_FirstLaunchSetup"]
         t.add("  first-launch set-up in process (benchmark)", f"{ms(s):.0f} ms", "",
@@ -194,12 +194,13 @@ def main():
             if "countdown_p50_us" in b:
                 extra = f"redrawing frames p50 {b['countdown_p50_us']:.1f} us"
             t.add(f"home scene logic per frame{label}", p50_p99(b, "us"), "p99 <= 10 us", extra)
-    wraps = sorted((int(k.split("/")[1]), v) for k, v in engine.items()
-                   if k.startswith("BM_WrapParagraph/") and "_" not in k.split("/")[1])
-    if wraps:
-        per = [f"{n}: {ms(b) * 1000 / n * 1000:.0f} ns" for n, b in (wraps[0], wraps[-1])]
-        t.add("wrapping a paragraph, per character", ", ".join(per), "linear",
-              f"from {wraps[0][0]} to {wraps[-1][0]} characters")
+    for name, what in (("BM_WrapLine", "wrapping one line in two, per character"),
+                       ("BM_WrapParagraph", "  wrapping a paragraph, per character")):
+        sizes = sorted((int(k.split("/")[1]), v) for k, v in engine.items()
+                       if k.startswith(name + "/") and k.split("/")[1].isdigit())
+        if sizes:
+            per = [f"{n}: {ms(b) * 1e6 / n:.0f} ns" for n, b in (sizes[0], sizes[-1])]
+            t.add(what, ", ".join(per), "linear", f"at {sizes[0][0]} and {sizes[-1][0]} characters")
 
     # --- property lists against plistlib, alternated ---------------------------------------------
     lists_dir = game["BM_PlistLoadDemoPack"]["label"]

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifndef HONEYTALE_HAVE_SPNG
+#define HONEYTALE_HAVE_SPNG 0 // a build that does not look for libspng
+#endif
 #if HONEYTALE_HAVE_SPNG
 #include <spng.h>
 #endif

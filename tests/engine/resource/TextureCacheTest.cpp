@@ -3,6 +3,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/ImageWriter.h"
 #include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +181,44 @@ TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyTheHeldOnes) {
     EXPECT_EQ(cache()->size(), 1u);
     EXPECT_EQ(cache()->getTextureForKey("held.png"), held.get());
     EXPECT_EQ(held->getPixels().size(), 40u * 40u * 4u);
+}
+
+TEST_F(TextureCacheTest, HeadersGiveTheSizeAndDamagedOrForeignOnesAreRefused) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("p.png"), 30, 20, gradient(30, 20, 255)));
+    ASSERT_TRUE(ht::ImageWriter::saveJpeg(dir.file("j.jpg"), 33, 17, gradient(33, 17, 255)));
+    auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string png = bytesOf("p.png"), jpeg = bytesOf("j.jpg");
+    std::string huge = png;
+    huge[16] = '\x7f'; // width 2^30 and more: refused, nothing allocated
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        bool isPng, ok;
+        int width, height;
+    } cases[] = {
+        {"whole.png", png, true, true, 30, 20},
+        {"whole.jpg", jpeg, false, true, 33, 17},
+        {"cut-header.png", png.substr(0, 20), true, false, 0, 0},
+        {"cut-header.jpg", jpeg.substr(0, 40), false, false, 0, 0},
+        {"only-start.jpg", "\xFF\xD8", false, false, 0, 0},
+        {"huge.png", huge, true, false, 0, 0},
+        {"text.png", "not a picture at all, just some text", true, false, 0, 0},
+        {"png-as.jpg", png, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file(c.name), std::ios::binary) << c.bytes;
+        int w = 0, h = 0;
+        const bool ok = c.isPng ? ht::TextureDecoder::pngSize(dir.file(c.name), w, h)
+                                : ht::TextureDecoder::jpegSize(dir.file(c.name), w, h);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        }
+    }
 }
