@@ -22,3 +22,10 @@ if(HT_SPNG_FOUND)
 else()
   target_compile_definitions(honeytale_engine PRIVATE HONEYTALE_HAVE_SPNG=0)
 endif()
+
+# The software renderer's pixel loops are written to vectorise; -O2 leaves most of them scalar.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/render/SoftwareRenderer.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/resource/TextureDecoder.cpp
+                              PROPERTIES COMPILE_OPTIONS "-O3")
+endif()

@@ -11,6 +11,8 @@
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
 #include "game/home/ItemSprite.h"
+#include "game/home/StatusLayer.h"
+#include "game/scenario/EventLabel.h"
 #include "tests/support/GameHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -121,6 +123,119 @@ void BM_HomeFrameLogic(benchmark::State& state) {
     state.counters["running_actions"] = static_cast<double>(home.runningActions());
 }
 BENCHMARK(BM_HomeFrameLogic)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+/// Typing labels under a node (the text box's page, the black page).
+void findTyping(ht::Node* node, std::vector<EventLabel*>& out) {
+    if (auto* label = dynamic_cast<EventLabel*>(node); label && label->isTyping()) out.push_back(label);
+    for (ht::Node* child : node->getChildren())
+        findTyping(child, out);
+}
+
+// The home scene with its three countdowns running (honey recovery, sharing, the video): every
+// second a frame redraws their labels. All frames are measured; the counters also give the
+// frames that redrew the countdowns on their own.
+void BM_HomeFrameLogicCountdown(benchmark::State& state) {
+    if (!GameHarness::demoContentAvailable()) {
+        state.SkipWithError("the demo pack is not built");
+        return;
+    }
+    Home home;
+    ResoucesManager* res = ResoucesManager::getInstance();
+    const int now = static_cast<int>(home.game.now());
+    res->setRecoveryTime(now + 3 * 3600);
+    res->setRecoveryTwTime(now + 2 * 3600);
+    res->setRecoveryMovieTime(now + 3600);
+    home.game.runFrames(2);
+    ht::Node* status = home.scene->getChildByTag(GameScene::kTagStatus);
+    auto* countdown =
+        status ? dynamic_cast<ht::Label*>(status->getChildByTag(StatusLayer::kTagMovieText)) : nullptr;
+    if (!countdown) {
+        state.SkipWithError("no countdown label");
+        return;
+    }
+    std::vector<double> us, redraws;
+    us.reserve(20000);
+    std::string shown = countdown->getString();
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        home.game.runFrames(1);
+        const double t = micros(a, Clock::now());
+        us.push_back(t);
+        if (countdown->getString() != shown) {
+            shown = countdown->getString();
+            redraws.push_back(t);
+        }
+    }
+    reportFrames(state, us);
+    state.counters["countdown_p50_us"] = percentile(redraws, 0.5);
+    state.counters["countdown_p99_us"] = percentile(redraws, 0.99);
+    state.counters["countdown_frames"] = static_cast<double>(redraws.size());
+}
+BENCHMARK(BM_HomeFrameLogicCountdown)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// The home scene while the story's text box types its page, a character every few frames: the
+// text is laid out again (wrapped to the box) at each new character. Pages are reopened as
+// they finish, so every measured frame is a typing one.
+void BM_HomeFrameLogicTyping(benchmark::State& state) {
+    if (!GameHarness::demoContentAvailable()) {
+        state.SkipWithError("the demo pack is not built");
+        return;
+    }
+    Home home;
+    ResoucesManager* res = ResoucesManager::getInstance();
+    // The first text-box row of the chapter that its experience can reach.
+    const int chapter = res->getSceneNumber();
+    int pageRow = -1;
+    for (int i = 0; i < res->getSenerioSize(chapter) && pageRow < 0; ++i) {
+        ht::ValueMap row = res->getSenerioIndex(chapter, i);
+        if (row["textbox"].asInt() == 1 && row["disp"].asInt() == 0 &&
+            row["exp"].asInt() <= res->getSceneMaxExp(chapter))
+            pageRow = i;
+    }
+    auto openPage = [&] {
+        if (pageRow < 0) return static_cast<EventLabel*>(nullptr);
+        ht::ValueMap row = res->getSenerioIndex(chapter, pageRow);
+        res->setSceneIndex(pageRow);
+        res->setExp(row["exp"].asInt());
+        home.scene->addExp(0);
+        for (int i = 0; i < 600; ++i) {
+            std::vector<EventLabel*> typing;
+            findTyping(home.game.scene(), typing);
+            if (!typing.empty()) return typing.front();
+            home.game.runFrames(1);
+        }
+        return static_cast<EventLabel*>(nullptr);
+    };
+    EventLabel* label = openPage();
+    if (!label) {
+        state.SkipWithError("no page started typing");
+        return;
+    }
+    ht::RefPtr<EventLabel> held(label);
+    std::vector<double> us, typed;
+    us.reserve(20000);
+    for (auto _ : state) {
+        if (!label->isTyping()) {
+            state.PauseTiming();
+            // Start the same page again from its first character.
+            label->setEventText(label->getEventText());
+            label->setString("");
+            label->runText(1.0f / 60, nullptr);
+            state.ResumeTiming();
+        }
+        const int before = label->getEventPosition();
+        const auto a = Clock::now();
+        home.game.runFrames(1);
+        const double t = micros(a, Clock::now());
+        us.push_back(t);
+        if (label->getEventPosition() != before) typed.push_back(t);
+    }
+    reportFrames(state, us);
+    state.counters["typed_p99_us"] = percentile(typed, 0.99);
+    state.counters["typed_frames"] = static_cast<double>(typed.size());
+    state.counters["text_bytes"] = static_cast<double>(label->getEventText().size());
+}
+BENCHMARK(BM_HomeFrameLogicTyping)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The same scene drawn by the software renderer into a 640 × 1136 image, frame after frame; the
 // time is the drawing alone (the logic runs between the measured draws).

@@ -62,6 +62,12 @@ void Director::setAnimationInterval(float interval) {
 
 // [SECTION] scenes ----------------------------------------------------------------------------
 
+void Director::setDrawHook(DrawHook hook) {
+    _drawHook = std::move(hook);
+    // Frames will be drawn: sheets registered from now on start decoding at once.
+    TextureCache::getInstance()->setDecodeAhead(static_cast<bool>(_drawHook));
+}
+
 void Director::runWithScene(Scene* scene) {
     HT_CHECK_RETURN(scene, "Director::runWithScene: scene is null");
     HT_CHECK_RETURN(!_runningScene, "Director::runWithScene: a scene already runs; use replaceScene");

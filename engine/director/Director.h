@@ -77,7 +77,7 @@ public:
 
     /// Called at the end of every frame with the scene to draw (the renderer plugs in here).
     using DrawHook = std::function<void(Scene* scene)>;
-    void setDrawHook(DrawHook hook) { _drawHook = std::move(hook); }
+    void setDrawHook(DrawHook hook);
     const DrawHook& getDrawHook() const { return _drawHook; }
     /// Draws the running scene through the hook now (for screenshots between frames).
     void drawScene();

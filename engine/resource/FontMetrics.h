@@ -21,7 +21,7 @@ struct TextBitmap {
 /// (file, pixel size, outline). When a font cannot be opened the failure is logged once and the
 /// text is measured by a fixed-width estimate instead, so layout still works.
 class FontMetrics {
-public:
+  public:
     /// Lines of `text` set in the font file at `fontSize` points, broken at "\n" and, when
     /// maxWidth > 0, wrapped to that width: at spaces in Latin text (the space is dropped),
     /// between any two characters of Japanese text, and inside a word only when it alone is
@@ -45,6 +45,10 @@ public:
     static bool isFontAvailable(const std::string& fontFile, float fontSize);
     /// Closes every opened font and forgets logged failures (a fresh process in the driver).
     static void reset();
+    /// Forgets the line widths kept from earlier layouts (the fonts stay open).
+    static void forgetWidths();
+    /// Text measurements made so far (for tests and benchmarks of the layout's cost).
+    static uint64_t getMeasurementCount();
 };
 
 } // namespace ht

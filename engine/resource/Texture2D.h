@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ht {
 
@@ -16,8 +17,8 @@ class TextureDecodeJob;
 class TextureDecodeQueue;
 
 /// Pixels are kept premultiplied by their alpha (what both renderers blend), once per picture.
-/// A texture made by TextureCache::addImageAsync knows its size at once; its pixels arrive from a
-/// worker thread, and getPixels() waits for them the first time it is called.
+/// A texture knows its size at once (from the file's header); its pixels are decoded when first
+/// read (addImage) or arrive from a worker thread (addImageAsync), and getPixels() waits for them.
 class Texture2D : public Ref {
   public:
     /// A texture of known size with optional premultiplied RGBA pixels (row 0 at the top).
@@ -34,7 +35,7 @@ class Texture2D : public Ref {
     const PixelBuffer& getPixels() const;
     /// True when every pixel is fully opaque (what a renderer may copy without blending).
     bool isOpaque() const;
-    /// True when a decode on a worker thread has not been collected yet.
+    /// True while the pixels have not been decoded (or collected from a worker) yet.
     bool isDecodePending() const { return _pending != nullptr; }
 
   private:
@@ -51,6 +52,7 @@ class Texture2D : public Ref {
     mutable PixelBuffer _rgba;
     mutable bool _opaque = false;
     mutable std::shared_ptr<TextureDecodeJob> _pending;
+    bool _deferred = false; // _pending is decoded here when first read, not on a worker
 };
 
 /// Loads images by asset path once and keeps them until they are no longer used.
@@ -59,8 +61,9 @@ class TextureCache {
     static TextureCache* getInstance();
     ~TextureCache();
 
-    /// The texture of an image under the asset root, decoded on first use; null (with a log
-    /// line) when the file is missing or cannot be decoded.
+    /// The texture of an image under the asset root; its pixels are decoded when first read.
+    /// Null (with a log line) when the file is missing or is not a picture; a picture damaged
+    /// after its header is logged when its pixels are read, and has none.
     Texture2D* addImage(const std::string& path);
     /// The same, but a PNG is decoded on a worker thread (where the build allows): the texture
     /// comes back at once with its size from the file's header, and its pixels are waited for
@@ -75,6 +78,13 @@ class TextureCache {
     size_t removeUnusedTextures();
     /// Drops every cached texture (a fresh process in the driver); textures still held elsewhere live on.
     void removeAll();
+    /// Whether addImageAsync starts decoding at once (frames are drawn: the director has a draw
+    /// hook) or waits until a picture is first drawn and then decodes every waiting one in
+    /// parallel (headless runs, which may never draw).
+    void setDecodeAhead(bool ahead) { _decodeAhead = ahead; }
+    bool isDecodeAhead() const { return _decodeAhead; }
+    /// Hands the decodes that wait for a first draw to the workers.
+    void startWaitingDecodes();
 
   private:
     TextureCache();
@@ -82,6 +92,8 @@ class TextureCache {
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unique_ptr<TextureDecodeQueue> _queue;
+    std::vector<std::shared_ptr<TextureDecodeJob>> _waiting; // queued at the first draw
+    bool _decodeAhead = false;
 };
 
 } // namespace ht

@@ -31,6 +31,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* existing = getTextureForKey(path)) return existing;
     auto full = existingFullPath(path);
     if (!full) return nullptr;
+    // A PNG or JPEG whose header gives its size is decoded when its pixels are first wanted
+    // (drawn), on the thread that wants them: a picture that is never drawn is never decoded.
+    int width = 0, height = 0;
+    if (TextureDecoder::pngSize(*full, width, height) || TextureDecoder::jpegSize(*full, width, height)) {
+        Texture2D* texture = Texture2D::create(path, width, height);
+        texture->_pending = std::make_shared<TextureDecodeJob>(*full);
+        texture->_deferred = true;
+        _textures.emplace(path, RefPtr<Texture2D>(texture));
+        return texture;
+    }
     DecodedPicture decoded = TextureDecoder::decode(*full);
     if (!decoded.error.empty()) {
         log("texture: cannot decode %s: %s", path.c_str(), decoded.error.c_str());
@@ -52,7 +62,12 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
     // Not a PNG after all (or a damaged header): the plain path decodes it or says why not.
     if (!TextureDecoder::pngSize(*full, width, height)) return addImage(path);
     Texture2D* texture = Texture2D::create(path, width, height);
-    texture->_pending = queue().submit(*full);
+    if (_decodeAhead) {
+        texture->_pending = queue().submit(*full);
+    } else {
+        texture->_pending = std::make_shared<TextureDecodeJob>(*full);
+        _waiting.push_back(texture->_pending);
+    }
     _textures.emplace(path, RefPtr<Texture2D>(texture));
     return texture;
 }

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifndef HONEYTALE_HAVE_SPNG
+#define HONEYTALE_HAVE_SPNG 0 // a build that does not look for libspng
+#endif
 #if HONEYTALE_HAVE_SPNG
 #include <spng.h>
 #endif
@@ -125,7 +128,8 @@ DecodedPicture decodeWithSdl(const std::string& path) {
         const size_t w = static_cast<size_t>(loaded->w), h = static_cast<size_t>(loaded->h);
         out.rgba.resize(w * h * 4);
         for (size_t y = 0; y < h; ++y) {
-            const uint8_t* in = static_cast<const uint8_t*>(loaded->pixels) + y * static_cast<size_t>(loaded->pitch);
+            const uint8_t* in =
+                static_cast<const uint8_t*>(loaded->pixels) + y * static_cast<size_t>(loaded->pitch);
             uint8_t* row = out.rgba.data() + y * w * 4;
             for (size_t x = 0; x < w; ++x) {
                 row[x * 4 + 0] = in[x * 3 + 0];
@@ -206,6 +210,38 @@ bool TextureDecoder::pngSize(const std::string& fullPath, int& width, int& heigh
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+bool TextureDecoder::jpegSize(const std::string& fullPath, int& width, int& height) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, file.get()) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    // Segments up to the first start-of-frame, which holds the size.
+    for (int segments = 0; segments < 256; ++segments) {
+        int c = std::fgetc(file.get());
+        while (c == 0xFF)
+            c = std::fgetc(file.get());
+        if (c == EOF) return false;
+        const int marker = c;
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // no length
+        uint8_t len[2];
+        if (std::fread(len, 1, 2, file.get()) != 2) return false;
+        const int length = (len[0] << 8) | len[1];
+        if (length < 2) return false;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            uint8_t sof[5];
+            if (length < 7 || std::fread(sof, 1, 5, file.get()) != 5) return false;
+            height = (sof[1] << 8) | sof[2];
+            width = (sof[3] << 8) | sof[4];
+            return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false; // image data before any frame header
+        if (std::fseek(file.get(), length - 2, SEEK_CUR) != 0) return false;
+    }
+    return false;
 }
 
 DecodedPicture TextureDecoder::decode(const std::string& fullPath, const std::atomic<bool>* cancel) {

@@ -29,6 +29,8 @@ class TextureDecoder {
     static DecodedPicture decode(const std::string& fullPath, const std::atomic<bool>* cancel = nullptr);
     /// The size a PNG file's header gives; false when the file is not a PNG or cannot be read.
     static bool pngSize(const std::string& fullPath, int& width, int& height);
+    /// The size a JPEG file's frame header gives; false when the file is not a JPEG or cannot be read.
+    static bool jpegSize(const std::string& fullPath, int& width, int& height);
     /// True when decode() handles PNG files without SDL, so that they may be decoded on worker threads.
     static bool decodesPngOnAnyThread();
     /// Premultiplies `pixels` RGBA8 pixels in place; true when every alpha is 255.

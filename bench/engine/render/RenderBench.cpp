@@ -1,6 +1,6 @@
 // The software renderer on the busiest screen of the game: the home scene (background, items, the
 // character, the button row, the status panel) with a text-box page and its portrait over it, as
-// the demo pack builds it. Run with --benchmark_repetitions for the median.
+// the demo pack builds it. Each frame is timed: counters p50_us and p99_us.
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -17,14 +17,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace ht;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+/// Times each frame drawn by `draw` and reports the median and the 99th percentile.
+template <typename Draw> void timeFrames(benchmark::State& state, Draw draw) {
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        draw();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double p) {
+        return us.empty() ? 0.0 : us[static_cast<size_t>(p * static_cast<double>(us.size() - 1) + 0.5)];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+}
 constexpr const char* kFont = "fonts/arial.ttf";
 const std::string kPack = std::string(HONEYTALE_BINARY_DIR) + "/content/demo";
 const std::string kLine = "女王さま「ミツバ、よく聞いて。大樹の\n光が消えかけているの。」";
@@ -151,16 +171,13 @@ void BM_SoftwareFrameBusiestScene(benchmark::State& state) {
     buildBusiestScene(scene);
     SoftwareRenderer renderer;
     renderer.render(scene); // pictures and text are kept from the first frame on
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.render(scene).getPixels().data());
+    timeFrames(state, [&] { benchmark::DoNotOptimize(renderer.render(scene).getPixels().data()); });
     state.counters["polygons"] = renderer.getStats().polygons;
     state.counters["nodes"] = renderer.getStats().nodes;
+    state.counters["covered"] = renderer.getStats().covered;
     Director::getInstance()->reset();
 }
-BENCHMARK(BM_SoftwareFrameBusiestScene)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameBusiestScene)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The same while the page types: its text grows by a character every frame, so a line is set
 // and rasterised afresh each time.
@@ -174,16 +191,13 @@ void BM_SoftwareFrameWhileTyping(benchmark::State& state) {
     for (size_t i = 1; i <= kLine.size(); ++i)
         if (i == kLine.size() || (static_cast<unsigned char>(kLine[i]) & 0xC0) != 0x80) cuts.push_back(i);
     size_t n = 0;
-    for (auto _ : state) {
+    timeFrames(state, [&] {
         text->setString(kLine.substr(0, cuts[n++ % cuts.size()]));
         benchmark::DoNotOptimize(renderer.render(scene).getPixels().data());
-    }
+    });
     Director::getInstance()->reset();
 }
-BENCHMARK(BM_SoftwareFrameWhileTyping)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameWhileTyping)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Halfway through a cross-fade from the busiest scene to another copy of it: both scenes are
 // drawn, one of them into an offscreen layer.
@@ -201,14 +215,12 @@ void BM_SoftwareFrameCrossFade(benchmark::State& state) {
         director->mainLoop(kFrame);
     SoftwareRenderer renderer;
     renderer.render(director->getRunningScene());
-    for (auto _ : state)
+    timeFrames(state, [&] {
         benchmark::DoNotOptimize(renderer.render(director->getRunningScene()).getPixels().data());
+    });
     state.counters["layers"] = renderer.getStats().layers;
     director->reset();
 }
-BENCHMARK(BM_SoftwareFrameCrossFade)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrameCrossFade)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

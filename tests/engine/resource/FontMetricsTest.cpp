@@ -1,6 +1,6 @@
+#include "engine/resource/FontMetrics.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
-#include "engine/resource/FontMetrics.h"
 #include "support/TempDir.h"
 #include "tests/support/PackLink.h"
 
@@ -11,7 +11,7 @@
 namespace {
 // A pack whose "fonts/arial.ttf" is a system font with Latin and Japanese glyphs.
 class FontMetricsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(_dir.file("fonts"));
         packlink::linkFile(kSystemFont, _dir.file("fonts/arial.ttf"));
@@ -34,7 +34,8 @@ TEST_F(FontMetricsTest, MeasuresWithTheFontsOwnMetrics) {
     EXPECT_GT(wide, narrow) << "a proportional font, not the fixed estimate";
     EXPECT_FLOAT_EQ(ht::FontMetrics::lineWidth(kFont, 24, ""), 0);
     EXPECT_NEAR(ht::FontMetrics::lineWidth(kFont, 24, "あいう"), 72, 6);
-    EXPECT_NEAR(ht::FontMetrics::lineWidth(kFont, 48, "あいう"), 2 * ht::FontMetrics::lineWidth(kFont, 24, "あいう"), 4);
+    EXPECT_NEAR(ht::FontMetrics::lineWidth(kFont, 48, "あいう"),
+                2 * ht::FontMetrics::lineWidth(kFont, 24, "あいう"), 4);
     float height = ht::FontMetrics::lineHeight(kFont, 24);
     EXPECT_GE(height, 24);
     EXPECT_LE(height, 40);
@@ -104,4 +105,90 @@ TEST_F(FontMetricsTest, UnusableFontIsLoggedOnceAndMeasuredByEstimate) {
     EXPECT_EQ(ht::FontMetrics::layoutLines("fonts/none.ttf", 20, "あいう", 45).size(), 2u);
     EXPECT_TRUE(ht::FontMetrics::renderLine("fonts/none.ttf", 20, "x", ht::Color4B::WHITE).rgba.empty());
     EXPECT_EQ(log.count("cannot open fonts/none.ttf"), 1);
+}
+
+namespace {
+/// Wrapping as its rule reads: characters added one at a time while the line (trailing spaces
+/// dropped) fits, the line broken at its last break opportunity by the first that does not.
+std::vector<std::string> wrapByCharacter(const char* font, float size, const std::string& text,
+                                         float maxWidth) {
+    auto length = [](unsigned char lead) -> size_t {
+        return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    };
+    auto trimEnd = [](std::string s) {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    };
+    auto wide = [&](const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]) >= 0xE3; };
+    auto lastBreak = [&](const std::string& s) {
+        size_t best = 0;
+        bool previousWideOrSpace = false;
+        for (size_t i = 0; i < s.size(); i += length(static_cast<unsigned char>(s[i]))) {
+            bool closing = false;
+            for (const char* mark :
+                 {"、", "。", "，", "．", "」", "』", "）", "！", "？", "ー", "〉", "》", "】", "・"})
+                closing = closing || s.compare(i, 3, mark) == 0;
+            if (i > 0 && s[i] != ' ' && !closing && (wide(s, i) || previousWideOrSpace)) best = i;
+            previousWideOrSpace = wide(s, i) || s[i] == ' ';
+        }
+        return best;
+    };
+    std::vector<std::string> out;
+    std::string line;
+    for (size_t i = 0; i < text.size();) {
+        const std::string ch = text.substr(i, length(static_cast<unsigned char>(text[i])));
+        i += ch.size();
+        const std::string candidate = line + ch;
+        if (line.empty() || ht::FontMetrics::lineWidth(font, size, trimEnd(candidate)) <= maxWidth) {
+            line = candidate;
+            continue;
+        }
+        size_t at = lastBreak(candidate);
+        if (at == 0) at = candidate.size() - ch.size();
+        out.push_back(trimEnd(candidate.substr(0, at)));
+        line = candidate.substr(at);
+        while (!line.empty() && line.front() == ' ')
+            line.erase(0, 1);
+    }
+    out.push_back(trimEnd(line));
+    return out;
+}
+} // namespace
+
+TEST_F(FontMetricsTest, WrappingFindsTheSameLinesAsAddingOneCharacterAtATime) {
+    const std::string texts[] = {
+        "女王さま「ミツバ、よく聞いて。大樹の光が消えかけているの。」そう言って女王は遠くを見つめた。",
+        "The quick brown fox jumps over the lazy dog, and then it jumps back again over the dog.",
+        "Honey 蜂蜜 and flowers 花 in the meadow, わたしの友だち all day long   with spaces.",
+        "Supercalifragilisticexpialidocious words must break inside themselves when too wide.",
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiWWWWWWWWWWWWWWWWWWWWWWiiiiiiiiiiiiii",
+    };
+    for (const char* font : {kFont, "fonts/none.ttf"}) {
+        ht::LogCapture quiet;
+        for (const std::string& text : texts)
+            for (float width : {40.0f, 97.0f, 160.0f, 333.0f, 576.0f}) {
+                SCOPED_TRACE(std::string(font) + " at " + std::to_string(width) + ": " + text);
+                EXPECT_EQ(ht::FontMetrics::layoutLines(font, 24, text, width),
+                          wrapByCharacter(font, 24, text, width));
+            }
+    }
+}
+
+TEST_F(FontMetricsTest, WrappingMeasuresEachLineAFewTimesNotOncePerCharacter) {
+    // Ten times the text, ten times the measures (not a hundred times).
+    std::string sentence = "ミツバは花畑を飛んで、蜜を集めて帰りました。";
+    auto measuresFor = [&](int repeats) {
+        std::string text;
+        for (int i = 0; i < repeats; ++i)
+            text += sentence;
+        const uint64_t before = ht::FontMetrics::getMeasurementCount();
+        const auto lines = ht::FontMetrics::layoutLines(kFont, 24, text, 300);
+        EXPECT_GT(lines.size(), static_cast<size_t>(repeats));
+        return static_cast<double>(ht::FontMetrics::getMeasurementCount() - before);
+    };
+    const double few = measuresFor(4), many = measuresFor(40);
+    EXPECT_LT(many / few, 12.0);
+    const size_t characters = 40 * 22;
+    EXPECT_LT(many, characters / 2.0) << "fewer measures than characters";
 }

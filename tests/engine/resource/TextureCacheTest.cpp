@@ -3,6 +3,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/ImageWriter.h"
 #include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST_F(TextureCacheTest, DecodesJpeg) {
     ht::Texture2D* t = cache()->addImage("red.jpg");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getPixelsWide(), 8);
+    EXPECT_TRUE(t->isDecodePending()) << "decoded only when its pixels are read";
     const uint8_t* p = pixel(t, 4, 4);
     EXPECT_NEAR(p[0], 200, 8);
     EXPECT_NEAR(p[1], 40, 8);
@@ -135,7 +137,7 @@ TEST_F(TextureCacheTest, AsyncDecodeKnowsTheSizeAtOnceAndGivesTheSamePixelsAsThe
     EXPECT_EQ(asyncB[(10 * 64 + 20) * 4 + 0], (20 * 90 + 127) / 255); // premultiplied
 }
 
-TEST_F(TextureCacheTest, AsyncDecodeOfADamagedPictureLogsWhenItsPixelsAreRead) {
+TEST_F(TextureCacheTest, APictureDamagedAfterItsHeaderIsLoggedWhenItsPixelsAreRead) {
     TempDir dir;
     ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("whole.png"), 100, 100, gradient(100, 100, 255)));
     std::string bytes;
@@ -148,11 +150,18 @@ TEST_F(TextureCacheTest, AsyncDecodeOfADamagedPictureLogsWhenItsPixelsAreRead) {
     std::ofstream(dir.file("junk.png")) << "this is not a picture";
     ht::FileUtils::getInstance()->setAssetRoot(dir.path());
     ht::LogCapture log;
-    ht::Texture2D* cut = cache()->addImageAsync("cut.png");
-    ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->getPixelsWide(), 100);
-    EXPECT_TRUE(cut->getPixels().empty());
-    EXPECT_TRUE(log.contains("cannot decode cut.png"));
+    using Add = ht::Texture2D* (ht::TextureCache::*)(const std::string&);
+    for (Add add : {&ht::TextureCache::addImage, &ht::TextureCache::addImageAsync}) {
+        cache()->removeAll();
+        log.clear();
+        ht::Texture2D* cut = (cache()->*add)("cut.png");
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->getPixelsWide(), 100);
+        EXPECT_TRUE(cut->isDecodePending());
+        EXPECT_TRUE(cut->getPixels().empty());
+        EXPECT_FALSE(cut->isDecodePending());
+        EXPECT_TRUE(log.contains("cannot decode cut.png"));
+    }
     EXPECT_EQ(cache()->addImageAsync("junk.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot decode junk.png"));
     EXPECT_EQ(cache()->addImageAsync("none.png"), nullptr);
@@ -172,4 +181,44 @@ TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyTheHeldOnes) {
     EXPECT_EQ(cache()->size(), 1u);
     EXPECT_EQ(cache()->getTextureForKey("held.png"), held.get());
     EXPECT_EQ(held->getPixels().size(), 40u * 40u * 4u);
+}
+
+TEST_F(TextureCacheTest, HeadersGiveTheSizeAndDamagedOrForeignOnesAreRefused) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("p.png"), 30, 20, gradient(30, 20, 255)));
+    ASSERT_TRUE(ht::ImageWriter::saveJpeg(dir.file("j.jpg"), 33, 17, gradient(33, 17, 255)));
+    auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string png = bytesOf("p.png"), jpeg = bytesOf("j.jpg");
+    std::string huge = png;
+    huge[16] = '\x7f'; // width 2^30 and more: refused, nothing allocated
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        bool isPng, ok;
+        int width, height;
+    } cases[] = {
+        {"whole.png", png, true, true, 30, 20},
+        {"whole.jpg", jpeg, false, true, 33, 17},
+        {"cut-header.png", png.substr(0, 20), true, false, 0, 0},
+        {"cut-header.jpg", jpeg.substr(0, 40), false, false, 0, 0},
+        {"only-start.jpg", "\xFF\xD8", false, false, 0, 0},
+        {"huge.png", huge, true, false, 0, 0},
+        {"text.png", "not a picture at all, just some text", true, false, 0, 0},
+        {"png-as.jpg", png, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file(c.name), std::ios::binary) << c.bytes;
+        int w = 0, h = 0;
+        const bool ok = c.isPng ? ht::TextureDecoder::pngSize(dir.file(c.name), w, h)
+                                : ht::TextureDecoder::jpegSize(dir.file(c.name), w, h);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        }
+    }
 }
