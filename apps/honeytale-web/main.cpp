@@ -81,9 +81,12 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+// JavaScript: clang-format would take it for C++.
+// clang-format off
 EM_JS(void, ht_page_event, (const char* name, double at), {
-    if (typeof HoneytalePage != = 'undefined') HoneytalePage.event(UTF8ToString(name), at);
+    if (typeof HoneytalePage !== 'undefined') HoneytalePage.event(UTF8ToString(name), at);
 });
+// clang-format on
 
 void runFrame() {
     // The last commit is still on its way to IndexedDB: nothing runs or shows before it is kept.

@@ -24,10 +24,11 @@ const kMeanTolerance = 6;
 const kPixelDelta = 64;
 const kShareTolerance = 0.03;
 
-let failures = 0;
+let failures = 0, passes = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
   return ok;
 }
 
@@ -160,6 +161,21 @@ try {
         `the title matches the headless driver's: mean difference ${diff.mean.toFixed(2)} (at most ${kMeanTolerance}),` +
         ` ${(100 * diff.share).toFixed(2)}% of pixels off by more than ${kPixelDelta} (at most ${100 * kShareTolerance}%)`);
 
+  // Every copy of the store to IndexedDB is watched: no frame may run while one is under way.
+  await page.evaluate(() => {
+    window.copies = [];
+    const frames = () => JSON.parse(Module.ccall('ht_web_state', 'string', [], [])).frames;
+    const syncfs = FS.syncfs;
+    FS.syncfs = function (populate, callback) {
+      if (populate) return syncfs.call(FS, populate, callback);
+      const started = frames();
+      return syncfs.call(FS, populate, (err) => {
+        window.copies.push({ started, ended: frames(), failed: !!err });
+        callback(err);
+      });
+    };
+  });
+
   await tapDesign(page, 320, 300);
   await waitNode(page, 'TopScene/1005');
   await shot(page, 'web-menu.png');
@@ -190,6 +206,25 @@ try {
   await settled(page);
   const before = await saved(page);
   check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10');
+  const copies = await page.evaluate(() => window.copies);
+  check(copies.length > 0 && copies.every((c) => !c.failed), `the opening's commits were copied to IndexedDB (${copies.length} copies)`);
+  const early = copies.filter((c) => c.ended !== c.started);
+  check(early.length === 0, `no frame ran while a commit was being copied${early.length ? ': ' + JSON.stringify(early) : ''}`);
+  // The copy in IndexedDB itself (IDBFS keeps each file under its path) holds the key.
+  const kept = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => resolve('cannot open: ' + open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/honeytale.db');
+      get.onerror = () => resolve('cannot read: ' + get.error);
+      get.onsuccess = () => {
+        const bytes = get.result && get.result.contents;
+        resolve(bytes ? new TextDecoder('latin1').decode(bytes) : 'no file');
+      };
+    };
+  }));
+  check(kept.startsWith('SQLite format 3') && kept.includes('A65SX005'),
+        'IndexedDB holds the store file with A65SX005 in it');
 
   // [SECTION] a second tab while the first plays: it must not take the save ------------------
   const second = await openPage();
@@ -251,5 +286,5 @@ if (figures.memory) {
   console.log(`  memory: WebAssembly heap ${mb(figures.memory.wasmHeap)}, JavaScript heap ` +
               `${mb(figures.metrics.JSHeapUsedSize)} used of ${mb(figures.metrics.JSHeapTotalSize)}`);
 }
-console.log(`web: ${failures ? failures + ' failed' : 'all passed'}`);
+console.log(`web: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
