@@ -48,7 +48,8 @@ const server = http.createServer((req, res) => {
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+// Seeded as the headless driver is by default, so the flowers grow where tools/opening.sim finds them.
+const url = `http://127.0.0.1:${server.address().port}/?seed=1`;
 
 // [SECTION] the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
@@ -98,6 +99,12 @@ async function tapDesign(page, x, y) {
   const s = Math.min(box.w / 640, box.h / 1136);
   await page.touchscreen.tap((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
 }
+async function clickDesign(page, x, y) {
+  const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+                                          return { w: r.width, h: r.height }; });
+  const s = Math.min(box.w / 640, box.h / 1136);
+  await page.mouse.click((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
+}
 async function tapNode(page, p) {
   const n = await waitNode(page, p);
   await page.touchscreen.tap(n.x, n.y);
@@ -146,7 +153,8 @@ try {
   const overlay = () => hookText(page, 'ht_web_overlay');
   await waitFor('the launch interstitial', async () => /interstitial/.test(await overlay()), 10000);
   await shot(page, 'web-interstitial.png');
-  await tapDesign(page, 530, 1071);
+  // Closed by mouse: a desktop browser plays with it (everything else here is touch).
+  await clickDesign(page, 530, 1071);
   await waitFor('the interstitial closed', async () => !/interstitial/.test(await overlay()), 5000);
   s = await waitFor('the title', async () => { const t = await state(page); return t.titleMs >= 0 && t; }, 10000);
   figures.firstFrameMs = s.firstFrameMs;
@@ -205,7 +213,8 @@ try {
   figures.metrics = await page.metrics();
   await settled(page);
   const before = await saved(page);
-  check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10');
+  check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10') ||
+    console.log(before.replace(/^/gm, '     '));
   const copies = await page.evaluate(() => window.copies);
   check(copies.length > 0 && copies.every((c) => !c.failed), `the opening's commits were copied to IndexedDB (${copies.length} copies)`);
   const early = copies.filter((c) => c.ended !== c.started);
@@ -225,6 +234,28 @@ try {
   }));
   check(kept.startsWith('SQLite format 3') && kept.includes('A65SX005'),
         'IndexedDB holds the store file with A65SX005 in it');
+
+  // The page hidden (another tab, the phone's home screen) is the app in the background at
+  // once, before any frame; shown again, the foreground.
+  // What the game prints while the event is dispatched, before any later frame could run.
+  const visibility = (hidden) => page.evaluate((hidden) => {
+    const said = [];
+    const log = console.log;
+    console.log = (...a) => { said.push(a.join(' ')); log.apply(console, a); };
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    console.log = log;
+    return said.join('\n');
+  }, hidden);
+  check((await visibility(true)).includes('in the background'), 'a hidden page sends the game to the background at once');
+  await sleep(300);
+  check((await visibility(false)).includes('back in the foreground'), 'the page shown again brings it back at once');
+  await waitFor('no interstitial', async () => {
+    const o = await overlay();
+    if (/interstitial/.test(o)) await clickDesign(page, 530, 1071);
+    return !/interstitial/.test(o);
+  }, 10000);
 
   // [SECTION] a second tab while the first plays: it must not take the save ------------------
   const second = await openPage();
