@@ -54,7 +54,7 @@ const url = `http://127.0.0.1:${server.address().port}/?seed=1`;
 // [SECTION] the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+              '--disable-component-update', '--disable-sync'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root cannot use the sandbox
 const browser = await puppeteer.launch({
   executablePath: process.env.HONEYTALE_CHROMIUM || '/usr/bin/chromium',
@@ -72,11 +72,21 @@ async function openPage() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const hook = (page, name, ...a) =>
-  page.evaluate((n, a) => JSON.parse(Module.ccall(n, 'string', a.map(() => 'string'), a)), name, a);
-const hookText = (page, name) => page.evaluate((n) => Module.ccall(n, 'string', [], []), name);
-const state = (page) => page.evaluate(() =>
-  typeof Module !== 'undefined' && Module.calledRun ? JSON.parse(Module.ccall('ht_web_state', 'string', [], [])) : null);
+// The page's hook is read over the DevTools protocol without a user gesture (puppeteer's evaluate
+// gives the page one, which would start the sound before any tap).
+async function read(page, expression) {
+  if (!page.cdp) page.cdp = await page.createCDPSession();
+  const answer = await page.cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+  if (answer.exceptionDetails) throw new Error(answer.exceptionDetails.text);
+  return answer.result.value;
+}
+const call = (name, a) => `Module.ccall(${JSON.stringify(name)}, 'string', ${JSON.stringify(a.map(() => 'string'))}, ${JSON.stringify(a)})`;
+const hook = async (page, name, ...a) => JSON.parse(await read(page, call(name, a)));
+const hookText = (page, name) => read(page, call(name, []));
+const state = async (page) => {
+  const text = await read(page, `typeof Module !== 'undefined' && Module.calledRun ? ${call('ht_web_state', [])} : ''`);
+  return text ? JSON.parse(text) : null;
+};
 
 async function waitFor(what, fn, ms) {
   const end = Date.now() + ms;
@@ -92,16 +102,16 @@ const waitScene = (page, scene, ms = 30000) =>
 const waitNode = (page, p, ms = 15000) =>
   waitFor(`node ${p}`, async () => { const n = await hook(page, 'ht_web_node', p); return n.found && n.visible && n; }, ms);
 
+const canvasBox = (page) => read(page, `(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+                                                 return { w: r.width, h: r.height }; })()`);
 // A tap where the test itself puts a design point: the show-all letterbox of 640 x 1136 in the canvas.
 async function tapDesign(page, x, y) {
-  const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-                                          return { w: r.width, h: r.height }; });
+  const box = await canvasBox(page);
   const s = Math.min(box.w / 640, box.h / 1136);
   await page.touchscreen.tap((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
 }
 async function clickDesign(page, x, y) {
-  const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-                                          return { w: r.width, h: r.height }; });
+  const box = await canvasBox(page);
   const s = Math.min(box.w / 640, box.h / 1136);
   await page.mouse.click((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
 }
@@ -109,6 +119,17 @@ async function tapNode(page, p) {
   const n = await waitNode(page, p);
   await page.touchscreen.tap(n.x, n.y);
   await sleep(100);
+}
+// Taps the node until `done` holds, waiting `ms` after each tap: a tap that lands while the node
+// is still coming in (real time, not the driver's exact frames) is given again, and said so.
+async function tapUntil(page, p, done, ms) {
+  for (let tries = 1; ; tries++) {
+    await tapNode(page, p);
+    await sleep(ms);
+    if (await done()) return;
+    if (tries === 3) throw new Error(`tapping ${p} three times did not do it`);
+    console.log(`     tapped ${p} again`);
+  }
 }
 async function shot(page, name) {
   const file = path.join(outDir, name);
@@ -144,7 +165,7 @@ const figures = {};
 try {
   // [SECTION] first visit: the title, Start, the opening pages ------------------------------
   const page = await openPage();
-    await page.goto(url, { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: 'load' });
   let s = await waitScene(page, 'TopScene', 60000);
   check(s.ownsSave, 'the first tab owns the save');
   const drawing = logs.find((l) => l.includes('drawing with')) || '';
@@ -153,9 +174,14 @@ try {
   const overlay = () => hookText(page, 'ht_web_overlay');
   await waitFor('the launch interstitial', async () => /interstitial/.test(await overlay()), 10000);
   await shot(page, 'web-interstitial.png');
+  // Phones' browsers hold sound until the first gesture and the page starts it then (headless
+  // chromium driven by the DevTools protocol lets it start earlier, so only the "after" is seen).
+  const sound = () => read(page, `Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'`);
   // Closed by mouse: a desktop browser plays with it (everything else here is touch).
   await clickDesign(page, 530, 1071);
   await waitFor('the interstitial closed', async () => !/interstitial/.test(await overlay()), 5000);
+  await waitFor('sound started', async () => await sound() === 'running', 5000).catch(() => {});
+  check(await sound() === 'running', `the first click starts the sound (${await sound()})`);
   s = await waitFor('the title', async () => { const t = await state(page); return t.titleMs >= 0 && t; }, 10000);
   figures.firstFrameMs = s.firstFrameMs;
   figures.titleMs = s.titleMs;
@@ -201,10 +227,17 @@ try {
   await sleep(6000);
   await waitNode(page, 'GameScene/1002/1001', 10000);
   await shot(page, 'web-popup.png');
-  await tapNode(page, 'GameScene/1002/1001/1010');
-  await sleep(2000);
-  await tapNode(page, 'GameScene/1001/1000');
-  await sleep(2000);
+  const popupGone = async () => !(await hook(page, 'ht_web_node', 'GameScene/1002/1001')).visible;
+  await tapUntil(page, 'GameScene/1002/1001/1010', popupGone, 2000);
+  // The first flower, as the driver taps it. A flower takes taps only while it rests or hops, and
+  // here the flowers move in real time, not the driver's exact frames: when the tap does not
+  // count, the next flowers are tried, one at a time, until one does.
+  const exp = async () => /^A65SX005 int 10$/m.test(await saved(page));
+  for (let tag = 1000; tag <= 1004 && !(await exp()); tag++) {
+    if (tag > 1000) console.log(`     flower ${tag - 1} did not take the tap; tapping flower ${tag}`);
+    await tapNode(page, `GameScene/1001/${tag}`);
+    await sleep(2500);
+  }
   await shot(page, 'web-home.png');
   const frames = await hook(page, 'ht_web_frames');
   figures.frames = frames;
