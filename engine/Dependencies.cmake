@@ -12,3 +12,13 @@ target_link_libraries(honeytale_engine
   PUBLIC PkgConfig::HT_SDL2
   PRIVATE PkgConfig::HT_SDL2_IMAGE PkgConfig::HT_SDL2_TTF PkgConfig::HT_SDL2_MIXER
           PkgConfig::HT_PUGIXML PkgConfig::HT_SQLITE3)
+
+# libspng decodes PNG pictures faster than SDL_image and on any thread; without it (the browser
+# build) SDL_image decodes them.
+pkg_check_modules(HT_SPNG IMPORTED_TARGET spng)
+if(HT_SPNG_FOUND)
+  target_link_libraries(honeytale_engine PRIVATE PkgConfig::HT_SPNG)
+  target_compile_definitions(honeytale_engine PRIVATE HONEYTALE_HAVE_SPNG=1)
+else()
+  target_compile_definitions(honeytale_engine PRIVATE HONEYTALE_HAVE_SPNG=0)
+endif()

@@ -3,14 +3,14 @@
 # test with a thousand kills. Prints the figures (hours played and simulated, kills, endings
 # reached, invariant failures) and exits non-zero when an invariant failed or something was lost.
 #
-#   tools/soak.sh [SEEDS] [HOURS_PER_SEED] [BUILD_DIR]      defaults: 1-8, 4, build
+#   tools/soak.sh [SEEDS] [HOURS_PER_SEED] [BUILD_DIR]      defaults: 1-20, 4, build
 #
-# SOAK_AVOID_KNOWN_FAULTS=1 keeps the bot away from the faults tests/soak/KnownFaultsTest.cpp
-# holds (as the CI run does). Traces of failing seeds (driver scripts that replay the run) go to
-# BUILD_DIR/soak-traces.
+# The bot taps anywhere a player could, faults found before included (each is a test in
+# tests/soak/BotFindingsTest.cpp). Traces of failing seeds (driver scripts that replay the run) go
+# to BUILD_DIR/soak-traces.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-seeds=${1:-1-8}
+seeds=${1:-1-20}
 hours=${2:-4}
 build=${3:-"$root/build"}
 
@@ -20,8 +20,6 @@ cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot hone
 
 traces="$build/soak-traces"
 mkdir -p "$traces"
-avoid=""
-[ "${SOAK_AVOID_KNOWN_FAULTS:-0}" = "1" ] && avoid="--avoid-known-faults"
 # The bot's store lives in TMPDIR; memory-backed files keep the run about the game, not the disk
 # (the kill test below writes to the disk).
 bot_tmp=${TMPDIR:-/tmp}
@@ -29,9 +27,8 @@ bot_tmp=${TMPDIR:-/tmp}
 
 status=0
 start=$(date +%s)
-# shellcheck disable=SC2086
 TMPDIR=$bot_tmp "$build/tests/honeytale-playbot" --seeds "$seeds" --hours "$hours" --quiet --require-endings \
-    --trace-dir "$traces" $avoid || status=1
+    --trace-dir "$traces" || status=1
 echo "play bot wall time: $(($(date +%s) - start)) s"
 echo
 "$build/tests/honeytale-store-killtest" --kills "${SOAK_KILLS:-1000}" --seed 7 --dir "${SOAK_KILL_DIR:-$build}" ||

@@ -3,12 +3,16 @@
 
 #include "PackChecker.h"
 
+#include "StoryMapRows.h"
+#include "TextFit.h"
+
 #include "ChapterFlow.h"
 #include "GameFacts.h"
 #include "GlyphCoverage.h"
 
 #include "engine/base/Log.h"
 #include "engine/resource/PlistReader.h"
+#include "game/data/ParameterRange.h"
 
 #include <cctype>
 #include <cstdio>
@@ -219,6 +223,16 @@ void PackChecker::needFile(const std::string& file, const std::string& where, co
     report(file, where, key, what.empty() ? wrong : wrong + " (" + what + ")");
 }
 
+bool PackChecker::outOfRange(const std::string& file, const std::string& where, const std::string& key, int v,
+                             const ParameterRange* range) {
+    if (range == nullptr || (v >= range->min && v <= range->max)) return false;
+    report(file, where, key,
+           "is " + std::to_string(v) + "; the range is " + std::to_string(range->min) + " … " +
+               std::to_string(range->max) + " " + range->unit + " (the game uses " +
+               std::to_string(v < range->min ? range->min : range->max) + ")");
+    return true;
+}
+
 void PackChecker::needBackground(const std::string& file, const std::string& where, const std::string& key,
                                  const std::string& name, bool png) {
     for (const char* size : {"_1136", "_960"}) {
@@ -275,9 +289,10 @@ std::map<int, const ValueMap*> PackChecker::numberedRecords(const ValueMap& tabl
 // ---------------------------------------------------------------------------------------------
 
 bool PackChecker::loadList(const std::string& file, const std::string& tableKey, ValueMap& table) {
-    std::optional<std::string> xml = _files.read(file);
+    std::string why;
+    std::optional<std::string> xml = _files.read(file, &why);
     if (!xml) {
-        report(file, "", "", "missing");
+        report(file, "", "", why);
         return false;
     }
     std::optional<Value> root;
@@ -326,6 +341,8 @@ std::vector<Problem> PackChecker::run() {
     checkSettings();
     checkFixedFiles();
     checkFont();
+    for (Problem& p : TextFit(_root).run())
+        _problems.push_back(std::move(p));
     for (const auto& [path, use] : _missingFiles) {
         if (use.second > 0) {
             _problems[use.first].message += "; also named in " + std::to_string(use.second) + " more place" +
@@ -341,9 +358,10 @@ std::vector<Problem> PackChecker::run() {
 
 void PackChecker::checkSheets() {
     for (const std::string& list : GameFacts::sheetLists()) {
-        std::optional<std::string> xml = _files.read(list);
+        std::string why;
+        std::optional<std::string> xml = _files.read(list, &why);
         if (!xml) {
-            report(list, "", "", "missing (the game registers this sheet at launch)");
+            report(list, "", "", why + " (the game registers this sheet at launch)");
             continue;
         }
         std::optional<Value> root;
@@ -461,12 +479,9 @@ void PackChecker::checkStages() {
                    "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
     }
     const int last = GameFacts::lastMappedChapter();
-    if (n < last + 1) {
-        report(kStage, "scene", "",
-               std::to_string(n) + " chapters, but the story map and the stage selection show chapters 0 … " +
-                   std::to_string(last) + " (scene_" + std::to_string(n) + " … scene_" +
-                   std::to_string(last) + " missing)");
-    } else if (n > last + 1) {
+    // Fewer chapters than the story map's rows are fine when no reachable row names a missing one
+    // (checked with the flow).
+    if (n > last + 1) {
         report(kStage, "scene", "",
                "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
                    " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
@@ -495,15 +510,19 @@ void PackChecker::checkStages() {
         if (needText(*rec, kStage, where, "stage_name2", "the chapter sub-title", name2)) {
             noteText(name2, kStage, where, "stage_name2");
         }
-        if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp) && exp < 1) {
-            report(kStage, where, "exp",
-                   "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+        if (needInt(*rec, kStage, where, "exp", "experience per collected item", exp)) {
+            if (exp < 1)
+                report(kStage, where, "exp",
+                       "is " + std::to_string(exp) + "; items would not fill the gauge (at least 1)");
+            else
+                outOfRange(kStage, where, "exp", exp, ParameterRange::find(kStageParameterRanges, "exp"));
         }
         if (needInt(*rec, kStage, where, "maxexp", "experience that fills the gauge", maxExp)) {
             if (maxExp < 1)
                 report(kStage, where, "maxexp",
                        "is " + std::to_string(maxExp) + "; the gauge needs at least 1");
-            else
+            else if (!outOfRange(kStage, where, "maxexp", maxExp,
+                                 ParameterRange::find(kStageParameterRanges, "maxexp")))
                 _maxExp[static_cast<size_t>(c)] = maxExp;
         }
     }
@@ -668,7 +687,14 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
         }
         if (haveDisp && disp == 1) {
             // Skipped by the scenario player; the book pages still show its text.
-            if (haveText && ChapterFlow::commandOf(text).empty()) noteText(text, f, where, "text");
+            if (haveText && ChapterFlow::commandOf(text).empty()) {
+                noteText(text, f, where, "text");
+                auto marked = row.find("next");
+                if (marked != row.end() &&
+                    (marked->second.asString() == "選択肢" || marked->second.asString() == "選択"))
+                    report(f, where, "disp",
+                           "1 on a choice row: the row is skipped, so the choice is never asked");
+            }
             continue;
         }
         std::string color, next;
@@ -779,6 +805,7 @@ void PackChecker::checkFlow() {
     if (!_loaded[kStage] || !_loaded[kMessage] || _chapterCount < 2) return;
     ChapterFlow flow = ChapterFlow::fromTables(_tables[kStage], _tables[kMessage]);
     std::set<int> reached = flow.reachableFrom(0);
+    checkMapRows(flow, reached);
     // The last chapter is the extra one: the title opens it once all others are cleared.
     for (int c = 1; c < _chapterCount - 1; ++c) {
         if (reached.count(c) == 0) {
@@ -787,6 +814,24 @@ void PackChecker::checkFlow() {
                 "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
         }
     }
+}
+
+void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& reached) {
+    // The extra chapter, the last, opens from the title once the others are cleared.
+    std::set<int> started = reached;
+    for (int c : flow.reachableFrom(_chapterCount - 1))
+        started.insert(c);
+    std::optional<MapRowGap> gap = StoryMapRows::firstGap(_chapterCount, started);
+    if (!gap) return;
+    std::string chapters;
+    for (int c : gap->chapters)
+        chapters += (chapters.empty() ? "" : ", ") + std::to_string(c);
+    report(kStage, "scene", "",
+           "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
+               "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
+               ", would show chapter " + std::to_string(gap->missing) +
+               ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
+               ")");
 }
 
 void PackChecker::checkPictures() {
@@ -811,9 +856,12 @@ void PackChecker::checkGame() {
     for (const std::string& key : GameFacts::gameIntegerKeys()) {
         int v = 0;
         if (!needInt(game, kGame, "game", key, "a game setting", v)) continue;
-        if (v < 0) report(kGame, "game", key, "is negative");
         if (key == "max_item" && v < 1)
             report(kGame, "game", key, "is " + std::to_string(v) + ": with no items the gauge never fills");
+        else if (!outOfRange(kGame, "game", key, v,
+                             ParameterRange::find(kGameParameterRanges, key.c_str())) &&
+                 v < 0)
+            report(kGame, "game", key, "is negative");
     }
     for (const std::string& key : GameFacts::gameTextKeys()) {
         std::string v;

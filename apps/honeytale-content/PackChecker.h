@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+struct ParameterRange;
+
 namespace htcontent {
+
+class ChapterFlow;
 
 /// Reads a pack's lists, sheets and files and reports every defect the game would run into:
 /// missing or mistyped keys per record and per row kind, chapter links, choices, sprite frames,
@@ -38,6 +42,7 @@ class PackChecker {
     void checkScripts();
     void checkScript(int chapter, const ht::ValueVector& rows);
     void checkFlow();
+    void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
     void checkPictures();
     void checkGame();
     void checkSettings();
@@ -55,6 +60,9 @@ class PackChecker {
                   const std::string& key, const std::string& why, std::string& out);
     void needFile(const std::string& file, const std::string& where, const std::string& key,
                   const std::string& assetPath, FileKind kind, const std::string& what = "");
+    /// Reports a value outside its range (true when it is outside).
+    bool outOfRange(const std::string& file, const std::string& where, const std::string& key, int v,
+                    const ParameterRange* range);
     void needBackground(const std::string& file, const std::string& where, const std::string& key,
                         const std::string& name, bool png = false);
     void needFrame(const std::string& file, const std::string& where, const std::string& key,

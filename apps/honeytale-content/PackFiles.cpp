@@ -1,8 +1,10 @@
 #include "PackFiles.h"
 
+#include "engine/render/Image.h"
+#include "engine/resource/FileUtils.h"
+
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace htcontent {
 
@@ -56,68 +58,71 @@ std::string describe(FileKind kind) {
 
 PackFiles::PackFiles(std::string root) : _root(std::move(root)) {}
 
-std::optional<std::string> PackFiles::unsafe(const std::string& assetPath) {
-    if (assetPath.empty()) return std::string("empty path");
-    if (assetPath[0] == '/') return std::string("absolute path");
-    std::istringstream parts(assetPath);
-    std::string part;
-    while (std::getline(parts, part, '/')) {
-        if (part == "..") return std::string("climbs out of the pack with \"..\"");
-    }
-    return std::nullopt;
-}
-
 std::string PackFiles::fullPath(const std::string& assetPath) const {
     return (fs::path(_root) / assetPath).string();
 }
 
 bool PackFiles::exists(const std::string& assetPath) const {
-    if (unsafe(assetPath)) return false;
+    if (!ht::FileUtils::pathFault(_root, assetPath).empty()) return false;
     std::error_code ec;
     return fs::is_regular_file(fullPath(assetPath), ec);
 }
 
-FileStatus PackFiles::status(const std::string& assetPath, FileKind kind) const {
+const PackFiles::Probe& PackFiles::look(const std::string& assetPath, FileKind kind) const {
     std::string cacheKey = assetPath + "\n" + std::to_string(static_cast<int>(kind));
     auto it = _probed.find(cacheKey);
     if (it != _probed.end()) return it->second;
-    FileStatus result = FileStatus::Ok;
-    if (unsafe(assetPath))
-        result = FileStatus::Unsafe;
-    else if (!exists(assetPath))
-        result = FileStatus::Missing;
-    else if (!looksLike(kind, head(fullPath(assetPath), 12)))
-        result = FileStatus::WrongKind;
-    _probed[cacheKey] = result;
-    return result;
+    Probe result{FileStatus::Ok, ""};
+    std::string why;
+    std::optional<std::string> bytes;
+    if (std::string fault = ht::FileUtils::pathFault(_root, assetPath); !fault.empty()) {
+        result = {FileStatus::Unsafe, fault};
+    } else if (!(bytes = ht::FileUtils::readRegularFile(fullPath(assetPath), &why))) {
+        result = why == "no such file" ? Probe{FileStatus::Missing, ""} : Probe{FileStatus::Unreadable, why};
+    } else if (!looksLike(kind, bytes->substr(0, 12))) {
+        result = {FileStatus::WrongKind, ""};
+    } else if (kind == FileKind::Png || kind == FileKind::Jpeg) {
+        // Decoded whole, by the decoder the game uses: a bad checksum or a cut body fails here.
+        std::string error;
+        const std::string path = fullPath(assetPath);
+        if (ht::Image::load(path, &error).isEmpty()) {
+            const std::string prefix = "cannot read " + path + ": ";
+            if (error.rfind(prefix, 0) == 0) error = error.substr(prefix.size());
+            result = {FileStatus::Damaged, error.empty() ? "it does not decode" : error};
+        }
+    }
+    return _probed[cacheKey] = result;
+}
+
+FileStatus PackFiles::status(const std::string& assetPath, FileKind kind) const {
+    return look(assetPath, kind).status;
 }
 
 std::string PackFiles::fault(const std::string& assetPath, FileKind kind) const {
-    switch (status(assetPath, kind)) {
+    const Probe& p = look(assetPath, kind);
+    switch (p.status) {
     case FileStatus::Ok:
         return "";
     case FileStatus::Unsafe:
-        return "unusable path (" + unsafe(assetPath).value_or("") + ")";
+        return "unusable path (" + p.detail + ")";
     case FileStatus::Missing:
         return "missing";
     case FileStatus::WrongKind:
         return "not " + describe(kind);
+    case FileStatus::Unreadable:
+        return "unreadable (" + p.detail + ")";
+    case FileStatus::Damaged:
+        return "damaged: it does not decode as " + describe(kind) + " (" + p.detail + ")";
     }
     return "";
 }
 
 std::string PackFiles::probe(const std::string& assetPath, FileKind kind) const {
-    switch (status(assetPath, kind)) {
-    case FileStatus::Ok:
-        return "";
-    case FileStatus::Unsafe:
-        return "unusable path " + assetPath + " (" + unsafe(assetPath).value_or("") + ")";
-    case FileStatus::Missing:
-        return "file " + assetPath + " is missing";
-    case FileStatus::WrongKind:
-        return "file " + assetPath + " is not " + describe(kind);
-    }
-    return "";
+    const std::string wrong = fault(assetPath, kind);
+    if (wrong.empty()) return "";
+    if (status(assetPath, kind) == FileStatus::Unsafe)
+        return "unusable path " + assetPath + " (" + look(assetPath, kind).detail + ")";
+    return "file " + assetPath + " is " + wrong;
 }
 
 std::optional<std::pair<int, int>> PackFiles::pngSize(const std::string& assetPath) const {
@@ -131,12 +136,15 @@ std::optional<std::pair<int, int>> PackFiles::pngSize(const std::string& assetPa
     return std::make_pair(static_cast<int>(be32(16)), static_cast<int>(be32(20)));
 }
 
-std::optional<std::string> PackFiles::read(const std::string& assetPath) const {
-    if (!exists(assetPath)) return std::nullopt;
-    std::ifstream in(fullPath(assetPath), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::optional<std::string> PackFiles::read(const std::string& assetPath, std::string* why) const {
+    std::string reason;
+    std::optional<std::string> bytes;
+    if (std::string fault = ht::FileUtils::pathFault(_root, assetPath); !fault.empty())
+        reason = "unusable path (" + fault + ")";
+    else if (!(bytes = ht::FileUtils::readRegularFile(fullPath(assetPath), &reason)))
+        reason = reason == "no such file" ? "missing" : "unreadable (" + reason + ")";
+    if (!bytes && why) *why = reason;
+    return bytes;
 }
 
 } // namespace htcontent

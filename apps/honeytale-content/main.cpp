@@ -1,16 +1,23 @@
 // honeytale-content: tools for content packs.
 //
-//   honeytale-content check DIR            every defect the game would meet, one per line
-//   honeytale-content graph DIR [-o FILE]  the chapter flow as DOT (or SVG/PNG/PDF via Graphviz)
+//   honeytale-content check [DIR]                 every defect the game would meet, one per line
+//   honeytale-content graph [DIR] [-o FILE]       the chapter flow as DOT (or SVG/PNG/PDF via Graphviz)
+//   honeytale-content stats [DIR] [-o FILE.svg]   pages, thresholds and playing time per chapter and route
+//
+// Without DIR the demo pack is taken from where the game looks for it.
 
 #include "ChapterFlow.h"
+#include "ContentLocator.h"
 #include "FlowGraphOutput.h"
 #include "PackChecker.h"
+#include "PlayStats.h"
+#include "StatsOutput.h"
 
 #include "engine/resource/PlistReader.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,15 +26,75 @@ namespace {
 
 constexpr int kUsage = 2;
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: honeytale-content check DIR\n"
-        "       honeytale-content graph DIR [-o FILE]\n"
-        "check: lists every problem of the content pack DIR, one per line (exit 1 when there is any)\n"
-        "graph: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE ending in\n"
-        "       .svg, .png or .pdf is rendered with Graphviz's dot\n");
+const char* const kSynopsis = "usage: honeytale-content check [DIR]\n"
+                              "       honeytale-content graph [DIR] [-o FILE]\n"
+                              "       honeytale-content stats [DIR] [-o CHART.svg]\n"
+                              "       honeytale-content [COMMAND] --help\n";
+
+const char* const kCheckHelp =
+    "check [DIR]: lists every problem of the content pack, one per line, as\n"
+    "  FILE: RECORD: \"KEY\": what is wrong\n"
+    "  (exit 1 when there is any): every list, key, row, frame and file the game reads; the chapter\n"
+    "  flow and the story map's rows (a pack may have fewer chapters than the map when no reachable\n"
+    "  row names a missing one); the font's glyphs; and every page text, choice title, story-map\n"
+    "  plate name and tutorial laid out with the pack's font at the game's sizes, widths and Japanese\n"
+    "  line breaking: a text past its box names the line and by how many points.\n";
+const char* const kGraphHelp =
+    "graph [DIR] [-o FILE]: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE\n"
+    "  ending in .svg, .png or .pdf is rendered with Graphviz's dot.\n";
+const char* const kStatsHelp =
+    "stats [DIR] [-o CHART.svg]: prints for every chapter its pages, choices and endings and the items\n"
+    "  needed to reach each experience threshold; then, for every route from chapter 0 to an ending\n"
+    "  (and the extra chapter), the least playing time per chapter, with the tweet, video and item\n"
+    "  recovery bonuses not used and used whenever ready; then the least time to each ending. The\n"
+    "  least time taps every item as it appears and every page as soon as it can (typing at 0.1 s a\n"
+    "  character, the pop-up and illustration delays, 10 s of loading between chapters). With -o it\n"
+    "  also draws the time per chapter along each route as an SVG chart.\n";
+
+void printHelp(const std::string& command) {
+    std::printf("%s", kSynopsis);
+    if (command.empty())
+        std::printf(
+            "\nTools for Honeytale content packs (folders holding lists/, images/, sounds/, fonts/).\n\n");
+    else
+        std::printf("\n");
+    if (command.empty() || command == "check") std::printf("%s", kCheckHelp);
+    if (command.empty() || command == "graph") std::printf("%s", kGraphHelp);
+    if (command.empty() || command == "stats") std::printf("%s", kStatsHelp);
+    std::printf("\nWithout DIR the demo pack is used, looked for in:\n%s",
+                ht::apps::ContentLocator::searchHelp("  ").c_str());
+}
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "honeytale-content: %s\n%s(honeytale-content --help tells more)\n", problem.c_str(),
+                 kSynopsis);
     return kUsage;
+}
+
+/// DIR, or the located demo pack (said on standard error).
+std::string packDir(const std::string& given, const char* doing) {
+    if (!given.empty()) return given;
+    ht::apps::ContentPlace place = ht::apps::ContentLocator::locate();
+    std::fprintf(stderr, "honeytale-content: %s %s\n", doing,
+                 ht::apps::ContentLocator::describe(place).c_str());
+    return place.dir;
+}
+
+/// "" when DIR is a pack folder, otherwise why not.
+std::string notAPack(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return dir + " is not a folder";
+    if (!fs::is_directory(fs::path(dir) / "lists", ec))
+        return dir + " has no lists/ folder (not a content pack)";
+    return "";
+}
+
+int noChapters(const std::string& dir) {
+    std::fprintf(stderr,
+                 "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
+                 dir.c_str());
+    return 1;
 }
 
 int check(const std::string& dir) {
@@ -53,11 +120,7 @@ int graph(const std::string& dir, const std::string& out) {
     htcontent::ChapterFlow flow =
         htcontent::ChapterFlow::fromTables(stage["scene"].asValueMap(), message["message"].asValueMap());
     if (flow.chapters().empty()) {
-        std::fprintf(
-            stderr,
-            "honeytale-content: %s has no chapters (lists/db_stage_parameter.plist, table \"scene\")\n",
-            dir.c_str());
-        return 1;
+        return noChapters(dir);
     }
     std::string dot = flow.toDot();
     if (out.empty()) {
@@ -72,16 +135,66 @@ int graph(const std::string& dir, const std::string& out) {
     return 0;
 }
 
+int stats(const std::string& dir, const std::string& out) {
+    std::string error;
+    htcontent::PlayStats stats = htcontent::PlayStats::fromPack(dir, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "honeytale-content: %s: %s\n", dir.c_str(), error.c_str());
+        return 1;
+    }
+    if (stats.chapters().empty()) {
+        return noChapters(dir);
+    }
+    std::cout << htcontent::StatsOutput::table(stats);
+    if (!out.empty()) {
+        std::ofstream file(out, std::ios::binary);
+        file << htcontent::StatsOutput::chart(stats);
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "honeytale-content: cannot write %s\n", out.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-        usage();
+    if (args.empty()) return usage("no command given");
+    const std::string command = args[0];
+    if (command == "-h" || command == "--help") {
+        printHelp("");
         return 0;
     }
-    if (args.size() == 2 && args[0] == "check") return check(args[1]);
-    if (args.size() == 2 && args[0] == "graph") return graph(args[1], "");
-    if (args.size() == 4 && args[0] == "graph" && args[2] == "-o") return graph(args[1], args[3]);
-    return usage();
+    if (command != "check" && command != "graph" && command != "stats")
+        return usage("unknown command " + command);
+
+    std::string dir, out;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            printHelp(command);
+            return 0;
+        } else if (arg == "-o" && command != "check") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return usage("-o needs a file");
+            out = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option " + arg + " for " + command);
+        } else if (!dir.empty()) {
+            return usage("one content folder only (" + dir + " and " + arg + ")");
+        } else {
+            dir = arg;
+        }
+    }
+    const char* doing = command == "check" ? "checking" : command == "graph" ? "drawing" : "measuring";
+    dir = packDir(dir, doing);
+    if (std::string problem = notAPack(dir); !problem.empty()) {
+        std::fprintf(stderr, "honeytale-content: %s\n", problem.c_str());
+        return 1;
+    }
+    if (command == "check") return check(dir);
+    if (command == "graph") return graph(dir, out);
+    return stats(dir, out);
 }

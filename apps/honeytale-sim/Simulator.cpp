@@ -1,9 +1,14 @@
 #include "Simulator.h"
 
+#include "GameRestart.h"
 #include "NodePath.h"
 #include "ScriptLine.h"
 #include "SimHost.h"
 #include "SimScreenshot.h"
+#include "TempFolder.h"
+#include "Warp.h"
+
+#include "ContentLocator.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -26,7 +31,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <istream>
 #include <ostream>
 #include <sys/stat.h>
@@ -56,31 +60,10 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
-std::string tempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    std::string pattern = base + "/honeytale-sim-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) return "";
-    return buffer.data();
-}
-
-/// Removes the temporary folder and whatever the store left in it (log files, damaged copies).
-void removeFolder(const std::string& dir) {
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* entry = ::readdir(d)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
-        }
-        ::closedir(d);
-    }
-    ::rmdir(dir.c_str());
-}
 } // namespace
 
 std::string Simulator::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string Simulator::checkOptions(const SimOptions& options) {
@@ -122,7 +105,7 @@ Simulator::Simulator(SimOptions options, std::ostream& out, std::ostream& err)
     Random::seed(_options.seed);
 
     if (_options.savePath.empty()) {
-        _tempDir = tempFolder();
+        _tempDir = authoring::makeTempFolder("honeytale-sim");
         _storePath = _tempDir.empty() ? UserDefault::kInMemory : _tempDir + "/save.db";
         if (_tempDir.empty())
             log("honeytale-sim: no temporary folder could be made; the store is kept in memory");
@@ -141,7 +124,7 @@ Simulator::~Simulator() {
     freshProcess();
     UserDefault::getInstance()->close();
     UserDefault::setStorePath(UserDefault::kInMemory);
-    if (!_tempDir.empty()) removeFolder(_tempDir);
+    authoring::removeTempFolder(_tempDir);
     _clock.reset();
     Random::setSource(nullptr);
     Log::removeSink(_logSink);
@@ -153,15 +136,7 @@ Simulator::~Simulator() {
 void Simulator::freshProcess() {
     _muted = true;
     CallLog::setEnabled(false);
-    // Scenes first, while the singletons their destructors may reach still exist.
-    Director::getInstance()->reset();
-    ProcessReset::runAll();
-    SimHost::reset();
-    EngineServices::resetForFreshProcess();
-    // A singleton's teardown may have touched the engine again.
-    Director::getInstance()->reset();
-    ProcessReset::runAll();
-    AutoreleasePool::getInstance()->clear();
+    authoring::freshProcess([] { SimHost::reset(); });
     CallLog::setEnabled(true);
     _muted = false;
     _launched = false;
@@ -197,6 +172,14 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"background", 0, 0, "background", "the app goes to the background", &Simulator::cmdBackground},
         {"foreground", 0, 0, "foreground", "the app comes back to the foreground", &Simulator::cmdForeground},
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
+        {"warp", 2, 3, "warp CHAPTER ROW [ROUTE]",
+         "start at a chapter's row with a player's progress (launching first when needed); ROUTE "
+         "picks options of choices on the way, e.g. 3:2,7:1",
+         &Simulator::cmdWarp},
+        {"reload", 0, 0, "reload",
+         "read the pack again as the window's F5 does: a fresh process with the store kept, back on "
+         "the screen that was showing (one frame runs)",
+         &Simulator::cmdReload},
         {"kill", 0, 0, "kill", "end the process abruptly (no callbacks; the store is kept)",
          &Simulator::cmdKill},
         {"host", 1, -1, "host EVENT [ARGS]",
@@ -419,6 +402,39 @@ std::string Simulator::cmdSleep(const ScriptLine& line) {
         return "bad number " + quoted(line.argument(0)) + " (seconds, 0 or more)";
     _baseSeconds += seconds;
     updateClock();
+    return "";
+}
+
+std::string Simulator::warp(const authoring::WarpRequest& request) {
+    if (state() == AppState::NOT_RUNNING || state() == AppState::ENDED) {
+        if (std::string error = launch(); !error.empty()) return error;
+    }
+    if (_background) return "the app is in the background (foreground first) for warp";
+    authoring::WarpPlan plan;
+    if (std::string error = authoring::warp(request, &plan); !error.empty()) return error;
+    print(authoring::describeWarp(plan));
+    runFrames(1);
+    return "";
+}
+
+std::string Simulator::cmdWarp(const ScriptLine& line) {
+    authoring::WarpRequest request;
+    if (!authoring::parseWarpTarget(line.argument(0) + ":" + line.argument(1), request).empty())
+        return "bad chapter and row " + quoted(line.argument(0)) + " " + quoted(line.argument(1)) +
+               " (whole numbers, 0 or more)";
+    if (line.argumentCount() == 3) {
+        if (std::string error = authoring::parseWarpRoute(line.argument(2), request); !error.empty())
+            return error;
+    }
+    return warp(request);
+}
+
+std::string Simulator::cmdReload(const ScriptLine&) {
+    if (std::string error = requireForeground("reload"); !error.empty()) return error;
+    if (_touchDown) return "a touch is down (release it first)";
+    std::string error = authoring::restartInPlace([this] { freshProcess(); }, [this] { return launch(); });
+    if (!error.empty()) return error;
+    runFrames(1);
     return "";
 }
 

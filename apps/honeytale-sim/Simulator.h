@@ -21,6 +21,10 @@ class Node;
 class Scene;
 } // namespace ht
 
+namespace ht::authoring {
+struct WarpRequest;
+}
+
 namespace ht::sim {
 
 class ScriptLine;
@@ -74,6 +78,9 @@ class Simulator {
     void kill();
     /// Runs n frames.
     void runFrames(int64_t n);
+    /// Launches the app when it is not running, writes the progress of a player at the chapter
+    /// and row, and changes to the home scene (one frame runs); "" or what went wrong.
+    std::string warp(const authoring::WarpRequest& request);
     /// The running scene; while a transition runs, the scene coming in. Null before launch.
     Scene* scene() const;
     AppState state() const;
@@ -117,6 +124,8 @@ class Simulator {
     std::string cmdBackground(const ScriptLine& line);
     std::string cmdForeground(const ScriptLine& line);
     std::string cmdSleep(const ScriptLine& line);
+    std::string cmdWarp(const ScriptLine& line);
+    std::string cmdReload(const ScriptLine& line);
     std::string cmdKill(const ScriptLine& line);
     std::string cmdHost(const ScriptLine& line);
     std::string cmdHostState(const ScriptLine& line);

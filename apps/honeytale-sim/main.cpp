@@ -3,6 +3,9 @@
 #include "ExpectedOutput.h"
 #include "ScriptLine.h"
 #include "Simulator.h"
+#include "Warp.h"
+
+#include "ContentLocator.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +16,8 @@ namespace {
 
 const char* const kUsage =
     "usage: honeytale-sim [--content DIR] [--save FILE] [--clock EPOCH] [--seed N] [--screenshots DIR]\n"
-    "                     [--echo-log] [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
+    "                     [--echo-log] [--expect FILE [--expect-failure]]\n"
+    "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n";
 
 void printHelp() {
     std::cout << kUsage
@@ -30,6 +34,14 @@ void printHelp() {
                  "  --echo-log         copy engine log lines to standard error as they happen\n"
                  "  --expect FILE      check: every line of FILE must be part of an output line, in order\n"
                  "  --expect-failure   with --expect: the script must also stop with an error\n"
+                 "  --warp CHAPTER[:ROW]\n"
+                 "                     launch at that chapter and row (default row 0) with the progress a\n"
+                 "                     player would have there, before the script runs (which then needs\n"
+                 "                     no launch); the chapters on the way take the first option of each\n"
+                 "                     choice\n"
+                 "  --route CHAPTER:OPTION,...\n"
+                 "                     with --warp: the option (1 or 2) each of these chapters' choice\n"
+                 "                     takes, e.g. --route 3:2,7:1\n"
                  "\ncommands (one per line; '#' starts a comment; \"…\" quotes a word):\n";
     for (const std::string& line : ht::sim::Simulator::commandHelp())
         std::cout << "  " << line << '\n';
@@ -51,6 +63,8 @@ int main(int argc, char** argv) {
     std::string script;
     std::string expectFile;
     bool expectFailure = false;
+    std::string warpTarget, warpRoute;
+    ht::authoring::WarpRequest warp;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -87,6 +101,14 @@ int main(int argc, char** argv) {
             if (!value(expectFile)) return usageError("--expect needs a file");
         } else if (arg == "--expect-failure") {
             expectFailure = true;
+        } else if (arg == "--warp") {
+            if (!value(warpTarget)) return usageError("--warp needs CHAPTER or CHAPTER:ROW");
+            if (std::string problem = ht::authoring::parseWarpTarget(warpTarget, warp); !problem.empty())
+                return usageError("--warp: " + problem);
+        } else if (arg == "--route") {
+            if (!value(warpRoute)) return usageError("--route needs CHAPTER:OPTION,...");
+            if (std::string problem = ht::authoring::parseWarpRoute(warpRoute, warp); !problem.empty())
+                return usageError("--route: " + problem);
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return usageError("unknown option " + arg);
         } else if (!script.empty()) {
@@ -96,11 +118,15 @@ int main(int argc, char** argv) {
         }
     }
     if (expectFailure && expectFile.empty()) return usageError("--expect-failure goes with --expect FILE");
+    if (!warpRoute.empty() && warpTarget.empty()) return usageError("--route goes with --warp CHAPTER[:ROW]");
 
     if (std::string problem = ht::sim::Simulator::checkOptions(options); !problem.empty()) {
         std::cerr << "honeytale-sim: " << problem << '\n';
         return 2;
     }
+    if (options.contentDir.empty())
+        std::cerr << "honeytale-sim: playing "
+                  << ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()) << '\n';
     ht::sim::ExpectedOutput expected;
     if (!expectFile.empty()) {
         if (std::string problem = expected.load(expectFile); !problem.empty()) {
@@ -123,6 +149,12 @@ int main(int argc, char** argv) {
     }
 
     ht::sim::Simulator simulator(options, std::cout, std::cerr);
+    if (!warpTarget.empty()) {
+        if (std::string problem = simulator.warp(warp); !problem.empty()) {
+            std::cerr << "honeytale-sim: --warp " << warpTarget << ": " << problem << '\n';
+            return 2;
+        }
+    }
     const int status = simulator.runScript(*in, name);
     if (expectFile.empty()) return status;
 

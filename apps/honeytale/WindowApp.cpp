@@ -5,6 +5,11 @@
 
 #include "WindowApp.h"
 
+#include "ContentLocator.h"
+#include "GameRestart.h"
+#include "TempFolder.h"
+#include "Warp.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Application.h"
@@ -54,7 +59,7 @@ WindowApp::~WindowApp() {
 }
 
 std::string WindowApp::defaultContentDir() {
-    return HONEYTALE_DEMO_PACK;
+    return ht::apps::ContentLocator::locate().dir;
 }
 
 std::string WindowApp::defaultSavePath() {
@@ -96,6 +101,8 @@ std::string WindowApp::start() {
     }
     if (!isDirectory(content + "/lists"))
         return "content folder " + content + " has no lists/ folder (not a content pack)";
+    if (_options.contentDir.empty())
+        say("playing " + ht::apps::ContentLocator::describe(ht::apps::ContentLocator::locate()));
 
     // A finger is a touch of its own; SDL's mouse copies of it would count it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -147,7 +154,14 @@ std::string WindowApp::start() {
 
     // The phone's asset folder, store and sound.
     FileUtils::getInstance()->setAssetRoot(content);
-    const std::string save = _options.savePath.empty() ? defaultSavePath() : _options.savePath;
+    std::string save = _options.savePath;
+    if (save.empty() && !_options.warp.empty()) {
+        // A warp never touches a player's progress.
+        _tempDir = authoring::makeTempFolder("honeytale-warp");
+        if (_tempDir.empty()) return "no temporary folder for the warp's saved game; give --save FILE";
+        save = _tempDir + "/save.db";
+    }
+    if (save.empty()) save = defaultSavePath();
     if (save.empty())
         return std::string("no folder for the saved game (") + SDL_GetError() + "); give --save FILE";
     UserDefault::setStorePath(save);
@@ -155,8 +169,26 @@ std::string WindowApp::start() {
     Log::setEchoToStderr(_options.echoLog);
     say("content " + content + ", saved game " + save + ", drawing with " + (info.name ? info.name : "SDL") +
         (_renderer->isPremultiplied() ? "" : " (plain alpha blending)"));
-    say("mouse or touch plays; the Home key is the phone's home key; closing the window ends the game");
+    say("mouse or touch plays; F5 reads the pack again; the Home key is the phone's home key; closing the "
+        "window ends the game");
 
+    _errors = std::make_unique<ContentErrorPanel>();
+    // In the log as well as over the game (the echo prints every log line already).
+    if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
+    if (std::string problem = launchGame(); !problem.empty()) return problem;
+    if (!_options.warp.empty()) {
+        authoring::WarpRequest request;
+        authoring::parseWarpTarget(_options.warp, request);
+        if (!_options.route.empty()) authoring::parseWarpRoute(_options.route, request);
+        authoring::WarpPlan plan;
+        if (std::string problem = authoring::warp(request, &plan); !problem.empty())
+            return "--warp " + _options.warp + ": " + problem;
+        say(authoring::describeWarp(plan));
+    }
+    return "";
+}
+
+std::string WindowApp::launchGame() {
     // The launch as the phone's start-up does it: the host's Java side, the start hook, the
     // surface attributes, the view, then the launch sequence.
     DesktopHost::install();
@@ -173,11 +205,28 @@ std::string WindowApp::start() {
     director->setOpenGLView(view);
     director->setDrawHook([this](Scene* scene) { drawFrame(scene); });
     _overlay = std::make_unique<HostOverlay>();
-    _input.setInterceptor(_overlay.get());
+    _errors->setNext(_overlay.get());
+    _input.setInterceptor(_errors.get());
     updateSizes();
     _launched = true;
     if (!app->applicationDidFinishLaunching()) return "the game reported a failed launch";
     return "";
+}
+
+std::string WindowApp::reload() {
+    if (!_launched || _closing) return "the game is not running";
+    _input.cancelAll();
+    _input.setInterceptor(nullptr);
+    _errors->setNext(nullptr);
+    _overlay.reset();
+    Director::getInstance()->setDrawHook(nullptr);
+    return authoring::restartInPlace([] { authoring::freshProcess([] { DesktopHost::reset(); }); },
+                                     [this] {
+                                         // What the old pack had wrong goes; the new one reports anew.
+                                         _errors->clear();
+                                         _launched = false;
+                                         return launchGame();
+                                     });
 }
 
 // [SECTION] frames --------------------------------------------------------------------------
@@ -216,11 +265,22 @@ bool WindowApp::frame() {
         drawFrame(director->getRunningScene());
     AudioEngine::update(dt);
     _overlay->update(dt, CallLog::drain());
+    if (_reloadReportDue) {
+        _reloadReportDue = false;
+        const size_t count = _errors->entries().size();
+        say("read the pack again: " +
+            (count == 0 ? std::string("no content errors")
+                        : std::to_string(count) + " content error" + (count == 1 ? "" : "s")));
+    }
     if (director->isEnded()) return false;
 
     if (!_background) _playedSeconds += dt;
     if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
         _captureDue = true;
+    if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
+        _reloaded = true;
+        reloadAndSay();
+    }
     if (_options.quitAfter > 0 && _playedSeconds >= _options.quitAfter && !_closing) closeWindow();
     return !_quit;
 }
@@ -230,6 +290,7 @@ void WindowApp::drawFrame(Scene* scene) {
     _renderer->beginFrame();
     _renderer->drawScene(scene);
     if (_overlay) _overlay->draw(*_renderer);
+    if (_errors) _errors->draw(*_renderer);
     if (_captureDue && !_captured) {
         _captured = true;
         _captureDue = false;
@@ -251,6 +312,8 @@ void WindowApp::handleEvent(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_HOME && event.key.repeat == 0) {
             const std::string error = DesktopHost::homeKey();
             if (!error.empty()) say("home key: " + error);
+        } else if (event.key.keysym.sym == SDLK_F5 && event.key.repeat == 0) {
+            reloadAndSay();
         }
         break;
     case SDL_WINDOWEVENT:
@@ -287,6 +350,16 @@ void WindowApp::handleEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+void WindowApp::reloadAndSay() {
+    const std::string error = reload();
+    if (!error.empty()) {
+        say("reload: " + error);
+        return;
+    }
+    // The screen is built in the next frame; what it finds wrong is counted after it.
+    _reloadReportDue = true;
 }
 
 void WindowApp::followLifecycle() {
@@ -344,6 +417,7 @@ void WindowApp::shutdown() {
         director->setDrawHook(nullptr);
         _input.setInterceptor(nullptr);
         _overlay.reset();
+        if (_errors) _errors->setNext(nullptr);
         AudioEngine::end();
         UserDefault::getInstance()->close();
         _launched = false;
@@ -356,6 +430,9 @@ void WindowApp::shutdown() {
     _window = nullptr;
     if (_sdlStarted) SDL_Quit();
     _sdlStarted = false;
+    _errors.reset();
+    authoring::removeTempFolder(_tempDir);
+    _tempDir.clear();
 }
 
 } // namespace ht::window

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop shell: an SDL window that plays the game as the phone's activity would host it.
 
+#include "ContentErrorPanel.h"
 #include "FrameClock.h"
 #include "HostOverlay.h"
 #include "SdlInput.h"
@@ -24,7 +25,8 @@ namespace ht::window {
 /// One frame: window events and input -> Director::mainLoop(measured dt) (which draws through
 /// the draw hook: the scene, then the host's overlay) -> AudioEngine::update(dt) -> the overlay
 /// follows the host -> wait for the next 1/60 s. Losing focus or being minimised sends the app to
-/// the background (frames stop, the last picture stays); closing the window ends it.
+/// the background (frames stop, the last picture stays); closing the window ends it. F5 reads the
+/// pack again (reload); content errors the game logs show in a panel over everything.
 class WindowApp {
   public:
     explicit WindowApp(WindowOptions options);
@@ -42,6 +44,10 @@ class WindowApp {
     /// there is none).
     static std::string defaultSavePath();
 
+    /// Reads the pack's lists and pictures again: the game's process ends and starts afresh in
+    /// place (the store is kept) and goes back to the screen that was showing. "" or what failed.
+    std::string reload();
+
     // The steps of run(), for a shell whose platform drives the frames (the browser's).
     /// SDL, the window, the content, the store and the launch; "" or what is wrong.
     std::string start();
@@ -52,12 +58,16 @@ class WindowApp {
     HostOverlay* getOverlay() { return _overlay.get(); }
 
   private:
+    /// The launch as the phone's start-up does it, into the window (the first one and reloads).
+    std::string launchGame();
     void loop();
     /// Background when minimised or unfocused, foreground otherwise; callbacks on changes only.
     void followLifecycle();
     void drawFrame(Scene* scene);
     void updateSizes();
     void closeWindow();
+    /// reload(), and what it found on standard output.
+    void reloadAndSay();
     void shutdown();
 
     WindowOptions _options;
@@ -65,6 +75,8 @@ class WindowApp {
     SDL_Renderer* _sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<HostOverlay> _overlay;
+    std::unique_ptr<ContentErrorPanel> _errors;
+    std::string _tempDir; // holds the store of a warp without --save; removed at the end
     SdlInput _input;
     FrameClock _clock;
     bool _sdlStarted = false;
@@ -76,8 +88,10 @@ class WindowApp {
     bool _minimised = false;
     bool _background = false;
     double _playedSeconds = 0;
-    uint64_t _frames = 0;     // frames run, for the closing report of the measured rate
-    double _frameSeconds = 0; // their measured length, unclamped
+    uint64_t _frames = 0;          // frames run, for the closing report of the measured rate
+    double _frameSeconds = 0;      // their measured length, unclamped
+    bool _reloaded = false;        // by --reload-after
+    bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;
     bool _captured = false;
 };

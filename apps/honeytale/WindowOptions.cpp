@@ -1,5 +1,7 @@
 #include "WindowOptions.h"
 
+#include "Warp.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,15 +42,28 @@ bool toSize(const std::string& text, int& width, int& height) {
 const char* WindowOptions::usage() {
     return "usage: honeytale [--content DIR] [--save FILE] [--size WIDTHxHEIGHT]\n"
            "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
+           "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [--reload-after SECONDS]\n"
            "\n"
-           "  --content DIR          content pack to play (default: the built demo pack)\n"
-           "  --save FILE            store file (default: honeytale.db in your data folder)\n"
+           "Plays Honeytale, a story game with a little bee, in a window.\n"
+           "\n"
+           "  --content DIR          content pack to play (default: the demo pack, looked for as below)\n"
+           "  --save FILE            store file (default: the save, below)\n"
            "  --size WIDTHxHEIGHT    window size (default: fitted to the screen)\n"
            "  --capture FILE         write a PNG of the window after --capture-after seconds (3)\n"
            "  --quit-after SECONDS   close the window after that long\n"
            "  --echo-log             copy the engine's log lines to standard error\n"
+           "  --warp CHAPTER[:ROW]   start at that chapter and row (default 0) with the progress a player\n"
+           "                         would have there; the save is a temporary one unless --save is given\n"
+           "  --route CHAPTER:OPTION,...\n"
+           "                         with --warp: the option (1 or 2) these chapters' choices take on the\n"
+           "                         way (default: the first of each), e.g. --route 3:2,7:1\n"
+           "  --reload-after SECONDS read the pack again after that long, as F5 does\n"
            "\n"
-           "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n";
+           "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"
+           "F5 reads the pack's lists and pictures again and rebuilds the screen, keeping the progress;\n"
+           "content errors show in a panel over the game (a tap hides it) and in the log.\n"
+           "The save is honeytale.db in SDL's preference folder for the user:\n"
+           "$XDG_DATA_HOME/Lumox/Honeytale/ (~/.local/share/Lumox/Honeytale/ when XDG_DATA_HOME is unset).\n";
 }
 
 std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOptions& out) {
@@ -80,10 +95,24 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         } else if (arg == "--quit-after") {
             if (!value(text) || !toSeconds(text, out.quitAfter) || out.quitAfter <= 0)
                 return "--quit-after needs seconds, more than 0";
+        } else if (arg == "--reload-after") {
+            if (!value(text) || !toSeconds(text, out.reloadAfter) || out.reloadAfter <= 0)
+                return "--reload-after needs seconds, more than 0";
+        } else if (arg == "--warp") {
+            ht::authoring::WarpRequest request;
+            if (!value(out.warp)) return "--warp needs CHAPTER or CHAPTER:ROW";
+            if (std::string problem = ht::authoring::parseWarpTarget(out.warp, request); !problem.empty())
+                return "--warp: " + problem;
+        } else if (arg == "--route") {
+            ht::authoring::WarpRequest request;
+            if (!value(out.route)) return "--route needs CHAPTER:OPTION,...";
+            if (std::string problem = ht::authoring::parseWarpRoute(out.route, request); !problem.empty())
+                return "--route: " + problem;
         } else {
             return "unknown argument " + arg;
         }
     }
+    if (!out.route.empty() && out.warp.empty()) return "--route goes with --warp CHAPTER[:ROW]";
     return "";
 }
 

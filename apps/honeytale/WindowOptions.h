@@ -19,6 +19,13 @@ struct WindowOptions {
     float captureAfter = 3;
     /// Closes the window after this many seconds (0: never), as if the player closed it.
     float quitAfter = 0;
+    /// "CHAPTER[:ROW]": start there with a player's progress (the store is a temporary one unless
+    /// savePath is given); empty: play the saved game.
+    std::string warp;
+    /// "CHAPTER:OPTION,...": the options the chapters' choices take on the way to the warp.
+    std::string route;
+    /// Reads the pack again after this many seconds (0: never), as F5 does (checks under Xvfb).
+    float reloadAfter = 0;
     /// Copies the engine's log lines to standard error.
     bool echoLog = false;
     /// --help was asked for.

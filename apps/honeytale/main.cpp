@@ -1,5 +1,6 @@
 // honeytale: the game in a desktop window (SDL2).
 
+#include "ContentLocator.h"
 #include "WindowApp.h"
 #include "WindowOptions.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s", ht::window::WindowOptions::usage());
+        std::printf("Without --content the demo pack is looked for in:\n%s",
+                    ht::apps::ContentLocator::searchHelp("  ").c_str());
         return 0;
     }
     ht::window::WindowApp app(std::move(options));

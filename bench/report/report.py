@@ -152,7 +152,7 @@ def main():
     opening = os.path.join(root, "tools", "opening.sim")
     _, wall, rss = measured([sim, opening])
     t.add("peak memory, headless opening (honeytale-sim)", f"{rss:.0f} MB", f"tools/opening.sim, {wall:.1f} s")
-    out, wall, rss = measured([playbot, "--seed", "1", "--hours", "1", "--avoid-known-faults", "--quiet"])
+    out, wall, rss = measured([playbot, "--seed", "1", "--hours", "1", "--quiet"])
     played = float(re.search(r"^played hours: ([0-9.]+)", out, re.M).group(1)) * 3600
     simulated = float(re.search(r"^simulated hours: ([0-9.]+)", out, re.M).group(1)) * 3600
     t.add("peak memory, play bot (1 h of play)", f"{rss:.0f} MB", "")

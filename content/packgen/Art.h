@@ -41,6 +41,8 @@ Canvas portrait(const std::string& species, const RGBA& body, const RGBA& accent
                 Text& text);
 
 /// A full-screen background of the given kind; colours are sky top, sky bottom, ground, accent.
+/// The captions are the title and sub-title an ending's picture shows; other kinds show no text
+/// of theirs (the caption only varies their random details).
 Canvas background(const std::string& kind, const RGBA colours[4], int w, int h, const std::string& caption,
                   const std::string& caption2, Text& text);
 

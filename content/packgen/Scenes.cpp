@@ -122,17 +122,6 @@ void bigTree(Canvas& c, float cx, float baseY, float topY, float trunkW, const R
     }
 }
 
-void caption(Canvas& c, Text& text, const std::string& s) {
-    if (s.empty()) return;
-    TextStyle st;
-    st.size = 16;
-    st.color = withAlpha(kWhite, 0.95f);
-    st.outline = 2;
-    st.outlineColor = withAlpha(hex("#000000"), 0.6f);
-    st.align = Align::Right;
-    text.draw(c, s, c.width() - 12.0f, 116, st);
-}
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Places
 // ---------------------------------------------------------------------------------------------
@@ -548,7 +537,6 @@ Canvas background(const std::string& kind, const RGBA col[4], int w, int h, cons
         honeycomb(c, 40, withAlpha(col[3], 0.18f), 4);
         hills(c, fh * 0.88f, 24, 3.0f, 1.0f, col[2]);
         scatterFlowers(c, rnd, 30, fh * 0.9f, fh * 0.99f, 330);
-        caption(c, text, cap + " (" + std::to_string(h) + ")");
         return c;
     }
     if (kind == "title") {
@@ -582,7 +570,6 @@ Canvas background(const std::string& kind, const RGBA col[4], int w, int h, cons
         return c;
     }
     paintPlace(c, kind, col, rnd);
-    caption(c, text, cap + " (" + std::to_string(h) + ")");
     return c;
 }
 

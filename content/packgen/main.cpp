@@ -1,4 +1,5 @@
 // honeytale-packgen MANIFEST OUT_DIR FONT WAV_DIR
+// honeytale-packgen --icon FILE.png   (the application icon, 256 × 256)
 //
 // Draws every picture of the demo pack and synthesises its sounds, as the manifest lists them
 // (content/build_pack.py writes it from the story source). Pictures go straight into OUT_DIR;
@@ -6,6 +7,7 @@
 
 #include "Art.h"
 #include "Audio.h"
+#include "Icon.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -150,6 +152,7 @@ int run(const char* manifest, const char* outDir, const char* font, const char* 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") return writeAppIcon(argv[2]) ? 0 : 1; // the menu icon
     if (argc != 5) {
         std::fprintf(stderr, "usage: honeytale-packgen MANIFEST OUT_DIR FONT WAV_DIR\n");
         return 2;

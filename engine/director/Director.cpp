@@ -133,6 +133,8 @@ void Director::setNextScene() {
         _runningScene->onEnterTransitionDidFinish();
     }
     if (old) old->release();
+    // Pictures only the scene that just went used are decoded again if they are wanted again.
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // [SECTION] loop ------------------------------------------------------------------------------

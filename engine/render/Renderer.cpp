@@ -238,7 +238,60 @@ void Renderer::popClip() {
 // [SECTION] walk ----------------------------------------------------------------------------
 
 void Renderer::drawSceneTree(Scene* scene) {
+    // What an opaque picture over the whole screen hides is not drawn: the walk first finds the
+    // last such node in draw order, then draws from it on.
+    int ordinal = 0;
+    _firstShown = 0;
+    findCover(scene, AffineTransform::IDENTITY, false, ordinal);
+    _ordinal = 0;
     visit(scene, AffineTransform::IDENTITY);
+    _firstShown = 0;
+}
+
+void Renderer::findCover(Node* node, const AffineTransform& parentToWorld, bool clipped, int& ordinal) {
+    if (!node->isVisible()) return;
+    const AffineTransform world = parentToWorld.concat(node->getNodeToParentTransform());
+    node->sortAllChildren();
+    const std::vector<Node*>& children = node->getChildren();
+    if (auto* scroll = dynamic_cast<ScrollView*>(node); scroll && scroll->isClippingToBounds())
+        clipped = true;
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        findCover(children[i], world, clipped, ordinal);
+    if (!clipped && coversClip(node, world)) _firstShown = ordinal;
+    ++ordinal;
+    for (; i < children.size(); ++i)
+        findCover(children[i], world, clipped, ordinal);
+}
+
+bool Renderer::coversClip(Node* node, const AffineTransform& world) const {
+    Rect local;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        if (tintOf(sprite).a != 255) return false;
+        const Rect& rect = sprite->getTextureRect();
+        local = Rect(sprite->getOffsetPosition().x, sprite->getOffsetPosition().y, rect.size.width,
+                     rect.size.height);
+        if (!sprite->getTexture() && !sprite->getTextureFile().empty()) return false; // not drawn
+    } else if (auto* layer = dynamic_cast<LayerColor*>(node)) {
+        if (tintOf(layer).a != 255) return false;
+        local = Rect(0, 0, layer->getContentSize().width, layer->getContentSize().height);
+    } else {
+        return false;
+    }
+    if (local.size.width <= 0 || local.size.height <= 0 || _clips.empty()) return false;
+    const AffineTransform toPixel = _view.concat(world);
+    if (std::fabs(toPixel.b) > 1e-6f || std::fabs(toPixel.c) > 1e-6f) return false;
+    const Rect covered = toPixel.apply(local);
+    const Rect& clip = _clips.back();
+    if (covered.getMinX() > clip.getMinX() || covered.getMinY() > clip.getMinY() ||
+        covered.getMaxX() < clip.getMaxX() || covered.getMaxY() < clip.getMaxY())
+        return false;
+    // Last, as it may wait for the picture's decode: only a wholly opaque picture hides what is below.
+    if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getTexture()) {
+        const Texture2D* texture = sprite->getTexture();
+        return drawable(texture) && texture->isOpaque();
+    }
+    return true;
 }
 
 void Renderer::visit(Node* node, const AffineTransform& parentToWorld) {
@@ -258,7 +311,10 @@ void Renderer::visit(Node* node, const AffineTransform& parentToWorld) {
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         visit(children[i], world);
-    drawSelf(node, world);
+    if (_ordinal++ >= _firstShown)
+        drawSelf(node, world);
+    else
+        ++_stats.covered;
     for (; i < children.size(); ++i)
         visit(children[i], world);
 

@@ -40,6 +40,7 @@ class Renderer {
         int polygons = 0;  ///< polygons handed to the backend
         int textLines = 0; ///< lines of label text drawn
         int layers = 0;    ///< scenes drawn into offscreen layers
+        int covered = 0;   ///< nodes not drawn because an opaque full-screen picture hides them
     };
 
     Renderer();
@@ -120,6 +121,10 @@ class Renderer {
     void visit(Node* node, const AffineTransform& parentToWorld);
     void drawSelf(Node* node, const AffineTransform& world);
     void drawSceneTree(Scene* scene);
+    /// Sets _firstShown to the draw-order index of the last node that hides the whole clip.
+    void findCover(Node* node, const AffineTransform& parentToWorld, bool clipped, int& ordinal);
+    /// True when the node draws opaque over every pixel of the clip.
+    bool coversClip(Node* node, const AffineTransform& world) const;
 
     // Kinds of node.
     void drawSprite(Sprite* sprite, const AffineTransform& world);
@@ -159,6 +164,8 @@ class Renderer {
     int _layerDepth = 0;
     AffineTransform _view; // design points -> output pixels
     std::vector<Rect> _clips;
+    int _ordinal = 0;    // draw-order index of the node being visited
+    int _firstShown = 0; // nodes before this index are hidden by an opaque cover
     TextCache _textCache;
     Stats _stats;
 };

@@ -26,6 +26,18 @@ std::vector<uint8_t> premultiplied(const uint8_t* in, size_t bytes) {
     return out;
 }
 
+/// Straight pixels back from premultiplied ones, for a renderer that cannot blend premultiplied.
+std::vector<uint8_t> unpremultiplied(const uint8_t* in, size_t bytes) {
+    std::vector<uint8_t> out(bytes);
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = in[i + 3];
+        for (int k = 0; k < 3; ++k)
+            out[i + k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (in[i + k] * 255u + a / 2) / a));
+        out[i + 3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -134,19 +146,30 @@ void SdlRenderer::onEndFrame() {
     if (_renderer) SDL_RenderPresent(_renderer);
 }
 
-SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what) {
+SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what,
+                                 bool premultipliedPixels) {
     SDL_Texture* texture =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         log("render: cannot make a texture of %s (%d x %d): %s", what.c_str(), width, height, SDL_GetError());
         return nullptr;
     }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (_premultiplied) {
-        const std::vector<uint8_t> pixels = premultiplied(rgba, static_cast<size_t>(width) * height * 4);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+        if (premultipliedPixels) {
+            SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+        } else {
+            const std::vector<uint8_t> pixels = premultiplied(rgba, bytes);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+        }
         SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(_premultipliedBlend));
     } else {
-        SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+        if (premultipliedPixels) {
+            const std::vector<uint8_t> pixels = unpremultiplied(rgba, bytes);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+        } else {
+            SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+        }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureScaleMode(texture, isSmoothSampling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -160,7 +183,10 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
-        const std::vector<uint8_t>& pixels = texture->getPixels();
+        const PixelBuffer& pixels = texture->getPixels();
+        if (pixels.size() !=
+            static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4)
+            return nullptr;
         Cached& cached = _textures[texture];
         // The address may belong to a texture that replaced a freed one: compare what it shows.
         if (!cached.texture || cached.original != pixels.data() || cached.path != texture->getPath() ||
@@ -170,7 +196,7 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
             cached.original = pixels.data();
-            cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path);
+            cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
         }
         cached.lastUsed = _frame;
         width = cached.width;
@@ -184,7 +210,8 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         if (!cached.texture) {
             cached.width = image->getWidth();
             cached.height = image->getHeight();
-            cached.texture = upload(image->getPixels().data(), cached.width, cached.height, "a line of text");
+            cached.texture =
+                upload(image->getPixels().data(), cached.width, cached.height, "a line of text", false);
         }
         cached.lastUsed = _frame;
         width = cached.width;

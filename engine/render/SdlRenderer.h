@@ -53,7 +53,9 @@ class SdlRenderer : public Renderer {
     /// The SDL texture for the polygon's picture (made on first use), with its size; null when
     /// it cannot be made.
     SDL_Texture* textureFor(const RenderPolygon& polygon, int& width, int& height);
-    SDL_Texture* upload(const uint8_t* rgba, int width, int height, const std::string& what);
+    /// A texture of RGBA8 pixels, straight or (`premultipliedPixels`) premultiplied.
+    SDL_Texture* upload(const uint8_t* rgba, int width, int height, const std::string& what,
+                        bool premultipliedPixels);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _layers[kLayerCount] = {};

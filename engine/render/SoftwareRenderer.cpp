@@ -1,13 +1,14 @@
 // The software backend: a scanline rasteriser for convex polygons.
 //
 // [SECTION] frames and targets
-// [SECTION] pictures      premultiplied copies kept between frames
+// [SECTION] pictures      textures as they are, text premultiplied once
 // [SECTION] rasteriser    spans, sampling, blending
 
 #include "engine/render/SoftwareRenderer.h"
 
 #include "engine/director/Director.h"
 #include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureDecoder.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -94,12 +95,6 @@ void SoftwareRenderer::endLayer() {
 
 void SoftwareRenderer::onEndFrame() {
     ++_frame;
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (_frame - it->second.lastUsed > kKeepFrames)
-            it = _textures.erase(it);
-        else
-            ++it;
-    }
     for (auto it = _images.begin(); it != _images.end();) {
         if (_frame - it->second.lastUsed > TextCache::kKeepFrames)
             it = _images.erase(it);
@@ -114,13 +109,7 @@ namespace {
 
 void premultiply(const uint8_t* in, size_t bytes, std::vector<uint8_t>& out) {
     out.resize(bytes);
-    for (size_t i = 0; i < bytes; i += 4) {
-        const unsigned a = in[i + 3];
-        out[i + 0] = static_cast<uint8_t>((in[i + 0] * a + 127) / 255);
-        out[i + 1] = static_cast<uint8_t>((in[i + 1] * a + 127) / 255);
-        out[i + 2] = static_cast<uint8_t>((in[i + 2] * a + 127) / 255);
-        out[i + 3] = static_cast<uint8_t>(a);
-    }
+    TextureDecoder::premultiplyInto(in, out.data(), bytes / 4);
 }
 
 } // namespace
@@ -131,22 +120,13 @@ SoftwareRenderer::Source SoftwareRenderer::sourceOf(const RenderPolygon& polygon
     case RenderPolygon::Source::COLOR:
         break;
     case RenderPolygon::Source::TEXTURE: {
+        // Textures keep their pixels premultiplied: they are sampled where they are.
         const Texture2D* texture = polygon.texture;
         if (!texture) break;
-        const std::vector<uint8_t>& pixels = texture->getPixels();
-        Cached& cached = _textures[texture];
-        // The address may belong to a texture that replaced a freed one: compare what it shows.
-        if (cached.original != pixels.data() || cached.path != texture->getPath() ||
-            cached.width != texture->getPixelsWide() || cached.height != texture->getPixelsHigh() ||
-            cached.premultiplied.size() != pixels.size()) {
-            cached.path = texture->getPath();
-            cached.width = texture->getPixelsWide();
-            cached.height = texture->getPixelsHigh();
-            cached.original = pixels.data();
-            premultiply(pixels.data(), pixels.size(), cached.premultiplied);
-        }
-        cached.lastUsed = _frame;
-        source = {cached.premultiplied.data(), cached.width, cached.height};
+        const PixelBuffer& pixels = texture->getPixels();
+        const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) break;
+        source = {pixels.data(), w, h, texture->isOpaque()};
         break;
     }
     case RenderPolygon::Source::IMAGE: {
@@ -159,7 +139,7 @@ SoftwareRenderer::Source SoftwareRenderer::sourceOf(const RenderPolygon& polygon
             premultiply(image->getPixels().data(), image->getPixels().size(), cached.premultiplied);
         }
         cached.lastUsed = _frame;
-        source = {cached.premultiplied.data(), cached.width, cached.height};
+        source = {cached.premultiplied.data(), cached.width, cached.height, false};
         break;
     }
     case RenderPolygon::Source::LAYER: {
@@ -167,7 +147,7 @@ SoftwareRenderer::Source SoftwareRenderer::sourceOf(const RenderPolygon& polygon
         // Layers are opaque: straight and premultiplied are the same.
         const Image& layer = _layers[polygon.layer];
         if (layer.isEmpty() || &layer == _target) break;
-        source = {layer.getPixels().data(), layer.getWidth(), layer.getHeight()};
+        source = {layer.getPixels().data(), layer.getWidth(), layer.getHeight(), true};
         break;
     }
     }
@@ -182,21 +162,49 @@ inline unsigned div255(unsigned x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
-/// Premultiplied source over the target pixel.
+/// Premultiplied source over the target pixel. Without branches: a transparent source leaves
+/// the pixel as it is and an opaque one replaces it, both exactly, so loops of it vectorise.
 inline void blend(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0 && (r | g | b) == 0) return;
-    if (a >= 255) {
-        dst[0] = static_cast<uint8_t>(r);
-        dst[1] = static_cast<uint8_t>(g);
-        dst[2] = static_cast<uint8_t>(b);
-        dst[3] = 255;
-        return;
-    }
     const unsigned keep = 255 - a;
     dst[0] = static_cast<uint8_t>(std::min(255u, r + div255(dst[0] * keep)));
     dst[1] = static_cast<uint8_t>(std::min(255u, g + div255(dst[1] * keep)));
     dst[2] = static_cast<uint8_t>(std::min(255u, b + div255(dst[2] * keep)));
     dst[3] = static_cast<uint8_t>(std::min(255u, a + div255(dst[3] * keep)));
+}
+
+/// A row of premultiplied pixels over the target.
+void blendRow(uint8_t* dst, const uint8_t* src, int n) {
+    for (int i = 0; i < n * 4; i += 4) {
+        const unsigned keep = 255u - src[i + 3];
+        for (int k = 0; k < 4; ++k)
+            dst[i + k] = static_cast<uint8_t>(std::min(255u, src[i + k] + div255(dst[i + k] * keep)));
+    }
+}
+
+/// A row of premultiplied pixels, tinted (channels in 0..256), over the target.
+void blendRowTinted(uint8_t* dst, const uint8_t* src, int n, const unsigned tint[4]) {
+    for (int i = 0; i < n * 4; i += 4) {
+        const unsigned keep = 255u - ((src[i + 3] * tint[3]) >> 8);
+        for (int k = 0; k < 4; ++k) {
+            const unsigned c = (src[i + k] * tint[k]) >> 8;
+            dst[i + k] = static_cast<uint8_t>(std::min(255u, c + div255(dst[i + k] * keep)));
+        }
+    }
+}
+
+/// One premultiplied colour over a row of the target.
+void blendRowColor(uint8_t* dst, int n, const unsigned color[4]) {
+    if (color[3] >= 255) {
+        const uint8_t px[4] = {static_cast<uint8_t>(color[0]), static_cast<uint8_t>(color[1]),
+                               static_cast<uint8_t>(color[2]), 255};
+        for (int i = 0; i < n * 4; i += 4)
+            std::memcpy(dst + i, px, 4);
+        return;
+    }
+    const unsigned keep = 255u - color[3];
+    for (int i = 0; i < n * 4; i += 4)
+        for (int k = 0; k < 4; ++k)
+            dst[i + k] = static_cast<uint8_t>(std::min(255u, color[k] + div255(dst[i + k] * keep)));
 }
 
 /// The tint premultiplied by its alpha, in 0..256 per channel.
@@ -296,6 +304,7 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
     const bool copyRows = textured && nearest && isPixelAligned(map) && std::fabs(map.l00 - 1) < 1e-3f &&
                           std::fabs(map.l11 - 1) < 1e-3f;
     const bool plainTint = tint.r == 256 && tint.g == 256 && tint.b == 256 && tint.a == 256;
+    const unsigned tintChannels[4] = {tint.r, tint.g, tint.b, tint.a};
 
     float minY = polygon.points[0].y, maxY = minY;
     for (int i = 1; i < polygon.count; ++i) {
@@ -330,10 +339,9 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
             pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(xa)) * 4;
 
         if (!textured) {
-            const unsigned r = (255 * tint.r) >> 8, g = (255 * tint.g) >> 8, b = (255 * tint.b) >> 8,
-                           a = (255 * tint.a) >> 8;
-            for (int x = xa; x < xb; ++x, dst += 4)
-                blend(dst, r, g, b, a);
+            const unsigned color[4] = {(255 * tint.r) >> 8, (255 * tint.g) >> 8, (255 * tint.b) >> 8,
+                                       (255 * tint.a) >> 8};
+            blendRowColor(dst, xb - xa, color);
             continue;
         }
 
@@ -348,20 +356,12 @@ void SoftwareRenderer::fillPolygon(const RenderPolygon& polygon) {
             if (ty >= bounds.y0 && ty < bounds.y1 && tx0 >= bounds.x0 && tx0 + (xb - xa) <= bounds.x1) {
                 const uint8_t* t =
                     source.pixels + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx0) * 4;
-                if (plainTint) {
-                    for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
-                        if (t[3] == 255)
-                            std::memcpy(dst, t, 4);
-                        else if (t[3] != 0)
-                            blend(dst, t[0], t[1], t[2], t[3]);
-                    }
-                } else {
-                    for (int x = xa; x < xb; ++x, dst += 4, t += 4) {
-                        if (t[3] == 0) continue;
-                        blend(dst, (t[0] * tint.r) >> 8, (t[1] * tint.g) >> 8, (t[2] * tint.b) >> 8,
-                              (t[3] * tint.a) >> 8);
-                    }
-                }
+                if (plainTint && source.opaque)
+                    std::memcpy(dst, t, static_cast<size_t>(xb - xa) * 4);
+                else if (plainTint)
+                    blendRow(dst, t, xb - xa);
+                else
+                    blendRowTinted(dst, t, xb - xa, tintChannels);
                 continue;
             }
         }

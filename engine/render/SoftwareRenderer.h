@@ -12,7 +12,7 @@ namespace ht {
 
 /// Draws with affinely mapped, alpha-blended polygons into an RGBA8 image; needs no display.
 /// Pictures are sampled bilinearly (nearest when they sit 1:1 on whole pixels) from their
-/// premultiplied pixels, kept between frames.
+/// premultiplied pixels.
 ///
 ///   SoftwareRenderer renderer;                       // 640 × 1136 for the game
 ///   std::string error = renderer.saveScreenshot("title.png");
@@ -38,10 +38,8 @@ class SoftwareRenderer : public Renderer {
     void attachToDirector();
     void detachFromDirector();
 
-    /// Pictures kept premultiplied between frames.
-    size_t getCachedPictureCount() const { return _textures.size() + _images.size(); }
-    /// Frames a picture is kept after its last use.
-    static constexpr uint64_t kKeepFrames = 600;
+    /// Text pictures kept premultiplied between frames (textures are premultiplied already).
+    size_t getCachedPictureCount() const { return _images.size(); }
 
   protected:
     void onBeginFrame() override;
@@ -53,12 +51,10 @@ class SoftwareRenderer : public Renderer {
     void onEndFrame() override;
 
   private:
-    /// Premultiplied pixels of a picture, with what identifies the picture they came from.
+    /// Premultiplied pixels of a text picture.
     struct Cached {
-        std::string path;
         int width = 0;
         int height = 0;
-        const uint8_t* original = nullptr;
         std::vector<uint8_t> premultiplied;
         uint64_t lastUsed = 0;
     };
@@ -67,6 +63,7 @@ class SoftwareRenderer : public Renderer {
         const uint8_t* pixels = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false; ///< every alpha is 255
     };
 
     Source sourceOf(const RenderPolygon& polygon);
@@ -77,7 +74,6 @@ class SoftwareRenderer : public Renderer {
     Image _layers[kLayerCount];
     Image* _target = &_canvas;
     int _clipX0 = 0, _clipY0 = 0, _clipX1 = 0, _clipY1 = 0; // pixels, end exclusive
-    std::unordered_map<const Texture2D*, Cached> _textures;
     std::unordered_map<uint64_t, Cached> _images;
     uint64_t _frame = 0;
     bool _attached = false;

@@ -4,10 +4,14 @@
 #include "engine/resource/PlistReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ht {
 
@@ -16,24 +20,81 @@ FileUtils* FileUtils::getInstance() {
     return &utils;
 }
 
-void FileUtils::setAssetRoot(const std::string& root) { _root = root.empty() ? "." : root; }
+void FileUtils::setAssetRoot(const std::string& root) {
+    _root = root.empty() ? "." : root;
+}
 
-std::optional<std::string> FileUtils::fullPathFor(const std::string& assetPath) const {
-    if (assetPath.empty()) return std::nullopt;
-    if (assetPath.front() == '/') {
-        log("file: refusing absolute asset path \"%s\"", assetPath.c_str());
-        return std::nullopt;
-    }
-    // Reject any ".." segment: content may not climb out of the pack.
+std::string FileUtils::pathFault(const std::string& root, const std::string& assetPath) {
+    if (assetPath.empty()) return "empty path";
+    if (assetPath.front() == '/') return "absolute path";
     size_t start = 0;
     while (start <= assetPath.size()) {
         size_t end = assetPath.find('/', start);
         if (end == std::string::npos) end = assetPath.size();
-        if (assetPath.compare(start, end - start, "..") == 0 && end - start == 2) {
-            log("file: refusing asset path \"%s\" that leaves the asset root", assetPath.c_str());
-            return std::nullopt;
-        }
+        if (end - start == 2 && assetPath.compare(start, 2, "..") == 0)
+            return "climbs out of the pack with \"..\"";
         start = end + 1;
+    }
+    // Links are followed as the open will follow them; the target must still be in the pack.
+    char* realRoot = ::realpath((root.empty() ? "." : root).c_str(), nullptr);
+    if (!realRoot) return "";
+    std::string fault;
+    if (char* real = ::realpath((root + "/" + assetPath).c_str(), nullptr)) {
+        std::string inside = realRoot;
+        std::string target = real;
+        if (inside != "/") inside += "/";
+        if (target.compare(0, inside.size(), inside) != 0) fault = "a link leads out of the pack";
+        std::free(real);
+    }
+    std::free(realRoot);
+    return fault;
+}
+
+std::optional<std::string> FileUtils::readRegularFile(const std::string& path, std::string* why) {
+    auto failed = [why](const std::string& reason) -> std::optional<std::string> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    // Non-blocking so that a FIFO in place of a file cannot hold the open; checked on the open file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const char* kind = S_ISDIR(st.st_mode)    ? "a folder, not a regular file"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO, not a regular file"
+                                                  : "not a regular file";
+        ::close(fd);
+        return failed(kind);
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string reason = std::strerror(errno);
+            ::close(fd);
+            return failed(reason);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::fullPathFor(const std::string& assetPath) const {
+    if (assetPath.empty()) return std::nullopt;
+    std::string fault = pathFault(_root, assetPath);
+    if (fault == "absolute path") {
+        log("file: refusing absolute asset path \"%s\"", assetPath.c_str());
+        return std::nullopt;
+    }
+    if (!fault.empty()) {
+        log("file: refusing asset path \"%s\" that leaves the asset root (%s)", assetPath.c_str(),
+            fault.c_str());
+        return std::nullopt;
     }
     return _root + "/" + assetPath;
 }
@@ -45,14 +106,13 @@ bool FileUtils::isFileExist(const std::string& assetPath) const {
     return ::stat(full->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> FileUtils::getContents(const std::string& assetPath) const {
+std::optional<std::string> FileUtils::getContents(const std::string& assetPath, std::string* why) const {
     auto full = fullPathFor(assetPath);
-    if (!full) return std::nullopt;
-    std::ifstream in(*full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    if (!full) {
+        if (why) *why = "the path is not allowed";
+        return std::nullopt;
+    }
+    return readRegularFile(*full, why);
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& assetPath) const {
@@ -77,7 +137,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& assetDir) const
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+        if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (pathFault(_root, assetDir.empty() ? name : assetDir + "/" + name).empty()) names.push_back(name);
     }
     ::closedir(handle);
     std::sort(names.begin(), names.end());

@@ -10,18 +10,19 @@
 namespace ht {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     /// The content pack folder every asset path is relative to.
     void setAssetRoot(const std::string& root);
     const std::string& getAssetRoot() const { return _root; }
-    /// The full path of an asset, or nullopt (with a log line) when the path is absolute or
-    /// climbs out of the root with "..".
+    /// The full path of an asset, or nullopt (with a log line) when the path is absolute,
+    /// climbs out of the root with "..", or leads out of it through a symbolic link.
     std::optional<std::string> fullPathFor(const std::string& assetPath) const;
     bool isFileExist(const std::string& assetPath) const;
-    /// The whole file, or nullopt when missing or unsafe.
-    std::optional<std::string> getContents(const std::string& assetPath) const;
+    /// The whole file, or nullopt when missing, unsafe or not a regular file; `why` (when given)
+    /// then says which ("no such file", "a FIFO, not a regular file", the system's reason).
+    std::optional<std::string> getContents(const std::string& assetPath, std::string* why = nullptr) const;
     /// The root dictionary of a property list under the root; empty (with a log line naming the
     /// file) when it is missing or malformed.
     ValueMap getValueMapFromFile(const std::string& assetPath) const;
@@ -30,10 +31,17 @@ public:
     /// Names of the regular files directly in a folder under the root ("" is the root), sorted;
     /// empty when the folder is missing or the path unsafe.
     std::vector<std::string> listFiles(const std::string& assetDir) const;
+    /// Why `assetPath` may not be opened under `root`, or "" when it may: "empty path",
+    /// "absolute path", "climbs out of the pack with \"..\"", or, once links are followed, "a
+    /// link leads out of the pack". A path that does not resolve (missing) is not a fault here.
+    static std::string pathFault(const std::string& root, const std::string& assetPath);
+    /// The whole of a regular file, or nullopt with `why` set. Opening never blocks (a FIFO or a
+    /// device is refused, not read).
+    static std::optional<std::string> readRegularFile(const std::string& path, std::string* why = nullptr);
     /// The folder part of an asset path ("images/a.plist" -> "images/", "a.plist" -> "").
     static std::string directoryOf(const std::string& assetPath);
 
-private:
+  private:
     std::string _root = ".";
 };
 

@@ -5,29 +5,138 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace ht {
 
 namespace {
 
+// Deeper than any real list (they nest a handful of levels); bounds the reader's recursion.
+constexpr int kMaxDepth = 256;
+
+bool isXmlChar(unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendUtf8(std::string& out, unsigned long c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 struct Reader {
     const std::string& source;
+    // The first fault that makes the whole list unreadable; the walk stops there.
+    std::string error;
+    int depth = 0;
 
     // "key/sub: " for messages about a value, "" at the root.
     static std::string at(const std::string& where) { return where.empty() ? std::string() : where + ": "; }
 
-    // Text of an element: every PCDATA and CDATA child joined (a string may mix both).
-    static std::string textOf(const pugi::xml_node& node) {
+    bool failed() const { return !error.empty(); }
+
+    void fail(const pugi::xml_node& node, const std::string& what) {
+        if (failed()) return;
+        error = what + " (line " + std::to_string(lineOf(node)) + ")";
+    }
+
+    // Text of an element: every PCDATA and CDATA child joined (a string may mix both). The
+    // document is parsed without entity expansion so that references are checked here as an
+    // XML parser must: a reference to a character XML cannot hold, or to an undeclared entity,
+    // makes the list unreadable, as does a control character or an element inside the text.
+    std::string textOf(const pugi::xml_node& node) {
         std::string out;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
+        for (pugi::xml_node child = node.first_child(); child && !failed(); child = child.next_sibling()) {
+            if (child.type() == pugi::node_pcdata) {
+                decode(child, out);
+            } else if (child.type() == pugi::node_cdata) {
+                const char* v = child.value();
+                if (controlCharacterIn(v))
+                    fail(child, "a control character in <" + std::string(node.name()) + ">");
+                out += v;
+            } else if (child.type() == pugi::node_element) {
+                fail(child, "element <" + std::string(child.name()) + "> inside <" + node.name() + ">");
+            }
         }
         return out;
+    }
+
+    static bool controlCharacterIn(const char* s) {
+        for (; *s; ++s) {
+            unsigned char c = static_cast<unsigned char>(*s);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+        }
+        return false;
+    }
+
+    void decode(const pugi::xml_node& text, std::string& out) {
+        static const struct {
+            const char* name;
+            char c;
+        } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        const std::string raw = text.value();
+        const std::string element = text.parent().name();
+        for (size_t i = 0; i < raw.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(raw[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                fail(text, "a control character in <" + element + ">");
+                return;
+            }
+            if (c != '&') {
+                out += raw[i];
+                continue;
+            }
+            size_t end = raw.find(';', i);
+            if (end == std::string::npos) {
+                fail(text, "an unterminated reference in <" + element + ">");
+                return;
+            }
+            std::string ref = raw.substr(i + 1, end - i - 1);
+            i = end;
+            if (!ref.empty() && ref[0] == '#') {
+                bool hex = ref.size() > 1 && ref[1] == 'x';
+                std::string digits = ref.substr(hex ? 2 : 1);
+                bool ok = !digits.empty() && digits.size() <= 8;
+                for (char d : digits)
+                    ok = ok && (hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0
+                                    : std::isdigit(static_cast<unsigned char>(d)) != 0);
+                unsigned long code = ok ? std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
+                if (!ok || !isXmlChar(code)) {
+                    fail(text, "reference &" + ref + "; in <" + element + "> names no character XML allows");
+                    return;
+                }
+                appendUtf8(out, code);
+                continue;
+            }
+            bool known = false;
+            for (const auto& n : kNamed) {
+                if (ref == n.name) {
+                    out += n.c;
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                fail(text, "undefined entity &" + ref + "; in <" + element + ">");
+                return;
+            }
+        }
     }
 
     static std::string trimmed(const std::string& s) {
@@ -39,10 +148,18 @@ struct Reader {
 
     Value integer(const pugi::xml_node& node, const std::string& where) {
         std::string text = trimmed(textOf(node));
+        // Hexadecimal after "0x", as other property-list readers take it ("0xa" is 10).
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const std::string digits = hex ? text.substr(2) : text;
+        bool digitsOnly = !digits.empty();
+        for (size_t i = 0; i < digits.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(digits[i]);
+            bool sign = !hex && i == 0 && (c == '+' || c == '-') && digits.size() > 1;
+            digitsOnly = digitsOnly && (sign || (hex ? std::isxdigit(c) : std::isdigit(c)));
+        }
         errno = 0;
-        char* end = nullptr;
-        long long v = std::strtoll(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0') {
+        long long v = digitsOnly ? std::strtoll(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
+        if (!digitsOnly) {
             log("plist: %s: %sinteger \"%s\" is not a number; using 0", source.c_str(), at(where).c_str(),
                 text.c_str());
             return Value(0);
@@ -69,9 +186,18 @@ struct Reader {
     }
 
     Value value(const pugi::xml_node& node, const std::string& where) {
+        if (failed()) return Value();
         std::string name = node.name();
-        if (name == "dict") return Value(dict(node, where));
-        if (name == "array") return Value(array(node, where));
+        if (name == "dict" || name == "array") {
+            if (depth >= kMaxDepth) {
+                fail(node, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                return Value();
+            }
+            ++depth;
+            Value v = name == "dict" ? Value(dict(node, where)) : Value(array(node, where));
+            --depth;
+            return v;
+        }
         if (name == "string") return Value(textOf(node));
         if (name == "integer") return integer(node, where);
         if (name == "real") return real(node, where);
@@ -94,7 +220,7 @@ struct Reader {
         ValueMap map;
         std::string key;
         bool haveKey = false;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        for (pugi::xml_node child = node.first_child(); child && !failed(); child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             if (std::string(child.name()) == "key") {
                 if (haveKey)
@@ -118,14 +244,14 @@ struct Reader {
             }
             haveKey = false;
         }
-        if (haveKey)
+        if (haveKey && !failed())
             log("plist: %s: %skey \"%s\" has no value", source.c_str(), at(where).c_str(), key.c_str());
         return map;
     }
 
     ValueVector array(const pugi::xml_node& node, const std::string& where) {
         ValueVector vector;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        for (pugi::xml_node child = node.first_child(); child && !failed(); child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
             Value v = value(child, where + "[" + std::to_string(vector.size()) + "]");
             if (!v.isNull()) vector.push_back(std::move(v));
@@ -149,17 +275,9 @@ struct Reader {
     }
 };
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-ValueMap rootMap(const std::optional<std::string>& text, const std::string& name) {
+ValueMap rootMap(const std::optional<std::string>& text, const std::string& name, const std::string& why) {
     if (!text) {
-        log("plist: cannot read %s: no such file", name.c_str());
+        log("plist: cannot read %s: %s", name.c_str(), why.c_str());
         return {};
     }
     auto root = PlistReader::parse(*text, name);
@@ -174,16 +292,33 @@ ValueMap rootMap(const std::optional<std::string>& text, const std::string& name
 } // namespace
 
 std::optional<Value> PlistReader::parse(const std::string& xml, const std::string& sourceName) {
+    if (xml.rfind("bplist", 0) == 0) {
+        log("plist: %s: a binary property list; only XML property lists are read (convert it with "
+            "\"plistutil -f xml\" or \"plutil -convert xml1\")",
+            sourceName.c_str());
+        return std::nullopt;
+    }
     pugi::xml_document doc;
-    pugi::xml_parse_result result =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    Reader reader{sourceName};
+    // References are decoded (and checked) by the reader; whitespace is kept as written.
+    const unsigned options =
+        (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_doctype;
+    pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), options);
+    Reader reader{sourceName, {}, 0};
     reader.buffer = &xml;
     if (!result) {
         size_t offset = result.offset < 0 ? 0 : static_cast<size_t>(result.offset);
         log("plist: %s: XML error at line %d (byte %zu): %s", sourceName.c_str(), Reader::lineAt(xml, offset),
             offset, result.description());
         return std::nullopt;
+    }
+    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
+        // Declared entities are how XML expands a small file into a huge one; no list needs them.
+        if (child.type() == pugi::node_doctype &&
+            std::string(child.value()).find("<!ENTITY") != std::string::npos) {
+            log("plist: %s: entity declarations are not allowed in a property list (line %d)",
+                sourceName.c_str(), reader.lineOf(child));
+            return std::nullopt;
+        }
     }
     pugi::xml_node top = doc.document_element();
     pugi::xml_node rootElement = top;
@@ -203,23 +338,25 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
         return std::nullopt;
     }
     Value root = reader.value(rootElement, "");
+    if (reader.failed()) {
+        log("plist: %s: %s; the list is not read", sourceName.c_str(), reader.error.c_str());
+        return std::nullopt;
+    }
     if (root.isNull()) return std::nullopt;
     return root;
 }
 
 ValueMap PlistReader::readMap(const std::string& assetPath) {
-    auto full = FileUtils::getInstance()->fullPathFor(assetPath);
-    if (!full) {
-        log("plist: cannot read %s: the path is not allowed", assetPath.c_str());
-        return {};
-    }
-    return rootMap(readWholeFile(*full), assetPath);
+    std::string why;
+    auto text = FileUtils::getInstance()->getContents(assetPath, &why);
+    return rootMap(text, assetPath, why);
 }
 
 ValueVector PlistReader::readVector(const std::string& assetPath) {
-    auto text = FileUtils::getInstance()->getContents(assetPath);
+    std::string why;
+    auto text = FileUtils::getInstance()->getContents(assetPath, &why);
     if (!text) {
-        log("plist: cannot read %s: no such file", assetPath.c_str());
+        log("plist: cannot read %s: %s", assetPath.c_str(), why.c_str());
         return {};
     }
     auto root = parse(*text, assetPath);
@@ -231,6 +368,10 @@ ValueVector PlistReader::readVector(const std::string& assetPath) {
     return std::move(root->asValueVector());
 }
 
-ValueMap PlistReader::readMapFromPath(const std::string& path) { return rootMap(readWholeFile(path), path); }
+ValueMap PlistReader::readMapFromPath(const std::string& path) {
+    std::string why;
+    auto text = FileUtils::readRegularFile(path, &why);
+    return rootMap(text, path, why);
+}
 
 } // namespace ht

@@ -9,8 +9,12 @@
 namespace ht {
 
 /// XML property-list reader. dict -> ValueMap, array -> ValueVector, string/date/data -> text,
-/// integer -> int, real -> double, true/false -> bool. Errors give one log line naming the
-/// source (and the line and byte offset of an XML error) and an empty result; never a throw.
+/// integer (decimal, or hexadecimal after "0x") -> int, real -> double, true/false -> bool. Errors
+/// give one log line naming the source (and the line and byte offset of an XML error) and an
+/// empty result; never a throw. A list is refused whole when it is not well-formed XML, nests
+/// deeper than 256 levels, declares entities, holds an element inside a key or a scalar value, a
+/// reference to a character XML does not allow or to an undefined entity, or a control character;
+/// a binary property list is named as such.
 class PlistReader {
 public:
     /// The root value of a property list held in memory; `sourceName` names it in log lines.

@@ -19,6 +19,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 void SpriteFrameCache::removeAll() {
     _frames.clear();
     _loadedPlists.clear();
+    _sheets.clear();
 }
 
 } // namespace ht

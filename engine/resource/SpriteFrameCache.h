@@ -2,6 +2,7 @@
 // The process-wide cache of named sprite frames, filled from sheet lists.
 
 #include "engine/resource/SpriteFrame.h"
+#include "engine/resource/Texture2D.h"
 
 #include <map>
 #include <set>
@@ -22,12 +23,15 @@ public:
     /// The frame, or null when no loaded sheet has it.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     size_t size() const { return _frames.size(); }
-    /// Drops every frame and every loaded-list mark (a fresh process in the driver).
+    /// Drops every frame, every loaded-list mark and the hold on the sheet pictures (a fresh
+    /// process in the driver).
     void removeAll();
 
 private:
     std::map<std::string, RefPtr<SpriteFrame>> _frames;
     std::set<std::string> _loadedPlists;
+    // The sheet pictures, held while their frames are cached so that a scene change keeps them.
+    std::map<std::string, RefPtr<Texture2D>> _sheets;
 };
 
 } // namespace ht

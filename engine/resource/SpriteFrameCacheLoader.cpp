@@ -183,8 +183,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
     std::string textureFile = textureFileFor(plistPath, root);
     // The frames are usable for layout even without the picture, so a missing sheet image is
-    // reported and the frames are kept.
-    Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
+    // reported and the frames are kept. Sheets decode in parallel on worker threads; the size
+    // checks below need only the header.
+    Texture2D* texture = TextureCache::getInstance()->addImageAsync(textureFile);
+    if (texture) _sheets[plistPath] = RefPtr<Texture2D>(texture);
     if (!texture)
         log("sprite frames: %s: sheet image %s could not be loaded", plistPath.c_str(), textureFile.c_str());
 

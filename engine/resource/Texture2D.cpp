@@ -1,15 +1,59 @@
 #include "engine/resource/Texture2D.h"
 
+#include "engine/base/Log.h"
+#include "engine/resource/TextureDecodeQueue.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ht {
 
-Texture2D* Texture2D::create(const std::string& path, int width, int height, std::vector<uint8_t> rgba) {
+Texture2D* Texture2D::create(const std::string& path, int width, int height, PixelBuffer rgba, bool opaque) {
     auto* texture = new Texture2D();
     texture->_path = path;
     texture->_width = width;
     texture->_height = height;
     texture->_rgba = std::move(rgba);
+    texture->_opaque = opaque && !texture->_rgba.empty();
     texture->autorelease();
     return texture;
+}
+
+Texture2D::~Texture2D() {
+    cancelDecode();
+}
+
+const PixelBuffer& Texture2D::getPixels() const {
+    if (_pending) collect();
+    return _rgba;
+}
+
+bool Texture2D::isOpaque() const {
+    if (_pending) collect();
+    return _opaque;
+}
+
+void Texture2D::collect() const {
+    std::shared_ptr<TextureDecodeJob> job = std::move(_pending);
+    _pending.reset();
+    DecodedPicture decoded = job->take();
+    if (decoded.cancelled) return;
+    if (!decoded.error.empty()) {
+        log("texture: cannot decode %s: %s", _path.c_str(), decoded.error.c_str());
+        return;
+    }
+    if (decoded.width != _width || decoded.height != _height) {
+        log("texture: %s: decoded %dx%d, but its header said %dx%d", _path.c_str(), decoded.width,
+            decoded.height, _width, _height);
+        return;
+    }
+    _rgba = std::move(decoded.rgba);
+    _opaque = decoded.opaque;
+}
+
+void Texture2D::cancelDecode() {
+    if (_pending) _pending->cancel();
 }
 
 TextureCache* TextureCache::getInstance() {
@@ -17,11 +61,49 @@ TextureCache* TextureCache::getInstance() {
     return &cache;
 }
 
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Pictures come and go in blocks of megabytes. glibc raises its mapping threshold after the
+    // first such block is freed and keeps the later ones on the heap, where freed pictures stay
+    // resident; a fixed threshold keeps them in mappings that are returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+TextureCache::~TextureCache() {
+    // Textures first: those nobody holds cancel their decodes; then the workers are joined.
+    _textures.clear();
+    _queue.reset();
+}
+
+TextureDecodeQueue& TextureCache::queue() {
+    if (!_queue) _queue = std::make_unique<TextureDecodeQueue>();
+    return *_queue;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = _textures.find(path);
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeAll() { _textures.clear(); }
+size_t TextureCache::removeUnusedTextures() {
+    size_t removed = 0;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->cancelDecode();
+            it = _textures.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+void TextureCache::removeAll() {
+    for (auto& [path, texture] : _textures)
+        if (texture->getReferenceCount() == 1) texture->cancelDecode();
+    _textures.clear();
+}
 
 } // namespace ht

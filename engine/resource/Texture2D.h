@@ -3,52 +3,85 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/resource/PixelBuffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace ht {
 
+class TextureDecodeJob;
+class TextureDecodeQueue;
+
+/// Pixels are kept premultiplied by their alpha (what both renderers blend), once per picture.
+/// A texture made by TextureCache::addImageAsync knows its size at once; its pixels arrive from a
+/// worker thread, and getPixels() waits for them the first time it is called.
 class Texture2D : public Ref {
-public:
-    /// A texture of known size with optional RGBA pixels (row 0 at the top).
-    static Texture2D* create(const std::string& path, int width, int height,
-                             std::vector<uint8_t> rgba = {});
+  public:
+    /// A texture of known size with optional premultiplied RGBA pixels (row 0 at the top).
+    static Texture2D* create(const std::string& path, int width, int height, PixelBuffer rgba = {},
+                             bool opaque = false);
+    ~Texture2D() override;
 
     const std::string& getPath() const { return _path; }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
-    /// RGBA8 pixels, width × height × 4 bytes, or empty when only the size is known.
-    const std::vector<uint8_t>& getPixels() const { return _rgba; }
+    /// Premultiplied RGBA8 pixels, width × height × 4 bytes, or empty when only the size is known
+    /// (or the picture could not be decoded). Waits for a decode still under way.
+    const PixelBuffer& getPixels() const;
+    /// True when every pixel is fully opaque (what a renderer may copy without blending).
+    bool isOpaque() const;
+    /// True when a decode on a worker thread has not been collected yet.
+    bool isDecodePending() const { return _pending != nullptr; }
 
-private:
+  private:
+    friend class TextureCache;
     Texture2D() = default;
+    /// Waits for the pending decode and takes its pixels (logging a failure).
+    void collect() const;
+    /// Stops a pending decode that nobody will draw.
+    void cancelDecode();
 
     std::string _path;
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _rgba;
+    mutable PixelBuffer _rgba;
+    mutable bool _opaque = false;
+    mutable std::shared_ptr<TextureDecodeJob> _pending;
 };
 
-/// Loads images by asset path once and keeps them for the process.
+/// Loads images by asset path once and keeps them until they are no longer used.
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
+    ~TextureCache();
 
     /// The texture of an image under the asset root, decoded on first use; null (with a log
     /// line) when the file is missing or cannot be decoded.
     Texture2D* addImage(const std::string& path);
+    /// The same, but a PNG is decoded on a worker thread (where the build allows): the texture
+    /// comes back at once with its size from the file's header, and its pixels are waited for
+    /// when first read. Several calls decode in parallel. Null when the file is missing or is
+    /// not a readable picture.
+    Texture2D* addImageAsync(const std::string& path);
     Texture2D* getTextureForKey(const std::string& path) const;
     /// Number of cached textures.
     size_t size() const { return _textures.size(); }
+    /// Releases the textures that nothing but the cache holds (at a scene change); returns how
+    /// many were released.
+    size_t removeUnusedTextures();
     /// Drops every cached texture (a fresh process in the driver); textures still held elsewhere live on.
     void removeAll();
 
-private:
+  private:
+    TextureCache();
+    TextureDecodeQueue& queue();
+
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    std::unique_ptr<TextureDecodeQueue> _queue;
 };
 
 } // namespace ht

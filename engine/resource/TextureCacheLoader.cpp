@@ -1,45 +1,59 @@
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
-#include "engine/resource/SdlLibraries.h"
 #include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureDecodeQueue.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
+#include <optional>
 
 namespace ht {
 
-Texture2D* TextureCache::addImage(const std::string& path) {
-    if (Texture2D* existing = getTextureForKey(path)) return existing;
+namespace {
+
+std::optional<std::string> existingFullPath(const std::string& path) {
     auto full = FileUtils::getInstance()->fullPathFor(path);
     if (!full || !FileUtils::getInstance()->isFileExist(path)) {
         log("texture: cannot load %s: no such file", path.c_str());
+        return std::nullopt;
+    }
+    return full;
+}
+
+bool hasPngName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".png";
+}
+
+} // namespace
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (Texture2D* existing = getTextureForKey(path)) return existing;
+    auto full = existingFullPath(path);
+    if (!full) return nullptr;
+    DecodedPicture decoded = TextureDecoder::decode(*full);
+    if (!decoded.error.empty()) {
+        log("texture: cannot decode %s: %s", path.c_str(), decoded.error.c_str());
         return nullptr;
     }
-    SdlLibraries::image();
-    SDL_Surface* loaded = IMG_Load(full->c_str());
-    if (!loaded) {
-        log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        log("texture: cannot convert %s to RGBA: %s", path.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    const int w = rgba->w, h = rgba->h;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (SDL_LockSurface(rgba) == 0) {
-        const size_t rowBytes = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y)
-            std::memcpy(pixels.data() + static_cast<size_t>(y) * rowBytes,
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
-        SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    Texture2D* texture = Texture2D::create(path, w, h, std::move(pixels));
+    Texture2D* texture =
+        Texture2D::create(path, decoded.width, decoded.height, std::move(decoded.rgba), decoded.opaque);
+    _textures.emplace(path, RefPtr<Texture2D>(texture));
+    return texture;
+}
+
+Texture2D* TextureCache::addImageAsync(const std::string& path) {
+    if (Texture2D* existing = getTextureForKey(path)) return existing;
+    if (!TextureDecoder::decodesPngOnAnyThread() || !HONEYTALE_DECODE_THREADS || !hasPngName(path))
+        return addImage(path);
+    auto full = existingFullPath(path);
+    if (!full) return nullptr;
+    int width = 0, height = 0;
+    // Not a PNG after all (or a damaged header): the plain path decodes it or says why not.
+    if (!TextureDecoder::pngSize(*full, width, height)) return addImage(path);
+    Texture2D* texture = Texture2D::create(path, width, height);
+    texture->_pending = queue().submit(*full);
     _textures.emplace(path, RefPtr<Texture2D>(texture));
     return texture;
 }

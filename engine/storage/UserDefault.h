@@ -34,9 +34,14 @@ struct StoreEntry {
 /// them. A key never written reads as the type's zero. Reads come from an in-memory copy that
 /// every write goes through, so they see pending values at once.
 ///
-/// The file is opened on first use at the store path. A damaged file (not a database, or failing
-/// the integrity check) is moved aside ("<path>.damaged-<n>", never overwriting an older one)
-/// with a log line, and a fresh store is started. Main thread only.
+/// The file is opened on first use at the store path. A damaged file (not a database, failing
+/// the integrity check, or missing its table while holding others) is moved aside
+/// ("<path>.damaged-<n>", never overwriting an older one) with a log line, and a fresh store is
+/// started. A file that is only unwritable (full disk, I/O error, read-only file or folder, a
+/// lock) is left untouched and read as it is (read-only if need be); writes are then held in
+/// memory, with one log line, and written out at the next durable write that works. A value of
+/// the wrong form for its type is converted when it can be and logged when it cannot. Main
+/// thread only.
 class UserDefault {
   public:
     /// The path of an in-memory store (tests): nothing survives close().
@@ -87,9 +92,12 @@ class UserDefault {
     std::vector<StoreEntry> entries();
     /// True while a store file (or the in-memory store) is open.
     bool isOpen() const { return _open; }
-    /// True when the open store writes to disk (false for the in-memory store and the fallback
-    /// used when no file could be created).
-    bool isDurable() const { return _open && _fileBacked; }
+    /// True when every value written so far is on disk: false for the in-memory store, and while
+    /// the file cannot be written (full disk, I/O error, read-only, locked) and values are held
+    /// in memory until a durable write succeeds again.
+    bool isDurable() const { return _open && _fileBacked && !_held; }
+    /// Number of keys written but not yet on disk (held, or inside an open transaction).
+    size_t pendingCount() const { return _dirty.size(); }
     /// Closes the connection and drops the read copy and any open transaction; the next use
     /// reopens the same path (the driver's kill and launch).
     void close();
@@ -115,14 +123,27 @@ class UserDefault {
     };
     using Level = std::map<std::string, Undo>;
 
+    /// How far opening a store file got.
+    enum class Opening {
+        OK,         // read, and ready to write
+        READ_ONLY,  // read, but it cannot be written now
+        UNREADABLE, // not read: it cannot be opened or read now (not damaged)
+        DAMAGED     // not a store, or failing the integrity check
+    };
+
     void ensureOpen();
-    bool openFile(const std::string& path, std::string& why);
+    int connect(const std::string& name, int flags, std::string& why);
+    Opening openFile(const std::string& path, std::string& why);
+    Opening openReadOnly(const std::string& path, std::string& why);
+    Opening checkAndLoad(std::string& why);
+    bool prepareWrites(std::string& why);
     void openMemory();
     void closeConnection();
     void moveAside(const std::string& path, const std::string& why);
-    bool loadAll();
+    int loadAll();
     void change(const char* key, const Cached* value);
     bool persist();
+    void hold(const std::string& why);
     bool writeKey(const std::string& key);
     const Cached* find(const char* key);
 
@@ -131,6 +152,7 @@ class UserDefault {
     sqlite3_stmt* _delete = nullptr;
     bool _open = false;
     bool _fileBacked = false;
+    bool _held = false; // writing failed: values wait in memory for the next durable write
     unsigned _session = 0;
     std::map<std::string, Cached> _cache;
     std::set<std::string> _dirty; // keys whose value in _cache is not on disk yet

@@ -69,8 +69,9 @@ void GameManager::initGame() {
     res->setBgmName("");
     if (res->isSaveInit()) return;
 
-    // The first launch. The save is marked as existing only at the very end, so a launch that is
-    // interrupted part-way writes every default again next time.
+    // The first launch: every default in one commit, the mark that a saved game exists last, so
+    // that a launch interrupted before the commit writes every default again next time.
+    StorageManager::Batch setUp;
     resetGame(0);
     res->onSound();
     res->setBgmVolume(1.0f);
@@ -113,6 +114,7 @@ void GameManager::initGame() {
 }
 
 void GameManager::resetGame(int chapter) {
+    StorageManager::Batch step;
     auto* res = ResoucesManager::getInstance();
     res->setSceneNumber(chapter);
     res->setSceneIndex(0);

@@ -12,6 +12,7 @@
 #include "game/app/RetainedListener.h"
 #include "game/collection/OnePictureLayer.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/ScrollBarView.h"
 #include "game/scenario/BackgroundLayer.h"
@@ -93,6 +94,7 @@ bool ResultLayer::init() {
 }
 
 void ResultLayer::close() {
+    StorageManager::Batch step;
     auto* game = GameManager::getInstance();
     game->setPrevScene(kSceneStepResult);
     game->setNextScene(kSceneStepTitleSkip);

@@ -4,6 +4,7 @@
 #include "engine/base/Macros.h"
 #include "engine/base/ProcessReset.h"
 #include "engine/resource/PlistReader.h"
+#include "game/data/ParameterRange.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/StorageManager.h"
 #include "game/sound/SoundManager.h"
@@ -166,6 +167,19 @@ int ResoucesManager::intValue(List list, const std::string& recordName, const ch
     return v ? v->asInt() : 0;
 }
 
+int ResoucesManager::rangedValue(List list, const std::string& recordName, const char* key) {
+    const int v = intValue(list, recordName, key);
+    const ParameterRange* range = list == List::Game ? ParameterRange::find(kGameParameterRanges, key)
+                                                     : ParameterRange::find(kStageParameterRanges, key);
+    if (range == nullptr || (v >= range->min && v <= range->max)) return v;
+    const int used = v < range->min ? range->min : range->max;
+    const ListInfo& info = kLists[static_cast<int>(list)];
+    reportOnce(std::string("content error: ") + info.file + ": " + describeLookup(info, recordName, key) +
+               " is " + std::to_string(v) + ", outside " + std::to_string(range->min) + " … " +
+               std::to_string(range->max) + " " + range->unit + "; using " + std::to_string(used));
+    return used;
+}
+
 std::string ResoucesManager::textValue(List list, const std::string& recordName, const char* key) {
     const ht::Value* v = value(list, recordName, key);
     return v ? v->asString() : std::string();
@@ -218,11 +232,11 @@ int ResoucesManager::getSceneCount() {
 }
 
 int ResoucesManager::getSceneExp(int chapter) {
-    return intValue(List::Stage, sceneRecord(chapter), "exp");
+    return rangedValue(List::Stage, sceneRecord(chapter), "exp");
 }
 
 int ResoucesManager::getSceneMaxExp(int chapter) {
-    return intValue(List::Stage, sceneRecord(chapter), "maxexp");
+    return rangedValue(List::Stage, sceneRecord(chapter), "maxexp");
 }
 
 std::string ResoucesManager::getSceneStagemName(int chapter) {
@@ -297,25 +311,25 @@ std::string ResoucesManager::getSnsImage(int chara) {
 // --- game values -----------------------------------------------------------------------------
 
 int ResoucesManager::getRecoveySec() {
-    return intValue(List::Game, "", "flower_recovery_time");
+    return rangedValue(List::Game, "", "flower_recovery_time");
 }
 int ResoucesManager::getTweetSec() {
-    return intValue(List::Game, "", "tweet_recovery_time");
+    return rangedValue(List::Game, "", "tweet_recovery_time");
 }
 int ResoucesManager::getMovieSec() {
-    return intValue(List::Game, "", "movie_recovery_time");
+    return rangedValue(List::Game, "", "movie_recovery_time");
 }
 std::string ResoucesManager::getRecoveryText() {
     return textValue(List::Game, "", "flower_text_time");
 }
 int ResoucesManager::getItemMax() {
-    return intValue(List::Game, "", "max_item");
+    return rangedValue(List::Game, "", "max_item");
 }
 int ResoucesManager::getItemTime() {
-    return intValue(List::Game, "", "item_recovery_time");
+    return rangedValue(List::Game, "", "item_recovery_time");
 }
 int ResoucesManager::getItemStartTime() {
-    return intValue(List::Game, "", "item_recovery_start_time");
+    return rangedValue(List::Game, "", "item_recovery_start_time");
 }
 std::string ResoucesManager::getTwitterText() {
     return textValue(List::Game, "", "txt_sns_tw");
@@ -379,22 +393,64 @@ void ResoucesManager::onSaveInit() {
     store()->saveBool(kKeySaveInit, true);
 }
 
+// A saved progress value outside its range is a damaged value (a store edited or corrupted), not a
+// content error: it is named once in the log with the value it is read as, and that value is
+// stored, so that the rest of the progress goes on from it.
+void ResoucesManager::reportDamaged(const std::string& key, int value, const std::string& readAs) {
+    reportOnce("damaged saved value: " + key + " = " + std::to_string(value) + "; " + readAs);
+}
+
+bool ResoucesManager::chapterOutsidePack(int chapter) {
+    const ht::ValueMap* t = table(List::Stage, "", nullptr);
+    // Without the chapter table nothing can be told apart; that is the pack's fault, reported there.
+    return t != nullptr && (chapter < 0 || t->count(sceneRecord(chapter)) == 0);
+}
+
 int ResoucesManager::getSceneNumber() {
-    return store()->loadInt(kKeySceneNumber);
+    const int chapter = store()->loadInt(kKeySceneNumber);
+    if (!chapterOutsidePack(chapter)) return chapter;
+    // The chapter the player was in: the last one reached and not completed, at its start.
+    int fallback = 0;
+    for (int c = getSceneCount() - 1; c > 0; --c) {
+        if (!chapterOutsidePack(c) && isSceneStart(c) && !isSceneClear(c)) {
+            fallback = c;
+            break;
+        }
+    }
+    reportDamaged(kKeySceneNumber, chapter,
+                  "no such chapter; read as chapter " + std::to_string(fallback) + ", from its start");
+    StorageManager::Batch repair;
+    store()->saveInt(kKeySceneNumber, fallback);
+    store()->saveInt(kKeySceneIndex, 0);
+    store()->saveInt(kKeyExp, 0);
+    return fallback;
 }
 void ResoucesManager::setSceneNumber(int chapter) {
     store()->saveInt(kKeySceneNumber, chapter);
 }
 
 int ResoucesManager::getSceneIndex() {
-    return store()->loadInt(kKeySceneIndex);
+    const int row = store()->loadInt(kKeySceneIndex);
+    const int chapter = getSceneNumber();
+    // The row after the script's last one is where a chapter's end is handled; none lies beyond.
+    const int size = getSenerioSize(chapter);
+    if (row >= 0 && row <= size) return row;
+    reportDamaged(kKeySceneIndex, row,
+                  "outside chapter " + std::to_string(chapter) + "'s script of " + std::to_string(size) +
+                      " rows; read as 0, the chapter's start");
+    store()->saveInt(kKeySceneIndex, 0);
+    return 0;
 }
 void ResoucesManager::setSceneIndex(int row) {
     store()->saveInt(kKeySceneIndex, row);
 }
 
 int ResoucesManager::getExp() {
-    return store()->loadInt(kKeyExp);
+    const int exp = store()->loadInt(kKeyExp);
+    if (exp >= 0) return exp;
+    reportDamaged(kKeyExp, exp, "below 0; read as 0");
+    store()->saveInt(kKeyExp, 0);
+    return 0;
 }
 void ResoucesManager::setExp(int exp) {
     store()->saveInt(kKeyExp, exp);
@@ -437,7 +493,14 @@ void ResoucesManager::offSceneClear(int chapter) {
 }
 
 int ResoucesManager::getSceneClearIndex(int chapter) {
-    return store()->loadInt(saveKeyWithIndex(kKeySceneClearIndex, chapter).c_str());
+    const std::string key = saveKeyWithIndex(kKeySceneClearIndex, chapter);
+    const int row = store()->loadInt(key.c_str());
+    if (row >= 0) return row;
+    // A completed chapter was read to its end; any other from its start.
+    const int fallback = isSceneClear(chapter) ? getSenerioSize(chapter) : 0;
+    reportDamaged(key, row, "below 0; read as " + std::to_string(fallback));
+    store()->saveInt(key.c_str(), fallback);
+    return fallback;
 }
 void ResoucesManager::setSceneClearIndex(int chapter, int row) {
     if (row > getSceneClearIndex(chapter)) {

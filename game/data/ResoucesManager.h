@@ -5,7 +5,9 @@
 // A lookup whose file, table, record or key is missing writes one log line naming all four, e.g.
 //   content error: lists/db_stage_parameter.plist: scene/scene_7: key "maxexp" missing
 // (each distinct fault once per process) and the getter returns its type's zero value. A value of
-// another type converts as ht::Value converts (a numeric text reads as its number).
+// another type converts as ht::Value converts (a numeric text reads as its number). Counts and
+// times (the game table's "max_item" and waits, a chapter's "exp" and "maxexp") are held to the
+// ranges of ParameterRange.h; a value outside is reported once and the nearest end is used.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
@@ -115,13 +117,15 @@ class ResoucesManager : public ht::Ref {
     /// A saved game exists (the first-launch set-up has completed).
     bool isSaveInit();
     void onSaveInit();
-    /// Current chapter number.
+    /// Current chapter number. A chapter the pack does not have is a damaged value: logged once
+    /// and read (and stored) as the last chapter reached and not completed, from its start.
     int getSceneNumber();
     void setSceneNumber(int chapter);
-    /// Current scenario row index in the current chapter.
+    /// Current scenario row index in the current chapter. Outside 0 … the script's size it is a
+    /// damaged value: logged once and read (and stored) as 0.
     int getSceneIndex();
     void setSceneIndex(int row);
-    /// Experience gathered in the current chapter.
+    /// Experience gathered in the current chapter; below 0 a damaged value, read as 0.
     int getExp();
     void setExp(int exp);
     /// Time an item slot is ready, epoch s.
@@ -140,7 +144,8 @@ class ResoucesManager : public ht::Ref {
     bool isSceneClear(int chapter);
     void onSceneClear(int chapter);
     void offSceneClear(int chapter);
-    /// Furthest scenario row reached in the chapter.
+    /// Furthest scenario row reached in the chapter; below 0 a damaged value, read as the script's
+    /// end for a completed chapter and 0 otherwise.
     int getSceneClearIndex(int chapter);
     /// Stores the row only when it is beyond the stored one: the furthest row never goes back.
     void setSceneClearIndex(int chapter, int row);
@@ -198,10 +203,16 @@ class ResoucesManager : public ht::Ref {
     /// A key of a dictionary record (or of the game table when recordName is ""); null (reported).
     const ht::Value* value(List list, const std::string& recordName, const char* key);
     int intValue(List list, const std::string& recordName, const char* key);
+    /// intValue held to the key's range (ParameterRange.h); a value outside it is reported once.
+    int rangedValue(List list, const std::string& recordName, const char* key);
     std::string textValue(List list, const std::string& recordName, const char* key);
     /// A key of a scenario row; null (reported) when missing.
     const ht::Value* rowValue(int chapter, int row, const ht::ValueMap& rowMap, const char* key);
     void reportOnce(const std::string& line);
+    /// One log line for a saved value out of its range and what it is read as.
+    void reportDamaged(const std::string& key, int value, const std::string& readAs);
+    /// True when the pack's chapter table has no record of the chapter.
+    bool chapterOutsidePack(int chapter);
 
     ht::ValueMap _charaTable;
     ht::ValueMap _itemTable;

@@ -18,33 +18,25 @@ StorageManager* StorageManager::getInstance() {
     return s_instance;
 }
 
-// Each set… call of the store is already committed when it returns; flush() then only folds the
-// write-ahead log into the file, which keeps it short for a phone that is killed at any moment.
+// Each set… call of the store is one durable commit when it returns (or part of the Batch's one
+// commit): the log is synced at the commit. No checkpoint after it; that only added syncs.
 void StorageManager::saveInt(const char* key, int value) {
-    auto* store = ht::UserDefault::getInstance();
-    store->setIntegerForKey(key, value);
-    store->flush();
+    ht::UserDefault::getInstance()->setIntegerForKey(key, value);
     written(key);
 }
 
 void StorageManager::saveDouble(const char* key, double value) {
-    auto* store = ht::UserDefault::getInstance();
-    store->setDoubleForKey(key, value);
-    store->flush();
+    ht::UserDefault::getInstance()->setDoubleForKey(key, value);
     written(key);
 }
 
 void StorageManager::saveBool(const char* key, bool value) {
-    auto* store = ht::UserDefault::getInstance();
-    store->setBoolForKey(key, value);
-    store->flush();
+    ht::UserDefault::getInstance()->setBoolForKey(key, value);
     written(key);
 }
 
 void StorageManager::saveString(const char* key, std::string value) {
-    auto* store = ht::UserDefault::getInstance();
-    store->setStringForKey(key, value);
-    store->flush();
+    ht::UserDefault::getInstance()->setStringForKey(key, value);
     written(key);
 }
 

@@ -28,5 +28,12 @@ void SnsManager::postTwitter() {
     const std::string text = res->getTwitterText();
     const std::string picture = kSnsFolder + res->getSnsImage(res->getSceneNumber());
     LumoxExt::NativeLink::launchTwitter(text.c_str(), picture.c_str());
+    ++_pendingShares;
     ht::log("[%s]", text.c_str());
+}
+
+bool SnsManager::takeFinishedShare() {
+    if (_pendingShares <= 0) return false;
+    --_pendingShares;
+    return true;
 }

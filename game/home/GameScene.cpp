@@ -19,9 +19,11 @@
 #include "game/app/SceneWithLayer.h"
 #include "game/app/create_func.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/device/LocalNotificationManager.h"
 #include "game/device/NativeLink.h"
 #include "game/device/NativeListener.h"
+#include "game/device/SnsManager.h"
 #include "game/device/TweetLayer.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameButtonLayer.h"
@@ -227,7 +229,7 @@ void GameScene::update(float /*dt*/) {
 void GameScene::addExp(int amount) {
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int max = rm->getSceneMaxExp(rm->getSceneNumber());
-    const int exp = std::min(rm->getExp() + amount, max);
+    const int exp = static_cast<int>(std::min<long long>(static_cast<long long>(rm->getExp()) + amount, max));
     rm->setExp(exp);
     if (auto* status = dynamic_cast<StatusLayer*>(getChildByTag(kTagStatus))) status->updateExp(exp, max);
     checkEvent();
@@ -243,6 +245,8 @@ bool GameScene::checkEvent() {
 }
 
 bool GameScene::checkReview() {
+    // The dialog is up, or its answer is being acted on: its answer goes on from there.
+    if (_reviewOpen || _reviewAnswered) return true;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int state = rm->getReviewFlag();
     if (state == kReviewNever) return false;
@@ -253,6 +257,7 @@ bool GameScene::checkReview() {
     }
     if (GameManager::getInstance()->getRand(0, 100) > kReviewChanceMax) return false;
     rm->setReviewCount(0);
+    _reviewOpen = true;
     LumoxExt::NativeLink::showPopupReview(_reviewListener);
     return true;
 }
@@ -321,6 +326,9 @@ void GameScene::sceneChange(int chapter) {
 }
 
 void GameScene::sceneChange2(int chapter) {
+    // The chapter change is one commit: a kill part-way must not resume the new chapter at the
+    // old row or with the old experience.
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int old = rm->getSceneNumber();
     if (old != 0) AdManager::getInstance()->reqAdInter(kInterChapterCleared);
@@ -372,6 +380,7 @@ void GameScene::onItemTap(ht::EventCustom* /*event*/) {
 
 void GameScene::onMovieFinished(ht::EventCustom* /*event*/) {
     ht::log("GameScene 動画再生終了");
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryMovieTime(now + rm->getMovieSec());
@@ -380,6 +389,12 @@ void GameScene::onMovieFinished(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::onTweetFinished(ht::EventCustom* /*event*/) {
+    // One reward per share started: a repeated or unasked-for report changes nothing.
+    if (!SnsManager::getInstance()->takeFinishedShare()) {
+        ht::log("sharing finished, but no share was started: no reward");
+        return;
+    }
+    StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryTwTime(now + rm->getTweetSec());
@@ -392,6 +407,7 @@ void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
     ResoucesManager* rm = ResoucesManager::getInstance();
     const int now = GameManager::getInstance()->nowTimeSec();
     if (now < rm->getRecoveryTime()) return;
+    StorageManager::Batch step;
     if (auto* items = dynamic_cast<ItemLayer*>(getChildByTag(kTagItems))) items->resetAll();
     rm->setRecoveryTime(now + rm->getRecoveySec());
     LocalNotificationManager::getInstance()->showItemRecovery();
@@ -401,12 +417,21 @@ void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::onMenuButton(ht::EventCustom* /*event*/) {
+    // On the way to the title already: nothing more.
+    if (_leaving) return;
     // When the review dialog went up, its answer takes the player back to the title.
     if (checkReview()) return;
     backToTitle();
 }
 
 void GameScene::onReviewAnswer(int answer) {
+    // An answer is taken once, and only from the dialog this scene opened.
+    if (!_reviewOpen) {
+        ht::log("review answer %d ignored: no review dialog is open", answer);
+        return;
+    }
+    _reviewOpen = false;
+    _reviewAnswered = true;
     runAction(ht::Sequence::create(ht::DelayTime::create(kReviewAnswerDelay),
                                    ht::CallFunc::create([this, answer] {
                                        ResoucesManager* rm = ResoucesManager::getInstance();
@@ -449,7 +474,12 @@ void GameScene::onMoreAppsButton(ht::EventCustom* /*event*/) {
 }
 
 void GameScene::backToTitle() {
+    // One scene change: a second request (a menu tap as the review answer is acted on) would
+    // build a second title.
+    if (_leaving) return;
+    _leaving = true;
     showHomeBanners(false);
+    StorageManager::Batch step;
     GameManager* gm = GameManager::getInstance();
     gm->setPrevScene(kSceneStepGame);
     gm->setNextScene(kSceneStepTitleSkip);

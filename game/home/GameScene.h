@@ -16,7 +16,7 @@ class Scene;
 class NativeListener;
 
 class GameScene : public ht::Layer {
-public:
+  public:
     /// Child tags.
     enum Tag : int {
         kTagStatus = 1000,     ///< StatusLayer
@@ -65,11 +65,13 @@ public:
     bool isEntryFinished() const { return _entryFinished; }
     /// Whether the home banners are shown when the entry transition ends.
     bool isBannersVisible() const { return _bannersVisible; }
+    /// The listener the review dialog answers through (its handle is what the host holds).
+    const NativeListener* getReviewListener() const { return _reviewListener; }
 
-protected:
+  protected:
     GameScene() = default;
 
-private:
+  private:
     /// Listener slots, one per event.
     enum Slot : int {
         kSlotItemTap,       // "W1A5IQKK006"
@@ -103,4 +105,10 @@ private:
     NativeListener* _reviewListener = nullptr;
     bool _bannersVisible = false;
     bool _entryFinished = false;
+    /// The review dialog this scene opened is showing; only then is an answer taken.
+    bool _reviewOpen = false;
+    /// The review answer has been taken and is acted on after its delay.
+    bool _reviewAnswered = false;
+    /// The change back to the title has been requested.
+    bool _leaving = false;
 };

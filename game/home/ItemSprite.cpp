@@ -9,6 +9,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/sound/SoundManager.h"
 
 #include <cmath>
@@ -53,8 +54,16 @@ bool ItemSprite::init(int kind, int slot) {
         // A listener may take the home scene apart (an ending frees its layers): keep this item
         // alive until the touch has been handled.
         retain();
+        // The collection is one commit: the slot's ready time, the experience, the count and the
+        // story step they lead to. A process killed in the collection's 0.3 s must not find the
+        // item ready again, nor keep the experience without the ready time.
+        StorageManager::Batch collection;
+        ResoucesManager* rm = ResoucesManager::getInstance();
+        rm->setItemResultTime(_slot, GameManager::getInstance()->nowTimeSec() + rm->getItemTime());
         getEventDispatcher()->dispatchCustomEvent(kEventItemTap, this);
-        tapAction();
+        // The story may have ended within the event and taken the home scene's layers down: an
+        // item no longer in the scene starts nothing (an action would keep it alive for ever).
+        if (isRunning()) tapAction();
         autorelease();
         return true;
     };
@@ -119,9 +128,6 @@ void ItemSprite::tapAction() {
                                        _status = kStatusWait;
                                        setVisible(false);
                                        reset(_kind, _slot);
-                                       ResoucesManager* rm = ResoucesManager::getInstance();
-                                       rm->setItemResultTime(_slot, GameManager::getInstance()->nowTimeSec() +
-                                                                        rm->getItemTime());
                                    }),
                                    nullptr));
 }

@@ -13,7 +13,7 @@ class EventListenerTouchOneByOne;
 }
 
 class ItemSprite : public ht::Sprite, public create_func<ItemSprite> {
-public:
+  public:
     using create_func<ItemSprite>::create;
 
     /// What the item is doing.
@@ -45,14 +45,15 @@ public:
     void move(ht::Vec2 target);
     /// Stops every action and rests.
     void stop();
-    /// Collection: stops, and 0.3 s later plays the sound, hides and sets the slot's ready time.
+    /// Collection (the tap has saved the slot's ready time): stops, and 0.3 s later plays the
+    /// sound and hides.
     void tapAction();
     /// Fades out over 0.3 s (the story clears the screen).
     void fadeOut();
     /// Per-frame logic by status (dt in s).
     void update(float dt) override;
 
-private:
+  private:
     /// Looks of the current kind.
     void fillFrameNames();
 

@@ -12,6 +12,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/menu/MapSelectLayer.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/ScrollBarView.h"
@@ -148,6 +149,7 @@ void MapLayer::countReachedRows() {
 }
 
 void MapLayer::close() {
+    StorageManager::Batch step;
     auto* game = GameManager::getInstance();
     game->setPrevScene(kSceneStepMap);
     game->setNextScene(kSceneStepTitleSkip);

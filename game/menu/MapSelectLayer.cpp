@@ -13,6 +13,7 @@
 #include "game/app/ModalLayer.h"
 #include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/home/PlayerSprite.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/scenario/BookLayer.h"
@@ -415,6 +416,7 @@ void MapSelectLayer::popupRetry() {
 
 void MapSelectLayer::onRetryYes() {
     SoundManager::getInstance()->playOpen();
+    StorageManager::Batch step;
     auto* resources = ResoucesManager::getInstance();
     resources->setSceneNumber(_chapter);
     resources->setSceneIndex(0);

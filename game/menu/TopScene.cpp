@@ -13,6 +13,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/scenario/BackgroundLayer.h"
 #include "game/sound/SoundManager.h"
 
@@ -270,6 +271,7 @@ void TopScene::setupButton(bool fadeIn) {
             // Every regular chapter is cleared for the first time: the extra chapter opens, once.
             showBanner = false;
             bannerOff();
+            StorageManager::Batch step;
             resources->onSceneStart(regular);
             resources->setFlagLastMap(1);
             openPopup(resources->getLastStageText());
@@ -291,6 +293,7 @@ void TopScene::onStart() {
         return;
     }
     bannerOff();
+    StorageManager::Batch step;
     resources->onSceneStart(0);
     auto* game = GameManager::getInstance();
     game->setPrevScene(kSceneStepTitle);
@@ -305,6 +308,7 @@ void TopScene::goToMenuScene(int step) {
         return;
     }
     bannerOff();
+    StorageManager::Batch change;
     auto* game = GameManager::getInstance();
     game->setPrevScene(kSceneStepTitle);
     game->setNextScene(static_cast<eSceneStep>(step));

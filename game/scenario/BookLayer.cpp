@@ -96,7 +96,7 @@ bool BookLayer::pageSetup() {
     }
     // A furthest row beyond the script's end (a script shortened since it was reached) would
     // otherwise leave a book that never closes: its end is the last page too.
-    if (_nextRow != max && !scriptEnded) return false;
+    if (_nextRow < max && !scriptEnded) return false;
 
     if (pageSprite != nullptr) {
         if (auto* button = dynamic_cast<ht::Button*>(pageSprite->getChildByTag(kTagButton))) {

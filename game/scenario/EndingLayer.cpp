@@ -7,6 +7,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/ModalLayer.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/scenario/BackgroundLayer.h"
 #include "game/sound/SoundManager.h"
 
@@ -74,6 +75,7 @@ void EndingLayer::onReturnButton(ht::Ref* /*sender*/, ht::Widget::TouchEventType
     auto* sound = SoundManager::getInstance();
     sound->playOpen();
     sound->stopBGM(kMusicFadeSeconds);
+    StorageManager::Batch step;
     ResoucesManager::getInstance()->setFlagEndingFirst(1);
     auto* manager = GameManager::getInstance();
     manager->setPrevScene(kSceneStepGame);

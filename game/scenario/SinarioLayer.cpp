@@ -15,6 +15,7 @@
 #include "game/app/ModalLayer.h"
 #include "game/app/RetainedListener.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameScene.h"
 #include "game/home/ItemLayer.h"
@@ -325,6 +326,9 @@ bool SinarioLayer::pageSetup() {
         saveIndex(stage, index + 1);
         return pageSetup();
     }
+    // Whatever this step shows is its own: a page still closing from an earlier step stops here,
+    // or its end would switch off the dimmer and the pages this step puts up.
+    if (!SinarioRow::startsWith(text, "bg_ch")) cancelClosing();
     if (SinarioRow::startsWith(text, "effect_")) {
         startIllust(row, text);
     } else if (SinarioRow::startsWith(text, "bg_ch")) {
@@ -391,20 +395,23 @@ bool SinarioLayer::endOfChapter(int stage, int index) {
     if (index == size && size >= 2) {
         SinarioRow first = SinarioRow::read(stage, size - 2);
         const std::string mark = first.getText("next");
-        if (mark == kChoiceMark || mark == kChoiceMark2) {
+        // A choice marked for the book pages only ("disp" 1) was stepped over, not asked.
+        if ((mark == kChoiceMark || mark == kChoiceMark2) && first.getInt("disp") != 1) {
             res->setSceneIndex(size - 2);
             return showChoice(stage, size - 2, first);
         }
     }
-    // The end of the script is the row after its last one; a saved index beyond it (a script
-    // shortened since) still ends the chapter as the script's last row says.
-    const int last = index - 1 < size ? index - 1 : size - 1;
+    // The end of the script is the row after its last one (the saved index never lies beyond it,
+    // ResoucesManager::getSceneIndex); a row that ends the script early ("disp" -1) ends it as the
+    // row before says, or as itself when it is the first.
+    const int last = index <= 0 ? 0 : (index - 1 < size ? index - 1 : size - 1);
     SinarioRow lastRow = SinarioRow::read(stage, last);
     const std::string nextStage = lastRow.getText("nextstage");
 
     static const char* const kEndings[] = {"end1", "end2", "end3", "end4"};
     for (int ending = 0; ending < 4; ++ending) {
         if (nextStage != kEndings[ending]) continue;
+        StorageManager::Batch step;
         if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->freeScene();
         if (auto* layer = create_func<EndingLayer>::create(nextStage)) addChild(layer);
         if (ending < 3) res->setPictureFlag(kPictureEnd1 + ending, true);
@@ -448,7 +455,7 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
         _illustPending = true;
         runAction(ht::Sequence::create(ht::DelayTime::create(delay), ht::CallFunc::create([this] {
                                            _illustPending = false;
-                                           pageSetup();
+                                           if (!pageSetup()) closePages();
                                        }),
                                        nullptr));
         return;
@@ -464,7 +471,7 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
                           ht::FadeTo::create(0.2f, 0), nullptr),
         ht::CallFunc::create([this] {
             _illustPending = false;
-            pageSetup();
+            if (!pageSetup()) closePages();
         }),
         ht::RemoveSelf::create(), nullptr));
     _illustPending = true;
@@ -487,6 +494,7 @@ bool SinarioLayer::showChoice(int stage, int index, const SinarioRow& first) {
         return endOfChapter(stage, index + 1);
     }
 
+    cancelClosing();
     modalEnable(true);
     popupSelectEnable(true);
     const int target1 = first.getInt("nextstage");
@@ -509,6 +517,7 @@ void SinarioLayer::selectChoice(int option) {
     popupEnable(false);
     setTextBoxChara("");
 
+    StorageManager::Batch step;
     auto* res = ResoucesManager::getInstance();
     const int stage = res->getSceneNumber();
     // The row after the choice's two rows (rows skipped before the choice included).
@@ -520,6 +529,7 @@ void SinarioLayer::selectChoice(int option) {
 }
 
 void SinarioLayer::saveIndex(int stage, int index) {
+    StorageManager::Batch step;
     auto* res = ResoucesManager::getInstance();
     res->setSceneIndex(index);
     res->setSceneClearIndex(stage, index);
@@ -855,21 +865,7 @@ void SinarioLayer::onBlackButton(ht::Widget::TouchEventType type) {
     if (_illustPending) return;
     SoundManager::getInstance()->playOpen();
     if (pageSetup()) return;
-
-    ModalLayer* layer = black();
-    if (layer == nullptr) return;
-    if (ht::Node* button = layer->getChildByTag(kTagBlackButton)) {
-        setButtonEnabled(button, false);
-        button->setVisible(false);
-    }
-    layer->runAction(ht::Sequence::create(
-        ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
-            popupBlackEnable(false);
-            showBanners(AdManager::kAdNendBottom, true);
-            auto* res = ResoucesManager::getInstance();
-            SoundManager::getInstance()->changeBGM(res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
-        }),
-        nullptr));
+    closePages();
 }
 
 void SinarioLayer::onPopupButton(ht::Widget::TouchEventType type) {
@@ -888,26 +884,58 @@ void SinarioLayer::onTextBoxButton(ht::Widget::TouchEventType type) {
     if (_illustPending) return;
     SoundManager::getInstance()->playOpen();
     if (pageSetup()) return;
+    closePages();
+}
 
-    BackgroundLayer* background = textBoxBg();
-    if (background == nullptr) return;
-    if (ht::Node* box = background->getChildByTag(kTagTextBox)) {
-        if (ht::Node* button = box->getChildByTag(kTagTextBoxButton)) {
-            setButtonEnabled(button, false);
-            button->setVisible(false);
-        }
+void SinarioLayer::closePages() {
+    // The text-box page (with whatever black page is left under it) or the black page fades out,
+    // then the pages and the dimmer go. The fade is the closing's own action, so that a step
+    // starting meanwhile can stop it (cancelClosing).
+    BackgroundLayer* background = _boxShown ? textBoxBg() : nullptr;
+    ModalLayer* blackLayer = black();
+    ht::Node* fading = background;
+    if (fading == nullptr && blackLayer != nullptr && blackLayer->isVisible()) fading = blackLayer;
+    if (fading == nullptr) {
+        modalEnable(false);
+        popupEnable(false);
+        return;
     }
-    background->runAction(ht::Sequence::create(
-        ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this] {
+    if (background != nullptr) {
+        popupTextBoxButtonEnable(false);
+    } else if (ht::Node* button = blackLayer->getChildByTag(kTagBlackButton)) {
+        setButtonEnabled(button, false);
+        button->setVisible(false);
+    }
+    const bool box = background != nullptr;
+    auto* closing = ht::Sequence::create(
+        ht::FadeTo::create(kCloseFadeSeconds, 0), ht::CallFunc::create([this, box] {
+            _closing = false;
             showBanners(AdManager::kAdNendBottom, true);
             popupBlackEnable(false);
-            modalEnable(false);
-            popupBoxEnable(false);
-            setTextBoxChara("");
+            if (box) {
+                modalEnable(false);
+                popupBoxEnable(false);
+                setTextBoxChara("");
+            }
             auto* res = ResoucesManager::getInstance();
             SoundManager::getInstance()->changeBGM(res->getSceneBgmName(res->getSceneNumber()), kMusicFade);
         }),
-        nullptr));
+        nullptr);
+    closing->setTag(kActionClosing);
+    fading->stopActionByTag(kActionClosing);
+    fading->runAction(closing);
+    _closing = true;
+}
+
+void SinarioLayer::cancelClosing() {
+    if (!_closing) return;
+    _closing = false;
+    // The page stays as it was before its closing began; the new step covers or replaces it.
+    for (ht::Node* node : {static_cast<ht::Node*>(textBoxBg()), static_cast<ht::Node*>(black())}) {
+        if (node == nullptr || node->getActionByTag(kActionClosing) == nullptr) continue;
+        node->stopActionByTag(kActionClosing);
+        node->setOpacity(255);
+    }
 }
 
 void SinarioLayer::onSelectButton(int option, ht::Widget::TouchEventType type) {

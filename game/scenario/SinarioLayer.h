@@ -141,6 +141,11 @@ class SinarioLayer : public ht::Layer, public create_func<SinarioLayer> {
     void startTextBoxTyping();
     void startBlackTyping();
 
+    // Closing: the pages left up after a step that showed nothing fade out, then go with the
+    // dimmer; a step that shows something cancels a closing still under way.
+    void closePages();
+    void cancelClosing();
+
     // Buttons
     void onBlackButton(ht::Widget::TouchEventType type);
     void onPopupButton(ht::Widget::TouchEventType type);
@@ -172,4 +177,8 @@ class SinarioLayer : public ht::Layer, public create_func<SinarioLayer> {
     int _selectIndex = 0;
     // An illustration is on its way and its end runs the next step; advance taps wait for it.
     bool _illustPending = false;
+    /// A closing (closePages) is under way.
+    bool _closing = false;
+    /// Tag of the closing's action on the fading page.
+    static constexpr int kActionClosing = 0x5ce1;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 using ht::Value;
 using ht::ValueMap;
@@ -41,6 +42,36 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
 
 ValueMap& scene(ValueMap& root, int chapter) {
     return root["scene"].asValueMap()["scene_" + std::to_string(chapter)].asValueMap();
+}
+
+/// The demo pack's file with `change` applied to its bytes.
+std::function<void(PackCopy&)> damage(const std::string& assetPath,
+                                      std::function<void(std::string&)> change) {
+    return [=](PackCopy& p) {
+        std::ifstream in(demoPack() / assetPath, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        change(bytes);
+        p.replace(assetPath, bytes);
+    };
+}
+
+/// Flips a byte of the first IDAT chunk of a PNG: at `offset` into its data, or (-1) its checksum.
+void flipInFirstImageChunk(std::string& png, long offset) {
+    size_t at = png.find("IDAT");
+    ASSERT_NE(at, std::string::npos);
+    size_t length = (static_cast<unsigned char>(png[at - 4]) << 24) |
+                    (static_cast<unsigned char>(png[at - 3]) << 16) |
+                    (static_cast<unsigned char>(png[at - 2]) << 8) | static_cast<unsigned char>(png[at - 1]);
+    png[at + 4 + (offset < 0 ? length : static_cast<size_t>(offset))] ^= 0x5A;
+}
+
+/// `assetPath` replaced by a symbolic link to `target` (relative to the pack, or absolute).
+std::function<void(PackCopy&)> linkAs(const std::string& assetPath,
+                                      std::function<std::string(PackCopy&)> target) {
+    return [=](PackCopy& p) {
+        std::filesystem::remove_all(p.dir() / assetPath);
+        std::filesystem::create_symlink(target(p), p.dir() / assetPath);
+    };
 }
 
 struct Defect {
@@ -122,6 +153,8 @@ std::vector<Defect> defects() {
          "stage_3 row 5: \"next\": a choice row is the script's last row"},
         {"ChoiceToEnding", onRow(3, 6, [](ValueMap& r) { r["nextstage"] = Value("end1"); }),
          "stage_3 row 6: \"nextstage\": \"end1\" is not a number"},
+        {"SkippedChoiceRow", onRow(3, 5, [](ValueMap& r) { r["disp"] = Value(1); }),
+         "stage_3 row 5: \"disp\": 1 on a choice row: the row is skipped, so the choice is never asked"},
         {"RowsAfterChoice", onScript(7, [](ValueVector& rows) { rows.push_back(rows[5]); }),
          "stage_7 row 8: never played: the choice at row 6 changes the chapter"},
         {"ChoiceChapterWithoutChoice",
@@ -143,8 +176,14 @@ std::vector<Defect> defects() {
         // Records.
         {"GapInChapters", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_5"); }),
          "lists/db_stage_parameter.plist: scene: \"scene_5\": missing: the table has 30 records"},
-        {"TooFewChaptersForMap", onTable(kStage, "scene", [](ValueMap& t) { t.erase("scene_30"); }),
-         "30 chapters, but the story map and the stage selection show chapters 0 … 30"},
+        {"TooFewChaptersForMap",
+         onTable(kStage, "scene",
+                 [](ValueMap& t) {
+                     for (int c = 5; c <= 30; ++c)
+                         t.erase("scene_" + std::to_string(c));
+                 }),
+         "scene: row 4 of the story map (chapters 4, 5), which a player reaches with chapter 4, would show "
+         "chapter 5, which the pack does not have (its chapters are 0 … 4)"},
         {"StrayRecordName", onTable(kStage, "scene", [](ValueMap& t) { t["scene_x"] = t["scene_1"]; }),
          "scene: \"scene_x\": is not a record the game reads"},
         {"StageWithoutMusicKey", onScene(4, [](ValueMap& s) { s.erase("bgm"); }),
@@ -172,6 +211,40 @@ std::vector<Defect> defects() {
          "game: \"push_time10\": missing"},
         {"NoItemSlots", onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(0); }),
          "game: \"max_item\": is 0"},
+        // Counts and times beyond their ranges (the game clamps them; the author is told).
+        {"ItemSlotsBeyondRange",
+         onTable(kGame, "game", [](ValueMap& t) { t["max_item"] = Value(2147483647); }),
+         "lists/db_game_parameter.plist: game: \"max_item\": is 2147483647; the range is 0 … 100 item slots "
+         "(the "
+         "game uses 100)"},
+        {"RecoveryTimeNearTheEndOfInt",
+         onTable(kGame, "game", [](ValueMap& t) { t["item_recovery_time"] = Value(2147483000); }),
+         "game: \"item_recovery_time\": is 2147483000; the range is 0 … 2592000 seconds (30 days)"},
+        {"StartSpacingBeyondRange",
+         onTable(kGame, "game", [](ValueMap& t) { t["item_recovery_start_time"] = Value(86401); }),
+         "game: \"item_recovery_start_time\": is 86401; the range is 0 … 86400 seconds (one day) (the game "
+         "uses "
+         "86400)"},
+        {"NegativeWait", onTable(kGame, "game", [](ValueMap& t) { t["tweet_recovery_time"] = Value(-5); }),
+         "game: \"tweet_recovery_time\": is -5; the range is 0 … 2592000 seconds (30 days) (the game uses "
+         "0)"},
+        {"LongestWaitsAndMostSlotsAreFine",
+         onTable(kGame, "game",
+                 [](ValueMap& t) {
+                     t["max_item"] = Value(100);
+                     t["item_recovery_start_time"] = Value(86400);
+                     for (const char* k : {"item_recovery_time", "flower_recovery_time",
+                                           "tweet_recovery_time", "movie_recovery_time"})
+                         t[k] = Value(2592000);
+                 }),
+         ""},
+        {"ExperiencePerItemBeyondRange", onScene(2, [](ValueMap& s) { s["exp"] = Value(1000001); }),
+         "lists/db_stage_parameter.plist: scene_2: \"exp\": is 1000001; the range is 0 … 1000000 experience "
+         "per "
+         "item"},
+        {"GaugeBeyondRange", onScene(2, [](ValueMap& s) { s["maxexp"] = Value(2147483647); }),
+         "scene_2: \"maxexp\": is 2147483647; the range is 0 … 100000000 experience (the game uses "
+         "100000000)"},
         {"LinkWithoutScheme",
          onTable(kGame, "game", [](ValueMap& t) { t["apps_url_and"] = Value("www.example.com"); }),
          "game: \"apps_url_and\": is not a link"},
@@ -238,6 +311,48 @@ std::vector<Defect> defects() {
         {"ScrollBarUnderImagesIsEnough", [](PackCopy& p) { p.remove("scrollbar_vertical.png"); }, ""},
         {"FontNotAFont", [](PackCopy& p) { p.replace("fonts/arial.ttf", "hello"); },
          "fonts/arial.ttf: not a TrueType font (every label)"},
+        // Pictures are decoded whole: the game loses a sheet whose image does not decode.
+        {"SheetImageWithBrokenChecksum",
+         damage("images/characters/tex_chara.png", [](std::string& b) { flipInFirstImageChunk(b, -1); }),
+         "images/characters/tex_chara.plist: metadata: \"textureFileName\": file "
+         "images/characters/tex_chara.png "
+         "is damaged: it does not decode as a PNG file ("},
+        {"PortraitWithBrokenBody",
+         damage("images/effect/face_kuma.png", [](std::string& b) { flipInFirstImageChunk(b, 40); }),
+         "stage_2 row 1: \"disp2\": file images/effect/face_kuma.png is damaged: it does not decode as a PNG "
+         "file"},
+        {"PictureCutShort",
+         damage("images/effect/effect_illust_3.png", [](std::string& b) { b.resize(b.size() / 2); }),
+         "images/effect/effect_illust_3.png is damaged: it does not decode as a PNG file"},
+        {"BackgroundCutShort",
+         damage("images/background/home_c_1136.jpg", [](std::string& b) { b.resize(200); }),
+         "images/background/home_c_1136.jpg: damaged: it does not decode as a JPEG file"},
+        // Links are followed, and must stay inside the pack; only regular files are read.
+        {"PictureLinkedOutOfThePack",
+         linkAs("images/effect/face_kuma.png",
+                [](PackCopy&) { return (demoPack() / "images/effect/face_kuma.png").string(); }),
+         "stage_2 row 1: \"disp2\": unusable path images/effect/face_kuma.png (a link leads out of the "
+         "pack)"},
+        {"ListsFolderLinkedOutOfThePack",
+         linkAs("lists", [](PackCopy&) { return (demoPack() / "lists").string(); }),
+         "lists/db_game_parameter.plist: unusable path (a link leads out of the pack)"},
+        {"PictureLinkedInsideThePack",
+         linkAs("images/effect/face_kuma.png", [](PackCopy&) { return "face_chou.png"; }), ""},
+        {"ListLinkedToItself", linkAs(kGame, [](PackCopy&) { return "db_game_parameter.plist"; }),
+         "lists/db_game_parameter.plist: unreadable (Too many levels of symbolic links)"},
+        {"ListIsAFifo",
+         [](PackCopy& p) {
+             std::filesystem::remove(p.dir() / kGame);
+             ASSERT_EQ(::mkfifo((p.dir() / kGame).c_str(), 0600), 0);
+         },
+         "lists/db_game_parameter.plist: unreadable (a FIFO, not a regular file)"},
+        {"SheetListIsAFolder",
+         [](PackCopy& p) {
+             std::filesystem::remove(p.dir() / "images/image.plist");
+             std::filesystem::create_directory(p.dir() / "images/image.plist");
+         },
+         "images/image.plist: unreadable (a folder, not a regular file) (the game registers this sheet at "
+         "launch)"},
     };
 }
 

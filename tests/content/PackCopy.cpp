@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PackLink.h"
+
 #include <fstream>
 #include <unistd.h>
 
@@ -25,15 +27,15 @@ PackCopy::PackCopy(const std::string& name) {
         if (e.path().filename() == "lists")
             fs::copy(e.path(), target, fs::copy_options::recursive);
         else if (e.is_directory())
-            fs::create_directory_symlink(e.path(), target);
+            packlink::linkTree(e.path(), target);
         else
-            fs::create_symlink(e.path(), target);
+            packlink::linkFile(e.path(), target);
     }
 }
 
 PackCopy::~PackCopy() {
     std::error_code ec;
-    fs::remove_all(_dir, ec); // removes the links, never what they point at
+    fs::remove_all(_dir, ec); // removes the links, never the demo pack's own names
 }
 
 ht::ValueMap PackCopy::read(const std::string& list) const {
@@ -41,7 +43,6 @@ ht::ValueMap PackCopy::read(const std::string& list) const {
 }
 
 void PackCopy::write(const std::string& list, const ht::ValueMap& root) {
-    unlinkParents(list);
     fs::remove(_dir / list);
     EXPECT_TRUE(ht::PlistWriter::writeToPath(root, (_dir / list).string())) << list;
 }
@@ -54,32 +55,12 @@ ht::ValueMap& PackCopy::row(ht::ValueMap& messageRoot, int chapter, int row) {
     return script(messageRoot, chapter).at(static_cast<size_t>(row)).asValueMap();
 }
 
-void PackCopy::unlinkParents(const std::string& assetPath) {
-    fs::path cur = _dir;
-    fs::path rel = fs::path(assetPath).parent_path();
-    for (const fs::path& part : rel) {
-        cur /= part;
-        if (!fs::is_symlink(cur)) continue;
-        fs::path target = fs::read_symlink(cur);
-        fs::remove(cur);
-        fs::create_directory(cur);
-        for (const fs::directory_entry& e : fs::directory_iterator(target)) {
-            if (e.is_directory())
-                fs::create_directory_symlink(e.path(), cur / e.path().filename());
-            else
-                fs::create_symlink(e.path(), cur / e.path().filename());
-        }
-    }
-}
-
 void PackCopy::remove(const std::string& assetPath) {
-    unlinkParents(assetPath);
     ASSERT_TRUE(fs::remove(_dir / assetPath)) << assetPath;
 }
 
 void PackCopy::replace(const std::string& assetPath, const std::string& bytes) {
-    unlinkParents(assetPath);
-    fs::remove(_dir / assetPath);
+    fs::remove(_dir / assetPath); // a link to the demo pack's file: never written through
     std::ofstream out(_dir / assetPath, std::ios::binary);
     out << bytes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A throw-away copy of the built demo pack that a test can damage: the lists are copied, the
-// rest is linked, and a folder becomes real (with links inside) only when a file in it changes.
+// other files hard-linked (a changed file is unlinked first, so the demo pack is never written).
 
 #include "engine/base/Value.h"
 
@@ -41,9 +41,6 @@ class PackCopy {
     std::vector<std::string> problems() const;
 
   private:
-    /// Turns every linked folder on the way to `assetPath` into a real folder of links.
-    void unlinkParents(const std::string& assetPath);
-
     std::filesystem::path _dir;
 };
 

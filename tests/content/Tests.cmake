@@ -17,7 +17,7 @@ if(TARGET honeytale_content_tool AND TARGET honeytale_demo_pack)
     add_test(NAME content.graph_demo_pack_svg COMMAND honeytale_content graph ${HONEYTALE_DEMO_PACK}
              -o ${CMAKE_CURRENT_BINARY_DIR}/demo-flow.svg)
   endif()
-  add_test(NAME content.usage_error COMMAND honeytale_content check)
+  add_test(NAME content.usage_error COMMAND honeytale_content check one-folder another-folder)
   set_tests_properties(content.usage_error PROPERTIES WILL_FAIL TRUE)
   set_tests_properties(content.check_demo_pack content.graph_demo_pack_dot content.usage_error PROPERTIES LABELS content)
 endif()

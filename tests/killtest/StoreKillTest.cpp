@@ -1,20 +1,24 @@
 // honeytale-store-killtest: the store under SIGKILL. A child process writes a stream of typed
-// values into a store file and reports each write once the store's set… call has returned; the
+// values into a store file and reports each step once the store has returned from it; the
 // parent kills it with SIGKILL at a random moment, then opens the store as the next launch would
-// and reads back every value whose write had returned. Repeated hundreds of times on one file.
+// and reads back every value whose step had returned. Repeated hundreds of times on one file.
+// Most steps are one write; about one in three writes several keys in one transaction, as a
+// chapter change does, and must be found whole or not at all after the kill.
 //
 //   honeytale-store-killtest [--kills N] [--seed S] [--max-delay-ms M] [--dir DIR] [--keep]
-//                            [--broken-writer]
+//                            [--broken-writer | --split-writer]
 //
-// Prints kills, writes acknowledged, writes checked, lost and damaged; exit status 0 only when
-// nothing was lost or damaged. (The child is this same program, run as `--writer`.)
-// --broken-writer reports each write before making it, so that the run must find losses: the
-// check's own test.
+// Prints kills, writes acknowledged, writes checked, lost, torn and damaged; exit status 0 only
+// when nothing was lost, torn or damaged. (The child is this same program, run as `--writer`.)
+// --broken-writer reports each write before making it, so that the run must find losses, and
+// --split-writer commits the writes of a step one by one, so that it must find torn steps: the
+// check's own tests.
 //
 // Real time is used on purpose here: the moments of the kills are what is being varied.
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
+#include "engine/storage/StoreTransaction.h"
 #include "engine/storage/UserDefault.h"
 
 #include <cerrno>
@@ -60,12 +64,14 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-/// Write number `seq` of the stream of `seed`: which key, and the value it gets. The same on both
-/// sides, so the parent knows what every acknowledged write stored.
-Write streamWrite(uint64_t seed, uint64_t seq) {
-    const uint64_t h = mix(seed * 1000003 + seq);
+/// Write `part` of step `seq` of the stream of `seed`: which key, and the value it gets. The
+/// same on both sides, so the parent knows what every acknowledged write stored.
+Write streamWrite(uint64_t seed, uint64_t seq, int part) {
+    const uint64_t h = mix(seed * 1000003 + seq) + static_cast<uint64_t>(part);
     Write w;
-    const int key = static_cast<int>(h % kKeyCount);
+    // The parts of a step take distinct keys (7 and kKeyCount share no factor).
+    const int key =
+        static_cast<int>((mix(seed * 1000003 + seq) + static_cast<uint64_t>(part) * 7) % kKeyCount);
     w.kind = static_cast<Kind>(key % 4); // a key keeps its type, as the game's keys do
     w.key = "K" + std::to_string(key);
     const uint64_t v = mix(h);
@@ -88,14 +94,24 @@ Write streamWrite(uint64_t seed, uint64_t seq) {
             r = mix(r);
             w.s += kPieces[r % (sizeof kPieces / sizeof kPieces[0])];
         }
-        w.s += "#" + std::to_string(seq); // distinct values for distinct writes
+        w.s += "#" + std::to_string(seq) + "." + std::to_string(part); // distinct values for distinct writes
         break;
     }
     }
     return w;
 }
 
-void apply(const Write& w) {
+/// Step `seq`: one write, or (one step in three) two to six writes committed together.
+std::vector<Write> streamStep(uint64_t seed, uint64_t seq) {
+    const uint64_t h = mix(mix(seed * 1000003 + seq) ^ 0x5eedull);
+    const int parts = h % 3 == 0 ? 2 + static_cast<int>((h >> 8) % 5) : 1;
+    std::vector<Write> step;
+    for (int part = 0; part < parts; ++part)
+        step.push_back(streamWrite(seed, seq, part));
+    return step;
+}
+
+void applyWrite(const Write& w) {
     ht::UserDefault* store = ht::UserDefault::getInstance();
     switch (w.kind) {
     case Kind::INT:
@@ -111,6 +127,25 @@ void apply(const Write& w) {
         store->setStringForKey(w.key.c_str(), w.s);
         break;
     }
+}
+
+/// `split` makes each write of a step its own commit, a pause between them: a broken writer
+/// whose steps a kill can tear, to show that the check finds torn steps.
+void applyStep(const std::vector<Write>& step, bool split) {
+    if (step.size() == 1) {
+        applyWrite(step.front());
+        return;
+    }
+    if (split) {
+        for (const Write& w : step) {
+            applyWrite(w);
+            ::usleep(300);
+        }
+        return;
+    }
+    ht::StoreTransaction transaction;
+    for (const Write& w : step)
+        applyWrite(w);
 }
 
 /// True when the stored entry holds exactly what `w` wrote.
@@ -132,18 +167,18 @@ bool holds(const ht::StoreEntry& e, const Write& w) {
 
 /// `ackEarly` reports each write before making it: a broken writer, to show that the check
 /// catches what it is there to catch.
-int runWriter(const std::string& path, uint64_t seed, uint64_t start, bool ackEarly) {
+int runWriter(const std::string& path, uint64_t seed, uint64_t start, bool ackEarly, bool split) {
     ht::Log::setEchoToStderr(false);
     ht::UserDefault::setStorePath(path);
     for (uint64_t seq = start;; ++seq) {
-        if (!ackEarly) apply(streamWrite(seed, seq));
+        if (!ackEarly) applyStep(streamStep(seed, seq), split);
         // The write has returned: tell the parent, which will hold us to it.
         const ssize_t n = ::write(kAckFd, &seq, sizeof seq);
         if (n != static_cast<ssize_t>(sizeof seq)) return 1;
         if (ackEarly) {
             // Leave the kill a moment to fall between the report and the write.
             ::usleep(200);
-            apply(streamWrite(seed, seq));
+            applyStep(streamStep(seed, seq), split);
         }
     }
 }
@@ -152,10 +187,12 @@ int runWriter(const std::string& path, uint64_t seed, uint64_t start, bool ackEa
 
 struct Totals {
     int kills = 0;
-    uint64_t acknowledged = 0; // writes that had returned before a kill
-    uint64_t checked = 0;      // values read back and compared
-    uint64_t lost = 0;         // an acknowledged value missing or older
-    uint64_t damaged = 0;      // a store that did not open cleanly, or a value that is no write of ours
+    uint64_t acknowledged = 0;  // writes that had returned before a kill
+    uint64_t checked = 0;       // values read back and compared
+    uint64_t lost = 0;          // an acknowledged value missing or older
+    uint64_t torn = 0;          // a step of several writes found partly stored
+    uint64_t stepsInFlight = 0; // kills that fell inside a step of several writes
+    uint64_t damaged = 0;       // a store that did not open cleanly, or a value that is no write of ours
     uint64_t inFlightLanded = 0;
     std::vector<std::string> problems;
 };
@@ -207,9 +244,19 @@ struct Model {
     std::map<std::string, Write> values; // what each key must hold
 };
 
-/// Opens the store as a new launch does and checks it against the model; the in-flight write
-/// (the one under way when the kill came) may or may not have landed.
-void verify(const std::string& path, Model& model, const Write* inFlight, Totals& t, bool& landed) {
+/// True when the stored map holds what the model says for `key` (a key the model lacks is absent).
+bool holdsModel(const std::map<std::string, ht::StoreEntry>& stored, const Model& model,
+                const std::string& key) {
+    auto it = stored.find(key);
+    auto m = model.values.find(key);
+    if (m == model.values.end()) return it == stored.end();
+    return it != stored.end() && holds(it->second, m->second);
+}
+
+/// Opens the store as a new launch does and checks it against the model; the in-flight step
+/// (the one under way when the kill came) may have landed whole or not at all, never in part.
+void verify(const std::string& path, Model& model, const std::vector<Write>& inFlight, Totals& t,
+            bool& landed) {
     landed = false;
     std::vector<std::string> storeLines;
     const int sink = ht::Log::addSink(
@@ -229,27 +276,49 @@ void verify(const std::string& path, Model& model, const Write* inFlight, Totals
         problem(t, "kill " + std::to_string(t.kills) + ": the store did not open cleanly" +
                        (storeLines.empty() ? std::string() : ": " + storeLines.front()));
     }
+    // The in-flight step: all of its keys new, or all as before.
+    std::map<std::string, const Write*> step;
+    bool allNew = true, allOld = true;
+    for (const Write& w : inFlight) {
+        step[w.key] = &w;
+        auto it = stored.find(w.key);
+        if (it == stored.end() || !holds(it->second, w)) allNew = false;
+        if (!holdsModel(stored, model, w.key)) allOld = false;
+    }
+    landed = allNew;
+    if (!allNew && !allOld) {
+        if (inFlight.size() > 1) {
+            ++t.torn;
+            std::string keys;
+            for (const Write& w : inFlight) {
+                auto it = stored.find(w.key);
+                keys += " " + w.key + (it != stored.end() && holds(it->second, w) ? "=new" : "=old/other");
+            }
+            problem(t, "kill " + std::to_string(t.kills) + ": a step of " + std::to_string(inFlight.size()) +
+                           " writes was stored in part:" + keys);
+        } else {
+            ++t.lost;
+            auto it = stored.find(inFlight.front().key);
+            problem(t, "kill " + std::to_string(t.kills) + ": key " + inFlight.front().key +
+                           " holds neither its acknowledged nor its in-flight value" +
+                           (it == stored.end() ? " (the key is missing)"
+                                               : " (it holds " + it->second.line() + ")"));
+        }
+    }
     for (auto& [key, expected] : model.values) {
+        if (step.count(key) != 0) continue; // checked above
         ++t.checked;
         auto it = stored.find(key);
         if (it != stored.end() && holds(it->second, expected)) continue;
-        if (inFlight != nullptr && inFlight->key == key && it != stored.end() &&
-            holds(it->second, *inFlight)) {
-            landed = true;
-            continue;
-        }
         ++t.lost;
         problem(t,
                 "kill " + std::to_string(t.kills) + ": key " + key + " lost its acknowledged value" +
                     (it == stored.end() ? " (the key is missing)" : " (it holds " + it->second.line() + ")"));
     }
-    // A key the model does not know yet can only be the in-flight write.
+    t.checked += step.size();
+    // A key neither the model nor the in-flight step knows holds a value no write gave it.
     for (const auto& [key, entry] : stored) {
-        if (model.values.count(key) != 0) continue;
-        if (inFlight != nullptr && inFlight->key == key && holds(entry, *inFlight)) {
-            landed = true;
-            continue;
-        }
+        if (model.values.count(key) != 0 || step.count(key) != 0) continue;
         ++t.damaged;
         problem(t, "kill " + std::to_string(t.kills) + ": key " + key +
                        " holds a value no write gave it: " + entry.line());
@@ -258,7 +327,7 @@ void verify(const std::string& path, Model& model, const Write* inFlight, Totals
 
 void usage() {
     std::fprintf(stderr, "usage: honeytale-store-killtest [--kills N] [--seed S] [--max-delay-ms M] "
-                         "[--dir DIR] [--keep] [--broken-writer]\n");
+                         "[--dir DIR] [--keep] [--broken-writer | --split-writer]\n");
 }
 
 } // namespace
@@ -266,7 +335,7 @@ void usage() {
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--writer") == 0)
         return runWriter(argv[2], std::strtoull(argv[3], nullptr, 10), std::strtoull(argv[4], nullptr, 10),
-                         std::strcmp(argv[5], "early") == 0);
+                         std::strcmp(argv[5], "early") == 0, std::strcmp(argv[5], "split") == 0);
 
     int kills = 300;
     uint64_t seed = 1;
@@ -274,6 +343,7 @@ int main(int argc, char** argv) {
     std::string dir;
     bool keep = false;
     bool ackEarly = false;
+    bool split = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -289,6 +359,8 @@ int main(int argc, char** argv) {
             keep = true;
         } else if (arg == "--broken-writer") {
             ackEarly = true;
+        } else if (arg == "--split-writer") {
+            split = true;
         } else {
             usage();
             return 2;
@@ -348,9 +420,10 @@ int main(int argc, char** argv) {
                 ::dup2(fds[1], kAckFd);
                 ::close(fds[1]);
             }
-            const char* args[] = {self.c_str(),     "--writer",        path.c_str(),
-                                  seedText.c_str(), startText.c_str(), ackEarly ? "early" : "after",
-                                  nullptr};
+            const char* args[] = {
+                self.c_str(),     "--writer",        path.c_str(),
+                seedText.c_str(), startText.c_str(), ackEarly ? "early" : split ? "split" : "after",
+                nullptr};
             ::execv(self.c_str(), const_cast<char* const*>(args));
             ::_exit(127);
         }
@@ -373,15 +446,18 @@ int main(int argc, char** argv) {
         }
 
         for (uint64_t seq = next; seq <= lastAck; ++seq) {
-            const Write w = streamWrite(seed, seq);
-            model.values[w.key] = w;
-            ++t.acknowledged;
+            for (const Write& w : streamStep(seed, seq)) {
+                model.values[w.key] = w;
+                ++t.acknowledged;
+            }
         }
-        const Write inFlight = streamWrite(seed, lastAck + 1);
+        const std::vector<Write> inFlight = streamStep(seed, lastAck + 1);
+        if (inFlight.size() > 1) ++t.stepsInFlight;
         bool landed = false;
-        verify(path, model, &inFlight, t, landed);
+        verify(path, model, inFlight, t, landed);
         if (landed) {
-            model.values[inFlight.key] = inFlight;
+            for (const Write& w : inFlight)
+                model.values[w.key] = w;
             ++t.inFlightLanded;
             next = lastAck + 2;
         } else {
@@ -391,11 +467,13 @@ int main(int argc, char** argv) {
 
     std::printf("store kill test: %s\n", path.c_str());
     std::printf("kills: %d\n", t.kills);
-    std::printf("writes acknowledged: %" PRIu64 " (plus %" PRIu64 " in flight that landed)\n", t.acknowledged,
-                t.inFlightLanded);
+    std::printf("writes acknowledged: %" PRIu64 " (plus %" PRIu64 " steps in flight that landed)\n",
+                t.acknowledged, t.inFlightLanded);
+    std::printf("kills inside a step of several writes: %" PRIu64 "\n", t.stepsInFlight);
     std::printf("writes checked: %" PRIu64 " (the last acknowledged value of every key, after every kill)\n",
                 t.checked);
     std::printf("lost: %" PRIu64 "\n", t.lost);
+    std::printf("torn: %" PRIu64 "\n", t.torn);
     std::printf("damaged: %" PRIu64 "\n", t.damaged);
     for (const std::string& p : t.problems)
         std::printf("  %s\n", p.c_str());
@@ -406,5 +484,5 @@ int main(int argc, char** argv) {
             ::unlink((dir + "/" + copy).c_str());
         if (ownDir) ::rmdir(dir.c_str());
     }
-    return t.lost == 0 && t.damaged == 0 && t.acknowledged > 0 ? 0 : 1;
+    return t.lost == 0 && t.torn == 0 && t.damaged == 0 && t.acknowledged > 0 ? 0 : 1;
 }

@@ -12,3 +12,8 @@ set_tests_properties(killtest.store PROPERTIES LABELS killtest TIMEOUT 240)
 add_test(NAME killtest.store.catches-losses
          COMMAND honeytale_store_killtest --kills 60 --seed 2 --broken-writer)
 set_tests_properties(killtest.store.catches-losses PROPERTIES LABELS killtest TIMEOUT 120 WILL_FAIL TRUE)
+
+# And a writer whose steps of several writes are not one commit must be caught storing them in part.
+add_test(NAME killtest.store.catches-torn-steps
+         COMMAND honeytale_store_killtest --kills 80 --seed 3 --split-writer)
+set_tests_properties(killtest.store.catches-torn-steps PROPERTIES LABELS killtest TIMEOUT 120 WILL_FAIL TRUE)

@@ -1,6 +1,5 @@
-// What the play bot (and the scenario fuzzer) found, each reduced to a short driver script. A fault still
-// open is a DISABLED_ test until its fix lands (run them with --gtest_also_run_disabled_tests); the play
-// bot's CI run keeps away from it (BotOptions::avoidKnownFaults), tools/soak.sh does not.
+// What the play bot (and the scenario fuzzer) found, each reduced to a short driver script that
+// failed before its fix.
 
 #include "Simulator.h"
 
@@ -162,7 +161,7 @@ TEST_F(BotFindings, ASecondAdvanceTapDuringAnIllustrationWaitsForIt) {
 // then runs another step that puts the choice up at once, and when the illustration leaves, its
 // own step (now past the answered choice) asks the choice again over the loading screen; a
 // second answer changes the chapter a second time. A page's closing must not undo a later step.
-TEST_F(BotFindings, DISABLED_APageClosingAsANewStepStartsLeavesTheNewStepsDimmerOn) {
+TEST_F(BotFindings, APageClosingAsANewStepStartsLeavesTheNewStepsDimmerOn) {
     // Chapter 3: row 3 a text-box page at 30, row 4 the illustration at the full gauge (60),
     // rows 5 and 6 the choice of chapter 4 or chapter 5.
     progress(3, 3, 30);
@@ -192,7 +191,7 @@ TEST_F(BotFindings, DISABLED_APageClosingAsANewStepStartsLeavesTheNewStepsDimmer
 // while the text-box page before it fades out; the closing then switches the black layer off
 // (popupBlackEnable(false) in SinarioLayer::onTextBoxButton's closing sequence). The page is never
 // seen, the home scene is playable with the script's end saved, and the next item ends the story.
-TEST_F(BotFindings, DISABLED_APageClosingAsANewStepStartsDoesNotHideTheNewPage) {
+TEST_F(BotFindings, APageClosingAsANewStepStartsDoesNotHideTheNewPage) {
     // Chapter 22: row 2 a text-box page at 30, row 3 a sound at 30, row 4 the last page, black,
     // at the full gauge (60), then the ending "end2".
     progress(22, 2, 30);
@@ -219,7 +218,7 @@ TEST_F(BotFindings, DISABLED_APageClosingAsANewStepStartsDoesNotHideTheNewPage) 
 // run nor removed, the action manager keeps the item alive, and the item keeps its touch listener
 // registered: the title after the ending has one touch listener more than its four buttons. A
 // handler must not start actions on a node that has left the scene.
-TEST_F(BotFindings, DISABLED_AnItemTappedAsTheStoryEndsLeavesNoListenerBehind) {
+TEST_F(BotFindings, AnItemTappedAsTheStoryEndsLeavesNoListenerBehind) {
     // A pack whose chapter 22 ends right after its gauge fills, with no page between: the item
     // that fills the gauge ends the story within its own touch.
     ContentOverlay pack;
@@ -247,19 +246,110 @@ TEST_F(BotFindings, DISABLED_AnItemTappedAsTheStoryEndsLeavesNoListenerBehind) {
     sim.reset(); // before the pack goes
 }
 
-// Found by the scenario fuzzer (tests/fuzz/open/scenario/saved-row-index-int-min.bin): a damaged
-// save whose row index is the smallest int makes the end-of-chapter step overflow. The row is
-// outside the script, so the step takes the end of the chapter (SinarioLayer::pageSetup ->
-// endOfChapter), which computes the last row as `index - 1`: signed overflow, undefined behaviour
-// (UndefinedBehaviorSanitizer stops the run there; an unchecked build goes on with a wrapped value).
-// A saved row index outside 0 … the script's end should be read as a damaged value, with a log
-// line, not computed with.
-TEST_F(BotFindings, DISABLED_ADamagedSavedRowIndexIsNotComputedWith) {
-    progress(4, -2147483647 - 1, 0);
+// An illustration after a text-box page, followed by a row that waits for experience: the page
+// used to stay on screen, its advance button enabled, over the undimmed home scene; it now closes
+// as it does when its own button finds nothing more to show.
+TEST_F(BotFindings, APageLeftUnderAnIllustrationClosesWhenTheStoryWaits) {
+    // Chapter 7: row 3 a text-box page at 30, row 4 an illustration at 30, row 5 a page at 60.
+    progress(7, 3, 30);
     run(kToHome);
-    run("wait 15\n");
-    const int index = ht::UserDefault::getInstance()->getIntegerForKey(kKeySceneIndex);
-    EXPECT_GE(index, 0);
+    run("wait 6\n"
+        "tap-node GameScene/1002/1004/1002/1011\n"
+        "wait 1\n"
+        "expect-node GameScene/1002/1014\n"
+        "wait 7\n"
+        "expect-no-node GameScene/1002/1014\n"
+        "expect-node GameScene/1002/1000 visible=false\n"
+        "expect-node GameScene/1002/1004 visible=false\n"
+        "expect-save A65SX004 5\n");
+}
+
+// A choice whose rows are marked for the book pages only ("disp" 1) is stepped over like any other
+// such row: the chapter ends as its last row says. It used to be asked anyway, the saved row moved
+// back to it.
+TEST_F(BotFindings, AChoiceMarkedForTheBookOnlyIsNotAsked) {
+    ContentOverlay pack;
+    ASSERT_TRUE(pack.editList("lists/db_message_parameter.plist", [](ht::ValueMap& root) {
+        ht::ValueVector& rows = root["message"].asValueMap()["stage_7"].asValueVector();
+        for (size_t i = rows.size() - 2; i < rows.size(); ++i) {
+            ht::ValueMap row = rows[i].asValueMap();
+            row["disp"] = ht::Value(1);
+            rows[i] = ht::Value(row);
+        }
+    }));
+    useContent(pack.dir());
+    progress(7, 6, 60);
+    run(kToHome);
+    run("wait 3\n"
+        "expect-node GameScene/1002/1003 visible=false\n"
+        "wait 15\n"
+        "expect-save A65SX002 10\n");
+    sim.reset(); // before the pack goes
+}
+
+// A kill in the 0.3 s between an item's tap and its vanishing used to find the item ready again at
+// the next launch (the experience and the count were saved at the tap, the slot's ready time only
+// when it vanished): the slot's ready time is saved with the tap.
+TEST_F(BotFindings, AKillRightAfterAnItemsTapDoesNotBringItBack) {
+    // Chapter 7's row 3 waits for 30: the home scene is playable.
+    progress(7, 3, 0);
+    run(kToHome);
+    run("wait 10\n"
+        "expect-node GameScene/1001/1000 visible=true\n"
+        "tap-node GameScene/1001/1000\n"
+        "frames 6\n"
+        "kill\n");
+    ht::UserDefault* store = ht::UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey(kKeyExp), 10);
+    // The tap took the top-most item under the point: one slot, whichever, is not ready.
+    int waiting = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (store->getIntegerForKey(saveKeyWithIndex(kKeyItemResultTime, slot).c_str()) > sim->now())
+            ++waiting;
+    }
+    EXPECT_EQ(waiting, 1);
+    store->close();
+}
+
+// Saved progress out of its range is a damaged value, read as the fallback that keeps the rest of
+// the progress, with one log line naming the key and the value. A row index of the smallest int
+// (found by the scenario fuzzer, tests/fuzz/crashes/scenario/saved-row-index-int-min.bin) used to
+// overflow the end-of-chapter step (`index - 1`), blame the pack for row stage_4[-2147483649],
+// send the player back to chapter 0 and mark chapter 4 cleared.
+TEST_F(BotFindings, DamagedSavedProgressIsReadAsItsFallback) {
+    struct Case {
+        const char* key;
+        int value;
+    };
+    const Case cases[] = {
+        {"A65SX004", -2147483647 - 1},
+        {"A65SX004", -6},
+        {"A65SX004", 5000},
+        {"A65SX005", -30},
+        // Chapter 4 is the last chapter started and not cleared: the player goes on there.
+        {"A65SX002", 9999},
+        {"A65SX002", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        sim.reset();
+        sim = std::make_unique<Simulator>(SimOptions{}, out, err);
+        progress(4, 0, 0);
+        ht::UserDefault::getInstance()->setIntegerForKey(c.key, c.value);
+        ht::UserDefault::getInstance()->close();
+        run(kToHome);
+        run("wait 15\n"
+            "expect-log damaged saved value: " +
+            std::string(c.key) + " = " + std::to_string(c.value) +
+            "\n"
+            "expect-no-log content error\n"
+            "expect-save A65SX002 4\n"
+            "expect-save A65SX011_4 false\n");
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        EXPECT_GE(store->getIntegerForKey(kKeySceneIndex), 0);
+        EXPECT_LE(store->getIntegerForKey(kKeySceneIndex), 2) << "the chapter starts over";
+        EXPECT_GE(store->getIntegerForKey(kKeyExp), 0);
+    }
 }
 
 } // namespace

@@ -201,14 +201,13 @@ struct PlayBot::Impl {
 
     // Story bookkeeping across processes.
     Snapshot last;
-    int replayChapter = -1;     // the chapter a confirmed replay starts
-    int choiceChapter = -1;     // the chapter whose choice was answered ...
-    int choiceTarget = -1;      // ... and the chapter the answer leads to
-    int64_t choiceLaunch = 0;   // the launch the answer was given in
-    int endingChapter = -1;     // the chapter whose ending screen was seen (reset comes 6 s later)
-    int wantChapter = -1;       // the chapter the bot means to replay from the story map
-    int mapMoves = 0;           // moves spent in the story map since it opened
-    int64_t itemsFromFrame = 0; // see avoidKnownFaults
+    int replayChapter = -1;   // the chapter a confirmed replay starts
+    int choiceChapter = -1;   // the chapter whose choice was answered ...
+    int choiceTarget = -1;    // ... and the chapter the answer leads to
+    int64_t choiceLaunch = 0; // the launch the answer was given in
+    int endingChapter = -1;   // the chapter whose ending screen was seen (reset comes 6 s later)
+    int wantChapter = -1;     // the chapter the bot means to replay from the story map
+    int mapMoves = 0;         // moves spent in the story map since it opened
     bool tweetPosted = false;
     std::string moviePending; // app id of a requested video not yet reported
     bool movieStarted = false;
@@ -641,9 +640,6 @@ struct PlayBot::Impl {
         if (auto* movie = findFirst<MoviePopLayer>(home)) return movieMove(movie);
         if (player != nullptr && scenarioMove(player)) return;
 
-        // A page closes over 1.5 s, and a step begun meanwhile is undone by its closing
-        // (BotFindingsTest.cpp, still open): the items wait for the closing when avoiding it.
-        const bool itemsAllowed = !this->options.avoidKnownFaults || report.frames >= itemsFromFrame;
         std::vector<Option> options;
         if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
             std::vector<ItemSprite*> ready;
@@ -655,7 +651,7 @@ struct PlayBot::Impl {
                     continue;
                 if (onScreen(centreOf(item))) ready.push_back(item);
             }
-            if (!ready.empty() && itemsAllowed)
+            if (!ready.empty())
                 options.push_back({8, [this, ready]() mutable {
                                        tap(pick(ready), "tap item");
                                        waitSeconds(0.1, 0.8);
@@ -752,7 +748,6 @@ struct PlayBot::Impl {
                 return true;
             }
             tap(button, "advance");
-            itemsFromFrame = report.frames + 100;
             waitSeconds(0.2, 1.5);
             return true;
         }

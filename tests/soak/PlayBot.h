@@ -53,11 +53,6 @@ struct BotOptions {
     bool stopAtPreferredEnding = false;
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
-    /// Keep away from the faults found and not yet fixed, so that a run can pass while they wait
-    /// for their fix (tests/soak/BotFindingsTest.cpp holds each as a disabled test). Now: no item
-    /// is tapped in the 1.5 s a page takes to close after its advance button (a step begun then
-    /// is undone by the closing: the dimmer goes, or the new page is hidden).
-    bool avoidKnownFaults = false;
     /// Called after each step's move, before its checks, with the step number (tests use it to
     /// break the saved progress on purpose and see the checks catch it).
     std::function<void(int64_t step)> afterStep{};

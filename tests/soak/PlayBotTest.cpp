@@ -1,6 +1,6 @@
 // The play bot's short run: a few seeds over the demo pack, every invariant checked after every
-// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The faults
-// found and still open (BotFindingsTest.cpp) are kept out of this run until they are fixed.
+// step; over the seeds every ending is reached. tools/soak.sh runs the long version. The bot taps
+// anywhere a player could; what it found is kept as tests in BotFindingsTest.cpp.
 
 #include "tests/soak/PlayBot.h"
 #include "tests/soak/StoryModel.h"
@@ -33,7 +33,6 @@ soak::BotOptions shortRun(uint64_t seed, double playedMinutes) {
     soak::BotOptions options;
     options.seed = seed;
     options.playedSeconds = playedMinutes * 60;
-    options.avoidKnownFaults = true;
     return options;
 }
 
@@ -114,7 +113,7 @@ const std::vector<Sabotage>& sabotages() {
          "which its script does not lead to"},
         {"the saved next step not on screen",
          [] { ht::UserDefault::getInstance()->setIntegerForKey(kKeyNextScene, 3); },
-         "the saved next step is 3"},
+         "the saved next step is 3", true},
         {"an engine object leaked at every step",
          [] {
              static std::vector<ht::RefPtr<ht::Node>> leaked;
@@ -128,7 +127,9 @@ const std::vector<Sabotage>& sabotages() {
 TEST_P(PlayBotChecks, BrokenProgressIsReported) {
     if (!packBuilt()) GTEST_SKIP() << "the demo pack is not built";
     const Sabotage& sabotage = sabotages()[static_cast<size_t>(GetParam())];
-    soak::BotOptions options = shortRun(5, 30);
+    // A seed whose half hour comes back to a settled title menu more than once after step 400 (the
+    // leak check compares two such visits).
+    soak::BotOptions options = shortRun(2, 30);
     options.killChance = 0; // the sabotage lands in a running process, on a settled screen
     options.backgroundChance = 0;
     options.sleepChance = 0;
@@ -138,7 +139,7 @@ TEST_P(PlayBotChecks, BrokenProgressIsReported) {
         if (step == 400 || (sabotage.everyStep && step > 400)) sabotage.act();
     };
     const soak::BotReport report = soak::PlayBot(options).run();
-    ASSERT_GT(report.invariantFailures, 0) << sabotage.name;
+    ASSERT_GT(report.invariantFailures, 0) << sabotage.name << "\n" << joined(soak::describeReport(report));
     EXPECT_NE(report.failures[0].find(sabotage.expected), std::string::npos)
         << sabotage.name << ": " << report.failures[0];
     if (!sabotage.everyStep) {

@@ -3,7 +3,7 @@
 //
 //   honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]
 //                     [--content DIR] [--kill-chance P] [--stop-at-first-failure] [--quiet]
-//                     [--avoid-known-faults] [--require-endings] [--prefer-ending E]
+//                     [--require-endings] [--prefer-ending E]
 //
 // Exit status 0 when no invariant failed and, over the seeds, every ending of the pack was seen
 // (the second condition only with --require-endings); 1 otherwise; 2 for bad options.
@@ -26,7 +26,7 @@ void usage() {
         stderr,
         "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
         "                         [--content DIR] [--kill-chance P] [--require-endings]\n"
-        "                         [--avoid-known-faults] [--prefer-ending E] [--stop-at-first-failure]\n"
+        "                         [--prefer-ending E] [--stop-at-first-failure]\n"
         "                         [--quiet]\n");
 }
 
@@ -83,8 +83,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--prefer-ending") {
             need(value != nullptr && parseNumber(value, number) && number >= 0 && number <= 4);
             base.preferredEnding = static_cast<int>(number);
-        } else if (arg == "--avoid-known-faults") {
-            base.avoidKnownFaults = true;
         } else if (arg == "--require-endings") {
             requireEndings = true;
         } else if (arg == "--quiet") {

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary content pack built over another one (the demo pack by default): every file of the
-// base is linked in, except what an overlay folder provides or what a test writes. Lets a test
+// base is hard-linked in, except what an overlay folder provides or what a test writes. Lets a test
 // change one list, or one value of one list, and keep the demo pack's art and sounds.
 //
 //   ContentOverlay pack;                                     // the demo pack, untouched
@@ -16,6 +16,7 @@
 #include "engine/resource/PlistReader.h"
 #include "engine/resource/PlistWriter.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PackLink.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,12 @@ class ContentOverlay {
                          const std::filesystem::path& out) {
         namespace fs = std::filesystem;
         std::error_code ec;
+        auto place = [&out](const fs::path& from) {
+            if (fs::is_directory(from))
+                packlink::linkTree(from, out / from.filename());
+            else
+                packlink::linkFile(from, out / from.filename());
+        };
         for (const auto& entry : fs::directory_iterator(base, ec)) {
             const fs::path name = entry.path().filename();
             const fs::path own = overlay.empty() ? fs::path() : overlay / name;
@@ -122,46 +129,26 @@ class ContentOverlay {
                     fs::create_directory(out / name, ec);
                     linkTree(entry.path(), own, out / name);
                 } else {
-                    fs::create_symlink(fs::absolute(own), out / name, ec);
+                    place(own);
                 }
             } else {
-                fs::create_symlink(fs::absolute(entry.path()), out / name, ec);
+                place(entry.path());
             }
         }
         if (overlay.empty()) return;
         for (const auto& entry : fs::directory_iterator(overlay, ec)) {
-            const fs::path target = out / entry.path().filename();
-            if (!fs::exists(fs::symlink_status(target)))
-                fs::create_symlink(fs::absolute(entry.path()), target, ec);
+            if (!fs::exists(fs::symlink_status(out / entry.path().filename()))) place(entry.path());
         }
     }
 
-    /// Makes every folder on the way to `assetPath` a real folder of the pack (its entries linked)
-    /// and removes a linked file there, so that writing cannot reach the base pack.
+    /// Makes every folder on the way to `assetPath` and removes the linked file there, so that
+    /// writing cannot reach the base pack through the link.
     bool materialise(const std::string& assetPath) {
         namespace fs = std::filesystem;
         if (_root.empty()) return false;
         std::error_code ec;
-        fs::path current = _root;
-        const fs::path relative(assetPath);
-        for (auto it = relative.begin(); it != relative.end(); ++it) {
-            const bool last = std::next(it) == relative.end();
-            current /= *it;
-            const fs::file_status status = fs::symlink_status(current, ec);
-            if (last) {
-                if (fs::is_symlink(status)) fs::remove(current, ec);
-                break;
-            }
-            if (fs::is_symlink(status)) {
-                const fs::path linked = fs::read_symlink(current, ec);
-                fs::remove(current, ec);
-                fs::create_directory(current, ec);
-                for (const auto& entry : fs::directory_iterator(linked, ec))
-                    fs::create_symlink(entry.path(), current / entry.path().filename(), ec);
-            } else if (!fs::exists(status)) {
-                fs::create_directory(current, ec);
-            }
-        }
+        fs::create_directories((_root / assetPath).parent_path(), ec);
+        fs::remove(_root / assetPath, ec);
         return true;
     }
 

@@ -172,6 +172,16 @@ TEST_F(GameScreensTest, TheOpeningPagesAndTheHomeSceneWithItsItems) {
     character->setVisible(true);
     EXPECT_NE(at(withItems, where.x, where.y), at(withoutItems, where.x, where.y));
 
+    // The background carries no caption of its own (its name and height, once, in the corner
+    // under the status panel): nothing dark on the bright sky there.
+    int dark = 0;
+    for (int x = 440; x < 636; ++x)
+        for (int y = 996; y < 1024; ++y) {
+            const ht::Color4B c = at(withoutItems, static_cast<float>(x), static_cast<float>(y));
+            if (c.r < 110 && c.g < 110 && c.b < 110) ++dark;
+        }
+    EXPECT_EQ(dark, 0) << "dark pixels (text) in the top-right corner of the background";
+
     // A collected item fades out and is gone from the picture.
     play("tap-node GameScene/1001/1002\nwait 1\nexpect-node GameScene/1001/1002 visible=false");
     character->setVisible(false);

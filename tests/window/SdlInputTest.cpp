@@ -205,6 +205,13 @@ TEST(WindowOptionsTest, ReadsTheCommandLine) {
         {{"--quit-after", "soon"}, "--quit-after needs seconds"},
         {{"--fullscreen"}, "unknown argument --fullscreen"},
         {{"game.sim"}, "unknown argument game.sim"},
+        {{"--warp", "3:12", "--route", "3:2,7:1", "--reload-after", "1"}, ""},
+        {{"--warp", "3"}, ""},
+        {{"--warp"}, "--warp needs CHAPTER or CHAPTER:ROW"},
+        {{"--warp", "three"}, "--warp: \"three\" is no CHAPTER or CHAPTER:ROW"},
+        {{"--warp", "3", "--route", "3:4"}, "--route: \"3:4\" in the route \"3:4\" is no CHAPTER:OPTION"},
+        {{"--route", "3:2"}, "--route goes with --warp"},
+        {{"--reload-after", "0"}, "--reload-after needs seconds, more than 0"},
     };
     for (const Case& c : cases) {
         WindowOptions options;

@@ -44,8 +44,10 @@ void useRealFont() {
     fs::create_directories(root / "fonts");
     fs::path font = root / "fonts" / "arial.ttf";
     std::error_code ignored;
+    // A copy: the asset root refuses links that lead out of it.
+    if (fs::is_symlink(font)) fs::remove(font, ignored);
     if (!fs::exists(font))
-        fs::create_symlink("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", font, ignored);
+        fs::copy_file("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", font, ignored);
     FileUtils::getInstance()->setAssetRoot(root.string());
 }
 

@@ -16,6 +16,9 @@
 #include "engine/event/Touch.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/resource/FileUtils.h"
+#include "engine/resource/Texture2D.h"
 
 #include <functional>
 #include <string>
@@ -384,4 +387,27 @@ TEST_F(DirectorTest, PausedDirectorStillDrawsButRunsNothing) {
     frames(1);
     EXPECT_EQ(ticks, 1);
     director()->setDrawHook(nullptr);
+}
+
+TEST_F(DirectorTest, ASceneChangeReleasesThePicturesOnlyTheOldSceneUsedAndKeepsTheSheets) {
+    FileUtils::getInstance()->setAssetRoot(HONEYTALE_FIXTURES);
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("engine/sheets/format3.plist"));
+    const std::string sheet = "engine/sheets/sheet.png", picture = "render/home.png";
+    TextureCache* textures = TextureCache::getInstance();
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create(picture));
+    runScene(first);
+    ASSERT_NE(textures->getTextureForKey(picture), nullptr);
+    runScene(Scene::create());
+    EXPECT_EQ(textures->getTextureForKey(picture), nullptr);
+    EXPECT_NE(textures->getTextureForKey(sheet), nullptr); // held while its frames are cached
+    // A transition still shows the old scene: its pictures stay until it ends.
+    Scene* withPicture = Scene::create();
+    withPicture->addChild(Sprite::create(picture));
+    runScene(withPicture);
+    director()->replaceScene(TransitionCrossFade::create(0.5f, Scene::create()));
+    frames(2);
+    EXPECT_NE(textures->getTextureForKey(picture), nullptr);
+    frames(60);
+    EXPECT_EQ(textures->getTextureForKey(picture), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/PackLink.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ class RenderTest : public ::testing::Test {
 
         std::filesystem::create_directories(_root + "/fonts");
         if (std::filesystem::exists(kSystemFont))
-            std::filesystem::create_symlink(kSystemFont, _root + "/fonts/arial.ttf");
+            packlink::linkFile(kSystemFont, _root + "/fonts/arial.ttf");
     }
 
     static void addFrames() {

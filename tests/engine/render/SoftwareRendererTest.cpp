@@ -14,9 +14,12 @@
 #include "engine/scene/ScrollView.h"
 
 #include <fstream>
+#include <functional>
 
 using ht::Color3B;
 using ht::Color4B;
+using httest::kHeight;
+using httest::kWidth;
 using httest::near;
 
 namespace {
@@ -504,3 +507,66 @@ TEST_F(SoftwareRendererTest, AttachedToTheDirectorEveryFrameIsDrawn) {
 }
 
 } // namespace
+
+TEST_F(SoftwareRendererTest, WhatAnOpaqueFullScreenNodeHidesIsNotDrawn) {
+    struct Case {
+        const char* name;
+        std::function<ht::Node*()> cover;
+        bool hides;
+    } cases[] = {
+        {"an opaque box over the screen",
+         [] { return box(Color3B(0, 0, 255), -5, -5, kWidth + 10, kHeight + 10); }, true},
+        {"an opaque picture stretched over it",
+         [] {
+             ht::Sprite* s = ht::Sprite::create("pic.png");
+             s->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+             s->setScale(kWidth / 4.0f, kHeight / 3.0f);
+             return s;
+         },
+         true},
+        {"a box that lets a little through",
+         [] {
+             ht::Sprite* s = box(Color3B(0, 0, 255), 0, 0, kWidth, kHeight);
+             s->setOpacity(254);
+             return s;
+         },
+         false},
+        {"a box a point short", [] { return box(Color3B(0, 0, 255), 0, 1, kWidth, kHeight); }, false},
+        {"a picture with transparent pixels",
+         [] {
+             ht::Sprite* s = ht::Sprite::create("half.png");
+             s->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+             s->setScale(kWidth / 8.0f, kHeight / 8.0f);
+             return s;
+         },
+         false},
+        {"a turned box",
+         [] {
+             ht::Sprite* s = box(Color3B(0, 0, 255), 320, 568, 2000, 2000);
+             s->setAnchorPoint(ht::Vec2::ANCHOR_MIDDLE);
+             s->setRotation(30);
+             return s;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        ht::Node* under = ht::Node::create();
+        under->addChild(box(Color3B::RED, 100, 100, 50, 50));
+        under->addChild(box(Color3B::RED, 300, 300, 50, 50));
+        scene()->addChild(under);
+        ht::Node* cover = c.cover();
+        scene()->addChild(cover);
+        scene()->addChild(box(Color3B(0, 255, 0), 200, 200, 20, 20)); // above the cover: drawn
+        ht::SoftwareRenderer renderer;
+        const ht::Image image = renderer.render(scene());
+        EXPECT_EQ(renderer.getStats().covered, c.hides ? 4 : 0); // the scene, the boxes and their parent
+        EXPECT_EQ(at(image, 210, 210), kGreen);
+        // Leaving out what is hidden changes no pixel.
+        under->setVisible(false);
+        if (c.hides) {
+            EXPECT_EQ(image.getPixels(), ht::SoftwareRenderer().render(scene()).getPixels());
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/FontMetrics.h"
 #include "support/TempDir.h"
+#include "tests/support/PackLink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ class FontMetricsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(_dir.file("fonts"));
-        std::filesystem::create_symlink(kSystemFont, _dir.file("fonts/arial.ttf"));
+        packlink::linkFile(kSystemFont, _dir.file("fonts/arial.ttf"));
         ht::FileUtils::getInstance()->setAssetRoot(_dir.path());
         ht::FontMetrics::reset();
         if (!std::filesystem::exists(kSystemFont)) GTEST_SKIP() << "fonts-vlgothic is not installed";

@@ -1,6 +1,6 @@
+#include "engine/resource/PlistReader.h"
 #include "engine/base/Log.h"
 #include "engine/resource/FileUtils.h"
-#include "engine/resource/PlistReader.h"
 #include "engine/resource/PlistWriter.h"
 #include "support/TempDir.h"
 
@@ -14,7 +14,7 @@ using ht::ValueVector;
 
 namespace {
 class PlistReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ht::FileUtils::getInstance()->setAssetRoot(HONEYTALE_FIXTURES "/engine"); }
 };
 } // namespace
@@ -61,7 +61,8 @@ TEST_F(PlistReaderTest, MissingOrMalformedFileGivesOneLineNamingItAndAnEmptyMap)
         ht::LogCapture log;
         ValueMap map = ht::FileUtils::getInstance()->getValueMapFromFile(c.path);
         EXPECT_TRUE(map.empty()) << c.path;
-        EXPECT_TRUE(log.contains(c.expected)) << c.path << ": " << (log.lines().empty() ? "" : log.lines().back());
+        EXPECT_TRUE(log.contains(c.expected))
+            << c.path << ": " << (log.lines().empty() ? "" : log.lines().back());
     }
 }
 
@@ -77,7 +78,8 @@ TEST_F(PlistReaderTest, ContentMistakesAreReportedWithTheirKeyAndSkipped) {
          Value(2147483647)},
         {"<key>r</key><real>abc</real>", "r: real \"abc\" is not a number", "r", Value(0.0)},
         {"<key>u</key><color>red</color>", "u: unknown element <color>", "u", Value()},
-        {"<key>d</key><integer>1</integer><key>d</key><integer>2</integer>", "d: duplicate key", "d", Value(2)},
+        {"<key>d</key><integer>1</integer><key>d</key><integer>2</integer>", "d: duplicate key", "d",
+         Value(2)},
         {"<key>lonely</key>", "key \"lonely\" has no value", "lonely", Value()},
     };
     for (const auto& c : cases) {
@@ -106,7 +108,8 @@ TEST_F(PlistReaderTest, RootThatIsNotAPropertyListIsRejected) {
 TEST_F(PlistReaderTest, ArrayRootReadsAsVectorAndNotAsMap) {
     TempDir dir;
     {
-        std::ofstream(dir.file("list.plist")) << "<plist><array><string>a</string><integer>2</integer></array></plist>";
+        std::ofstream(dir.file("list.plist"))
+            << "<plist><array><string>a</string><integer>2</integer></array></plist>";
     }
     ht::FileUtils::getInstance()->setAssetRoot(dir.path());
     ht::LogCapture log;
@@ -150,4 +153,114 @@ TEST_F(PlistReaderTest, WriterOutputReadsBackToTheSameValues) {
     EXPECT_EQ(fromFile.at("text"), Value("line1\nline2  "));
     EXPECT_FALSE(ht::PlistWriter::writeToPath(map, dir.file("missing/dir/out.plist")));
     EXPECT_TRUE(log.contains("cannot write"));
+}
+
+namespace {
+std::string nested(int levels, const std::string& open, const std::string& close) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < levels; ++i)
+        xml += open;
+    xml += "<string>deep</string>";
+    for (int i = 0; i < levels; ++i)
+        xml += close;
+    return xml + "</plist>";
+}
+} // namespace
+
+TEST_F(PlistReaderTest, NestingIsBoundedWithANamedErrorAndNoCrash) {
+    // 20,000 levels overflowed the stack; a list nested within the bound still reads.
+    struct Case {
+        int levels;
+        const char* open;
+        const char* close;
+        bool reads;
+    } cases[] = {
+        {255, "<array>", "</array>", true},
+        {128, "<dict><key>k</key>", "</dict>", true},
+        {257, "<array>", "</array>", false},
+        {20000, "<array>", "</array>", false},
+        {20000, "<dict><key>k</key>", "</dict>", false},
+    };
+    for (const auto& c : cases) {
+        ht::LogCapture log;
+        auto root = ht::PlistReader::parse(nested(c.levels, c.open, c.close), "deep.plist");
+        EXPECT_EQ(root.has_value(), c.reads) << c.levels << " " << c.open;
+        if (!c.reads) {
+            EXPECT_TRUE(
+                log.contains("deep.plist: nested deeper than 256 levels (line 1); the list is not read"))
+                << c.levels << ": " << (log.lines().empty() ? "(no log)" : log.lines().front());
+        }
+    }
+}
+
+TEST_F(PlistReaderTest, MalformedListsAreRefusedWithANamedError) {
+    // Each of these is refused by other readers too (Python's plistlib, Apple's plutil).
+    struct Case {
+        const char* xml;
+        const char* expected;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY big \"xxxxxxxx\">]><plist><dict/></plist>",
+         "entity declarations are not allowed in a property list"},
+        {"<plist><dict><key><true/>k</key><string>v</string></dict></plist>", "element <true> inside <key>"},
+        {"<plist><dict><key>k</key><string>a<b/>c</string></dict></plist>", "element <b> inside <string>"},
+        {"<plist><dict><key>k</key><integer>1<b/>2</integer></dict></plist>", "element <b> inside <integer>"},
+        {"<plist><dict><key>k</key><string>a&#0;b</string></dict></plist>",
+         "reference &#0; in <string> names no character XML allows"},
+        {"<plist><dict><key>k</key><string>a&#xD800;b</string></dict></plist>",
+         "reference &#xD800; in <string> names no character XML allows"},
+        {"<plist><dict><key>k&#x110000;</key><string>v</string></dict></plist>",
+         "reference &#x110000; in <key>"},
+        {"<plist><dict><key>k</key><string>&#12a;</string></dict></plist>", "reference &#12a; in <string>"},
+        {"<plist><dict><key>k</key><string>a&nbsp;b</string></dict></plist>",
+         "undefined entity &nbsp; in <string>"},
+        {"<plist><dict><key>k</key><string>a\x01"
+         "b</string></dict></plist>",
+         "a control character in <string>"},
+        {"<plist><dict><key>k</key><string><![CDATA[a\x02]]></string></dict></plist>",
+         "a control character in <string>"},
+        {"<plist><array><dict><key>k</key><string>a&#0;</string></dict></array></plist>", "(line 1)"},
+    };
+    for (const auto& c : cases) {
+        ht::LogCapture log;
+        EXPECT_FALSE(ht::PlistReader::parse(c.xml, "bad.plist").has_value()) << c.xml;
+        ASSERT_EQ(log.lines().size(), 1u) << c.xml;
+        EXPECT_TRUE(log.contains(std::string("bad.plist: ")) && log.contains(c.expected))
+            << c.xml << ": " << log.lines().front();
+    }
+}
+
+TEST_F(PlistReaderTest, BinaryListIsNamedAsBinary) {
+    ht::LogCapture log;
+    EXPECT_FALSE(ht::PlistReader::parse(std::string("bplist00\xd1\x01\x02QaQb\x08\x0b\x0d", 18), "b.plist"));
+    EXPECT_TRUE(log.contains("b.plist: a binary property list; only XML property lists are read"))
+        << (log.lines().empty() ? "(no log)" : log.lines().front());
+}
+
+TEST_F(PlistReaderTest, ReadsWhatOtherWritersWrite) {
+    struct Case {
+        const char* body;
+        Value expected;
+    } cases[] = {
+        {"<integer>0xa</integer>", Value(10)},
+        {"<integer>0XfF</integer>", Value(255)},
+        {"<integer> +12 </integer>", Value(12)},
+        {"<integer>0x7fffffff</integer>", Value(2147483647)},
+        {"<string>&#x3042;&#12354;&lt;&amp;&gt;&quot;&apos;</string>", Value("ああ<&>\"'")},
+        {"<string>&#x1F600;</string>", Value("\xF0\x9F\x98\x80")},
+        {"<string> <![CDATA[x&#0;]]> </string>", Value(" x&#0; ")},
+        {"<string>a\r\nb\tc</string>", Value("a\nb\tc")},
+        {"<string>&#13;</string>", Value("\r")},
+    };
+    for (const auto& c : cases) {
+        ht::LogCapture log;
+        std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+                                      "\"-//Apple//DTD PLIST 1.0//EN\" "
+                                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                      "<plist version=\"1.0\"><dict><key>v</key>") +
+                          c.body + "</dict></plist>";
+        auto root = ht::PlistReader::parse(xml, "ok.plist");
+        ASSERT_TRUE(root.has_value()) << c.body << ": " << (log.lines().empty() ? "" : log.lines().front());
+        EXPECT_EQ(root->asValueMap().at("v"), c.expected) << c.body;
+        EXPECT_TRUE(log.lines().empty()) << c.body << ": " << log.lines().front();
+    }
 }

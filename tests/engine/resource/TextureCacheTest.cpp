@@ -12,7 +12,7 @@
 
 namespace {
 class TextureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ht::TextureCache::getInstance()->removeAll(); }
     void TearDown() override {
         ht::TextureCache::getInstance()->removeAll();
@@ -87,8 +87,89 @@ TEST_F(TextureCacheTest, PngWriterRoundTripsAndRejectsAWrongBufferSize) {
     ht::FileUtils::getInstance()->setAssetRoot(dir.path());
     ht::Texture2D* t = cache()->addImage("two.png");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->getPixels(), rgba);
+    // Textures keep their pixels premultiplied by alpha.
+    const std::vector<uint8_t> premultiplied = {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 2, 3, 5, 40};
+    EXPECT_EQ(std::vector<uint8_t>(t->getPixels().begin(), t->getPixels().end()), premultiplied);
+    EXPECT_FALSE(t->isOpaque());
     ht::LogCapture log;
     EXPECT_FALSE(ht::ImageWriter::savePng(dir.file("bad.png"), 3, 2, rgba));
     EXPECT_TRUE(log.contains("3 x 2 pixels need 24 bytes, got 16"));
+}
+
+namespace {
+/// A w × h picture whose pixel (x, y) is (x, y, 7, alpha), written as a PNG.
+std::vector<uint8_t> gradient(int w, int h, uint8_t alpha) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, alpha});
+    return rgba;
+}
+
+std::vector<uint8_t> pixelsOf(const ht::Texture2D* t) {
+    return std::vector<uint8_t>(t->getPixels().begin(), t->getPixels().end());
+}
+} // namespace
+
+TEST_F(TextureCacheTest, AsyncDecodeKnowsTheSizeAtOnceAndGivesTheSamePixelsAsTheCallingThread) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("a.png"), 300, 200, gradient(300, 200, 255)));
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("b.png"), 64, 500, gradient(64, 500, 90)));
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    // Both queued before either is read: they decode side by side.
+    ht::Texture2D* a = cache()->addImageAsync("a.png");
+    ht::Texture2D* b = cache()->addImageAsync("b.png");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 300);
+    EXPECT_EQ(a->getPixelsHigh(), 200);
+    EXPECT_EQ(b->getPixelsHigh(), 500);
+    EXPECT_EQ(cache()->addImage("a.png"), a);
+    const std::vector<uint8_t> asyncA = pixelsOf(a), asyncB = pixelsOf(b);
+    EXPECT_TRUE(a->isOpaque());
+    EXPECT_FALSE(b->isOpaque());
+    cache()->removeAll();
+    ht::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(pixelsOf(cache()->addImage("a.png")), asyncA);
+    EXPECT_EQ(pixelsOf(cache()->addImage("b.png")), asyncB);
+    EXPECT_EQ(asyncB[(10 * 64 + 20) * 4 + 0], (20 * 90 + 127) / 255); // premultiplied
+}
+
+TEST_F(TextureCacheTest, AsyncDecodeOfADamagedPictureLogsWhenItsPixelsAreRead) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("whole.png"), 100, 100, gradient(100, 100, 255)));
+    std::string bytes;
+    {
+        std::ifstream in(dir.file("whole.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // A good header, then the picture data cut short.
+    std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(dir.file("junk.png")) << "this is not a picture";
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    ht::LogCapture log;
+    ht::Texture2D* cut = cache()->addImageAsync("cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getPixelsWide(), 100);
+    EXPECT_TRUE(cut->getPixels().empty());
+    EXPECT_TRUE(log.contains("cannot decode cut.png"));
+    EXPECT_EQ(cache()->addImageAsync("junk.png"), nullptr);
+    EXPECT_TRUE(log.contains("cannot decode junk.png"));
+    EXPECT_EQ(cache()->addImageAsync("none.png"), nullptr);
+    EXPECT_TRUE(log.contains("cannot load none.png: no such file"));
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyTheHeldOnes) {
+    TempDir dir;
+    for (const char* name : {"held.png", "free.png", "pending.png"})
+        ASSERT_TRUE(ht::ImageWriter::savePng(dir.file(name), 40, 40, gradient(40, 40, 255)));
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    ht::RefPtr<ht::Texture2D> held(cache()->addImage("held.png"));
+    cache()->addImage("free.png");
+    cache()->addImageAsync("pending.png"); // dropped while it may still decode
+    ht::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(cache()->removeUnusedTextures(), 2u);
+    EXPECT_EQ(cache()->size(), 1u);
+    EXPECT_EQ(cache()->getTextureForKey("held.png"), held.get());
+    EXPECT_EQ(held->getPixels().size(), 40u * 40u * 4u);
 }

@@ -1,6 +1,6 @@
+#include "engine/storage/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/storage/StoreTransaction.h"
-#include "engine/storage/UserDefault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using ht::UserDefault;
 
 namespace {
 class UserDefaultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { UserDefault::setStorePath(_dir.file("save.db")); }
     void TearDown() override { UserDefault::setStorePath(UserDefault::kInMemory); }
     static UserDefault* store() { return UserDefault::getInstance(); }
@@ -72,7 +72,8 @@ TEST_F(UserDefaultTest, ListsEveryKeySortedAsKeyTypeValueLines) {
     store()->setStringForKey("f_empty", "");
     relaunch();
     std::vector<std::string> lines;
-    for (const auto& e : store()->entries()) lines.push_back(e.line());
+    for (const auto& e : store()->entries())
+        lines.push_back(e.line());
     EXPECT_EQ(lines, (std::vector<std::string>{"a_int int -3", "b_text string two\\nlines \\\\ here",
                                                "c_double double 0.5", "d_whole double 2", "e_bool bool true",
                                                "f_empty string "}));
@@ -135,14 +136,24 @@ TEST_F(UserDefaultTest, GarbageFileIsMovedAsideWithoutOverwritingAnOlderOne) {
     EXPECT_TRUE(store()->isDurable());
 }
 
-TEST_F(UserDefaultTest, StoreThatCannotBeCreatedFallsBackToMemoryWithALogLine) {
+TEST_F(UserDefaultTest, StoreThatCannotBeCreatedHoldsValuesUntilItCanBe) {
     std::ofstream(_dir.file("file")) << "x";
     UserDefault::setStorePath(_dir.file("file/save.db")); // a folder that is a file
     ht::LogCapture log;
     store()->setIntegerForKey("k", 3);
+    store()->setIntegerForKey("j", 4);
     EXPECT_EQ(store()->getIntegerForKey("k"), 3);
     EXPECT_FALSE(store()->isDurable());
-    EXPECT_TRUE(log.contains("using a store in memory"));
+    EXPECT_EQ(log.count("cannot create"), 1) << "one line for the whole spell";
+    EXPECT_EQ(log.lines().size(), 1u);
+    std::filesystem::remove(_dir.file("file"));
+    store()->setIntegerForKey("i", 5); // the next durable write makes the store and writes them all
+    EXPECT_TRUE(store()->isDurable());
+    EXPECT_TRUE(log.contains("can be written again"));
+    relaunch();
+    EXPECT_EQ(store()->getIntegerForKey("k"), 3);
+    EXPECT_EQ(store()->getIntegerForKey("j"), 4);
+    EXPECT_EQ(store()->getIntegerForKey("i"), 5);
 }
 
 TEST_F(UserDefaultTest, InMemoryStoreForgetsOnClose) {
@@ -179,7 +190,8 @@ TEST(UserDefaultPath, DefaultIsTheUsersDataFolder) {
     EXPECT_EQ(UserDefault::defaultStorePath(), "/data/home/honeytale/save.db");
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(UserDefault::defaultStorePath(), std::string(std::getenv("HOME")) + "/.local/share/honeytale/save.db");
+    EXPECT_EQ(UserDefault::defaultStorePath(),
+              std::string(std::getenv("HOME")) + "/.local/share/honeytale/save.db");
     if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 

@@ -41,8 +41,10 @@ TEST(ContentOverlay, OneChangedValueReachesTheGameAndTheBaseIsLeftAlone) {
     }
     ht::ValueMap original = ht::PlistReader::readMapFromPath(kBasic + "/lists/db_game_parameter.plist");
     EXPECT_EQ(original["game"].asValueMap()["max_item"].asInt(), 3);
-    EXPECT_FALSE(std::filesystem::is_symlink(pack.dir() + "/lists/db_game_parameter.plist"));
-    EXPECT_TRUE(std::filesystem::is_symlink(pack.dir() + "/lists/db_chara_parameter.plist"));
+    EXPECT_FALSE(std::filesystem::equivalent(pack.dir() + "/lists/db_game_parameter.plist",
+                                             kBasic + "/lists/db_game_parameter.plist"));
+    EXPECT_EQ(pack.list("lists/db_chara_parameter.plist"),
+              ht::PlistReader::readMapFromPath(kBasic + "/lists/db_chara_parameter.plist"));
 }
 
 TEST(ContentOverlay, AnOverlayFolderReplacesItsFiles) {

@@ -2,6 +2,7 @@
 
 #include "game/data/ResoucesManager.h"
 #include "game/data/SaveKeys.h"
+#include "game/data/StorageManager.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +160,7 @@ TEST_F(ParameterDatabase, BackgroundFollowsTheRowsReachedAndTheExperience) {
         {0, 0, "bg_field_morning"},   // row 0's threshold 0 is reached at once
         {0, 100, "bg_field_morning"}, // rows beyond the saved row never count
         {1, 29, "bg_field_morning"},  {1, 30, "bg_field_noon"},  {2, 59, "bg_field_noon"},
-        {2, 60, "bg_field_night"},    {9, 60, "bg_field_night"}, // a saved row beyond the script stops at its
-                                                                 // end
-        {-1, 60, "bg_field"},                                    // no row reached yet
+        {2, 60, "bg_field_night"},    {3, 60, "bg_field_night"}, // the script's end
     };
     for (const BackgroundCase& c : cases) {
         res->setSceneIndex(c.savedRow);
@@ -246,8 +245,6 @@ struct IntAccessor {
 
 TEST_F(ParameterDatabase, PlainIntegerAccessorsUseTheirKeys) {
     const IntAccessor accessors[] = {
-        {"A65SX002", &ResoucesManager::setSceneNumber, &ResoucesManager::getSceneNumber},
-        {"A65SX004", &ResoucesManager::setSceneIndex, &ResoucesManager::getSceneIndex},
         {"A65SX005", &ResoucesManager::setExp, &ResoucesManager::getExp},
         {"A65SX008", &ResoucesManager::setRecoveryTime, &ResoucesManager::getRecoveryTime},
         {"A65SX009", &ResoucesManager::setRecoveryTwTime, &ResoucesManager::getRecoveryTwTime},
@@ -264,6 +261,81 @@ TEST_F(ParameterDatabase, PlainIntegerAccessorsUseTheirKeys) {
         a.set(res, ++value);
         EXPECT_EQ(game.savedInt(a.key), value) << a.key;
         EXPECT_EQ(a.get(res), value) << a.key;
+    }
+}
+
+TEST_F(ParameterDatabase, ChapterAndRowAccessorsUseTheirKeys) {
+    res->setSceneNumber(1);
+    EXPECT_EQ(game.savedInt("A65SX002"), 1);
+    EXPECT_EQ(res->getSceneNumber(), 1);
+    res->setSceneIndex(1); // chapter 1's script has one row: 1 is its end
+    EXPECT_EQ(game.savedInt("A65SX004"), 1);
+    EXPECT_EQ(res->getSceneIndex(), 1);
+    EXPECT_TRUE(game.log().lines().empty());
+}
+
+struct DamagedCase {
+    const char* what;
+    std::function<void(ResoucesManager*)> save; // the damaged store (and what else it holds)
+    const char* key;                            // the key read back ...
+    int expected;                               // ... and its value, read and stored
+    const char* logged;                         // the log line's start ("" for none)
+};
+
+// Saved progress out of its range is a damaged value: read as its fallback, stored so, and named
+// once in the log; a value in range is read as it stands.
+TEST(ParameterDatabaseDamaged, SavedProgressOutOfRangeIsReadAsItsFallback) {
+    auto damage = [](const char* key, int value) {
+        return [key, value](ResoucesManager*) { StorageManager::getInstance()->saveInt(key, value); };
+    };
+    const DamagedCase cases[] = {
+        {"row below 0", damage("A65SX004", -1), "A65SX004", 0, "damaged saved value: A65SX004 = -1; outside"},
+        {"row of the smallest int", damage("A65SX004", -2147483647 - 1), "A65SX004", 0,
+         "damaged saved value: A65SX004 = -2147483648"},
+        {"row past the script's end", damage("A65SX004", 4), "A65SX004", 0,
+         "damaged saved value: A65SX004 = 4; outside chapter 0's script of 3 rows; read as 0"},
+        {"row at the script's end", damage("A65SX004", 3), "A65SX004", 3, ""},
+        {"experience below 0", damage("A65SX005", -5), "A65SX005", 0, "damaged saved value: A65SX005 = -5"},
+        {"chapter not in the pack, none started", damage("A65SX002", 3), "A65SX002", 0,
+         "damaged saved value: A65SX002 = 3; no such chapter; read as chapter 0"},
+        {"chapter below 0, chapter 1 started",
+         [](ResoucesManager* r) {
+             r->onSceneStart(1);
+             StorageManager::getInstance()->saveInt("A65SX002", -1);
+         },
+         "A65SX002", 1, "damaged saved value: A65SX002 = -1; no such chapter; read as chapter 1"},
+        {"furthest row below 0, chapter cleared",
+         [](ResoucesManager* r) {
+             r->onSceneClear(0);
+             StorageManager::getInstance()->saveInt("A65SX012_0", -2);
+         },
+         "A65SX012_0", 3, "damaged saved value: A65SX012_0 = -2; below 0; read as 3"},
+        {"furthest row below 0, chapter not cleared", damage("A65SX012_0", -2), "A65SX012_0", 0,
+         "damaged saved value: A65SX012_0 = -2; below 0; read as 0"},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarnessOptions o;
+        o.contentDir = GameHarness::fixtureDir("game/data/basic");
+        GameHarness fresh(o);
+        ResoucesManager* r = ResoucesManager::getInstance();
+        c.save(r);
+        const std::string key = c.key;
+        int read = 0;
+        for (int twice = 0; twice < 2; ++twice) {
+            if (key == "A65SX002") read = r->getSceneNumber();
+            if (key == "A65SX004") read = r->getSceneIndex();
+            if (key == "A65SX005") read = r->getExp();
+            if (key == "A65SX012_0") read = r->getSceneClearIndex(0);
+        }
+        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(fresh.savedInt(c.key), c.expected);
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(fresh.log().lines().empty());
+        } else {
+            ASSERT_EQ(fresh.log().lines().size(), 1u) << "one line, however often it is read";
+            EXPECT_EQ(fresh.log().lines()[0].rfind(c.logged, 0), 0u) << fresh.log().lines()[0];
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "DeviceSupport.h"
 
+#include "engine/jni/CallLog.h"
+#include "game/app/GameEvents.h"
 #include "game/device/NativeLink.h"
 #include "game/device/NativeListener.h"
 #include "game/menu/TopScene.h"
@@ -84,6 +86,65 @@ TEST_F(ReviewFlowTest, AnAnswerAfterTheHomeSceneIsGoneIsIgnored) {
     EXPECT_EQ(hosted->res()->getReviewFlag(), 0);
     EXPECT_TRUE(titleRuns());
     EXPECT_EQ(GameManager::getInstance()->getPrevScene(), 0);
+}
+
+// An answer is acted on once, and only while the dialog is open. A host that repeats it, or sends
+// one with no dialog shown, used to open the store page twice, build a second title and overwrite
+// the saved review state.
+TEST_F(ReviewFlowTest, ARepeatedOrUnaskedAnswerIsIgnored) {
+    const struct {
+        const char* what;
+        bool dialog; // the scene's dialog is open when the first answer comes
+        int answers;
+    } cases[] = {{"answered twice", true, 2}, {"answered with no dialog", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosted->res()->setReviewFlag(0);
+        GameScene* s = c.dialog ? homeWithDialog() : hosted->enterHome();
+        ASSERT_NE(s, nullptr);
+        const int64_t handle = s->getReviewListener()->getHandle();
+        const size_t urlsBefore = ht::DesktopHost::openedUrls().size();
+        hosted->game->clearLog();
+        // The host's entry point itself, as a host that does not check would call it.
+        Java_org_lumox_cpp_JavaNativeListener_onNativeResult(nullptr, nullptr, handle, 2);
+        if (c.answers > 1) Java_org_lumox_cpp_JavaNativeListener_onNativeResult(nullptr, nullptr, handle, 0);
+        hosted->game->runSeconds(1.5);
+        const bool acted = c.dialog;
+        EXPECT_EQ(hosted->res()->getReviewFlag(), acted ? 2 : 0);
+        EXPECT_EQ(ht::DesktopHost::openedUrls().size(), urlsBefore + (acted ? 1 : 0));
+        EXPECT_EQ(hosted->game->log().count("TopScene CREATE"), acted ? 1 : 0);
+        EXPECT_TRUE(hosted->game->logContains(std::string("review answer ") + (acted ? "0" : "2") +
+                                              " ignored: no review dialog is open"));
+        EXPECT_EQ(titleRuns(), acted);
+    }
+}
+
+// A tap on the menu button while the dialog shows, or in the tenth of a second before its answer
+// is acted on, opens no second dialog and builds no second title.
+TEST_F(ReviewFlowTest, TheMenuButtonWhileTheReviewIsUnderWayDoesNothingMore) {
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "after the answer" : "with the dialog open");
+        hosted->res()->setReviewFlag(0);
+        homeWithDialog();
+        ht::CallLog::clear();
+        hosted->game->clearLog();
+        if (answered) {
+            ASSERT_EQ(ht::DesktopHost::reviewAnswer(1), "");
+        }
+        for (int tap = 0; tap < 3; ++tap) {
+            HostedGame::send(kEventMenuButton);
+            hosted->game->runFrames(1);
+        }
+        EXPECT_EQ(GameHarness::countCalls("OpenDialog openReview"), 0);
+        hosted->game->runSeconds(1.5);
+        EXPECT_EQ(hosted->game->log().count("TopScene CREATE"), answered ? 1 : 0);
+        if (!answered) {
+            ASSERT_EQ(ht::DesktopHost::reviewAnswer(1), "");
+        }
+        hosted->game->runSeconds(1.5);
+        EXPECT_EQ(hosted->game->log().count("TopScene CREATE"), 1);
+        EXPECT_TRUE(titleRuns());
+    }
 }
 
 TEST_F(ReviewFlowTest, AnAnswerWithoutAnOpenDialogIsAnError) {

@@ -111,6 +111,36 @@ TEST_F(TweetTest, TheHostsReportRewardsAndClosesThePopUp) {
     EXPECT_EQ(tweet(), nullptr);
 }
 
+// "Sharing finished" is rewarded once per share started: a repeated report, or one with no share
+// started, changes nothing.
+TEST_F(TweetTest, EachStartedShareIsRewardedOnce) {
+    const struct {
+        int shares;
+        int reports;
+        int rewards;
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 3, 1}, {2, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shares) + " shares, " + std::to_string(c.reports) + " reports");
+        TweetLayer* t = openPopup();
+        ASSERT_NE(t, nullptr);
+        hosted->game->runSeconds(0.3);
+        hosted->game->clearLog();
+        for (int i = 0; i < c.shares; ++i)
+            hosted->tap(buttons(t)[1]);
+        int rewards = 0;
+        auto* res = HostedGame::res();
+        for (int i = 0; i < c.reports; ++i) {
+            res->setRecoveryTime(hosted->now() + 500);
+            ASSERT_EQ(ht::DesktopHost::socialFinished(), "");
+            rewards += res->getRecoveryTime() == hosted->now() ? 1 : 0;
+            hosted->game->runSeconds(2);
+        }
+        EXPECT_EQ(rewards, c.rewards);
+        EXPECT_EQ(hosted->game->logContains("sharing finished, but no share was started"),
+                  c.reports > c.shares);
+    }
+}
+
 TEST_F(TweetTest, TheCloseButtonTappedTwiceClosesOnce) {
     TweetLayer* t = openPopup();
     ASSERT_NE(t, nullptr);

@@ -13,6 +13,7 @@
 #include "game/app/GameEvents.h"
 #include "game/app/ModalLayer.h"
 #include "game/device/NativeListener.h"
+#include "game/device/SnsManager.h"
 #include "game/device/TweetLayer.h"
 #include "game/home/CharacterLayer.h"
 #include "game/home/GameButtonLayer.h"
@@ -30,7 +31,7 @@
 namespace {
 
 class GameSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
         home = std::make_unique<QuietHome>();
@@ -308,6 +309,7 @@ TEST_F(GameSceneTest, AfterATweetTheItemRecoveryIsReadyAtOnce) {
     rm->setRecoveryTime(now() + 500);
     game().runFrames(1);
     GameHarness::calls();
+    SnsManager::getInstance()->postTwitter();
     dispatchIntEvent(kEventTweetFinished, 1);
     EXPECT_EQ(GameHarness::countCalls("showLocalNotification (Ljava/lang/String;II)V " +
                                       ht::CallLog::quote(rm->getPushTweetText()) + " " +
@@ -357,6 +359,7 @@ TEST_F(GameSceneTest, TheTweetReportClosesAnOpenTweetPopUp) {
     send(kEventTweetButton);
     ASSERT_NE(s->getChildByTag(GameScene::kTagTweet), nullptr);
     game().runSeconds(0.5);
+    SnsManager::getInstance()->postTwitter();
     dispatchIntEvent(kEventTweetFinished, 1);
     game().runSeconds(0.5);
     EXPECT_EQ(s->getChildByTag(GameScene::kTagTweet), nullptr);

@@ -5,6 +5,8 @@
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameEvents.h"
+#include "game/data/SaveKeys.h"
+#include "game/data/StorageManager.h"
 #include "tests/game/scenario/ScenarioWorld.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,27 @@ TEST(BookLayer, FurthestRowBeyondTheScriptStillCloses) {
     EXPECT_EQ(world.page(), "一\n\n二\n\n");
     EXPECT_TRUE(book->isFinished());
     EXPECT_EQ(world.button()->getNormalFile(), "close.png");
+}
+
+// A negative furthest row (a damaged save) used to leave a book that never closed, every touch
+// swallowed by its veil.
+TEST(BookLayer, ADamagedFurthestRowShowsTheChapterToItsEndOrClosesAtOnce) {
+    const struct {
+        bool cleared;
+        const char* page;
+    } cases[] = {{true, "一\n\n二\n\n"}, {false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cleared ? "chapter cleared" : "chapter not cleared");
+        BookWorld world({pop(0, "一"), pop(0, "二")});
+        SKIP_WITHOUT_DEMO(world);
+        world.progress(1, 0, 0);
+        if (c.cleared) ResoucesManager::getInstance()->onSceneClear(2);
+        StorageManager::getInstance()->saveInt(saveKeyWithIndex(kKeySceneClearIndex, 2).c_str(), -4);
+        BookLayer* book = world.open(-4);
+        EXPECT_EQ(world.page(), c.page);
+        EXPECT_TRUE(book->isFinished());
+        EXPECT_TRUE(world.game.logContains("damaged saved value: A65SX012_2 = -4"));
+    }
 }
 
 TEST(BookLayer, CloseButtonSendsTheEventAndRemovesTheBook) {

@@ -1,0 +1,226 @@
+#include "engine/resource/TextureDecoder.h"
+
+#include "engine/resource/SdlLibraries.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#if HONEYTALE_HAVE_SPNG
+#include <spng.h>
+#endif
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace ht {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+#if HONEYTALE_HAVE_SPNG
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+    out.resize(static_cast<size_t>(size));
+    return size == 0 || std::fread(out.data(), 1, out.size(), file.get()) == out.size();
+}
+
+bool isPng(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= sizeof kPngSignature &&
+           std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+DecodedPicture decodePng(const std::string& path, const std::vector<uint8_t>& bytes,
+                         const std::atomic<bool>* cancel) {
+    DecodedPicture out;
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), &spng_ctx_free);
+    if (!ctx) {
+        out.error = "out of memory";
+        return out;
+    }
+    spng_set_image_limits(ctx.get(), TextureDecoder::kMaxSide, TextureDecoder::kMaxSide);
+    spng_set_chunk_limits(ctx.get(), 16u << 20, 64u << 20);
+    spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    spng_ihdr header{};
+    int rc = spng_get_ihdr(ctx.get(), &header);
+    size_t size = 0;
+    if (rc == 0) rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
+    if (rc != 0) {
+        out.error = spng_strerror(rc);
+        return out;
+    }
+    const size_t rowBytes = static_cast<size_t>(header.width) * 4;
+    out.rgba.resize(size);
+    if (header.interlace_method != SPNG_INTERLACE_NONE) {
+        // Passes fill rows piecemeal: decode the whole picture, then premultiply it.
+        rc = spng_decode_image(ctx.get(), out.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        if (rc != 0) {
+            out.rgba = PixelBuffer();
+            out.error = spng_strerror(rc);
+            return out;
+        }
+        out.opaque = TextureDecoder::premultiplyInPlace(out.rgba.data(), size / 4);
+    } else {
+        rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                               SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+        bool opaque = true;
+        for (uint32_t y = 0; rc == 0 && y < header.height; ++y) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                out.rgba = PixelBuffer();
+                out.cancelled = true;
+                out.error = "cancelled";
+                return out;
+            }
+            uint8_t* row = out.rgba.data() + static_cast<size_t>(y) * rowBytes;
+            rc = spng_decode_row(ctx.get(), row, rowBytes);
+            if (rc == 0 || rc == SPNG_EOI) {
+                // The row is still in the cache: premultiply it now.
+                opaque = TextureDecoder::premultiplyInPlace(row, header.width) && opaque;
+                if (rc == SPNG_EOI) {
+                    rc = y + 1 == header.height ? 0 : SPNG_EOI;
+                    break;
+                }
+            }
+        }
+        if (rc != 0) {
+            out.rgba = PixelBuffer();
+            out.error = spng_strerror(rc);
+            return out;
+        }
+        out.opaque = opaque;
+    }
+    out.width = static_cast<int>(header.width);
+    out.height = static_cast<int>(header.height);
+    (void)path;
+    return out;
+}
+#endif
+
+DecodedPicture decodeWithSdl(const std::string& path) {
+    DecodedPicture out;
+    SdlLibraries::image();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        out.error = IMG_GetError();
+        return out;
+    }
+    if (loaded->w > TextureDecoder::kMaxSide || loaded->h > TextureDecoder::kMaxSide) {
+        SDL_FreeSurface(loaded);
+        out.error = "larger than " + std::to_string(TextureDecoder::kMaxSide) + " pixels a side";
+        return out;
+    }
+    // JPEG pictures come as RGB: widened straight into the texture's pixels, without an RGBA
+    // surface in between.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_LockSurface(loaded) == 0) {
+        const size_t w = static_cast<size_t>(loaded->w), h = static_cast<size_t>(loaded->h);
+        out.rgba.resize(w * h * 4);
+        for (size_t y = 0; y < h; ++y) {
+            const uint8_t* in = static_cast<const uint8_t*>(loaded->pixels) + y * static_cast<size_t>(loaded->pitch);
+            uint8_t* row = out.rgba.data() + y * w * 4;
+            for (size_t x = 0; x < w; ++x) {
+                row[x * 4 + 0] = in[x * 3 + 0];
+                row[x * 4 + 1] = in[x * 3 + 1];
+                row[x * 4 + 2] = in[x * 3 + 2];
+                row[x * 4 + 3] = 255;
+            }
+        }
+        SDL_UnlockSurface(loaded);
+        out.width = loaded->w;
+        out.height = loaded->h;
+        out.opaque = true;
+        SDL_FreeSurface(loaded);
+        return out;
+    }
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        out.error = std::string("cannot convert to RGBA: ") + SDL_GetError();
+        return out;
+    }
+    const size_t w = static_cast<size_t>(rgba->w), h = static_cast<size_t>(rgba->h);
+    out.rgba.resize(w * h * 4);
+    bool opaque = true;
+    if (SDL_LockSurface(rgba) == 0) {
+        for (size_t y = 0; y < h; ++y)
+            opaque =
+                TextureDecoder::premultiplyInto(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                                                out.rgba.data() + y * w * 4, w) &&
+                opaque;
+        SDL_UnlockSurface(rgba);
+    } else {
+        std::memset(out.rgba.data(), 0, out.rgba.size());
+        opaque = false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.opaque = opaque;
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+} // namespace
+
+bool TextureDecoder::premultiplyInPlace(uint8_t* p, size_t pixels) {
+    return premultiplyInto(p, p, pixels);
+}
+
+bool TextureDecoder::premultiplyInto(const uint8_t* in, uint8_t* out, size_t pixels) {
+    unsigned all = 255;
+    for (size_t i = 0; i < pixels * 4; i += 4) {
+        const unsigned a = in[i + 3];
+        all &= a;
+        out[i + 0] = static_cast<uint8_t>((in[i + 0] * a + 127) / 255);
+        out[i + 1] = static_cast<uint8_t>((in[i + 1] * a + 127) / 255);
+        out[i + 2] = static_cast<uint8_t>((in[i + 2] * a + 127) / 255);
+        out[i + 3] = static_cast<uint8_t>(a);
+    }
+    return all == 255;
+}
+
+bool TextureDecoder::decodesPngOnAnyThread() {
+    return HONEYTALE_HAVE_SPNG != 0;
+}
+
+bool TextureDecoder::pngSize(const std::string& fullPath, int& width, int& height) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    uint8_t head[24];
+    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return false;
+    if (std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+DecodedPicture TextureDecoder::decode(const std::string& fullPath, const std::atomic<bool>* cancel) {
+#if HONEYTALE_HAVE_SPNG
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(fullPath, bytes)) {
+        DecodedPicture out;
+        out.error = "cannot read the file";
+        return out;
+    }
+    if (isPng(bytes)) return decodePng(fullPath, bytes, cancel);
+#else
+    (void)cancel;
+#endif
+    return decodeWithSdl(fullPath);
+}
+
+} // namespace ht
