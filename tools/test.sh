@@ -1,12 +1,16 @@
 #!/bin/sh
-# Sets up, builds and runs every test: the normal build, the sanitizer build (ASan + UBSan + LSan),
-# then a short run of each fuzz target.
+# Sets up, builds and runs every test: the normal build, the browser build in headless chromium,
+# the sanitizer build (ASan + UBSan + LSan), then a short run of each fuzz target.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/tools/setup.sh" "$root/build" -DHONEYTALE_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# The browser build, played in headless chromium.
+if [ "${HONEYTALE_SKIP_WEB:-0}" != "1" ]; then
+    "$root/tests/web/run.sh"
+fi
 
 if [ "${HONEYTALE_SKIP_SANITIZE:-0}" != "1" ]; then
     "$root/tools/setup.sh" "$root/build-asan" -DHONEYTALE_SANITIZE=ON -DHONEYTALE_BENCH=OFF -DHONEYTALE_WERROR=ON

@@ -7,13 +7,16 @@ namespace ht::web {
 bool WebSave::_dirty = false;
 
 // The script side lives in save.js (HoneytaleSave); without it (a page of its own) nothing syncs.
+// JavaScript: clang-format would take it for C++.
+// clang-format off
 EM_JS(void, ht_save_sync, (), {
-    if (typeof HoneytaleSave != = 'undefined') HoneytaleSave.sync();
+    if (typeof HoneytaleSave !== 'undefined') HoneytaleSave.sync();
 });
 EM_JS(int, ht_save_busy, (),
-      { return typeof HoneytaleSave != = 'undefined' && HoneytaleSave.busy() ? 1 : 0; });
+      { return typeof HoneytaleSave !== 'undefined' && HoneytaleSave.busy() ? 1 : 0; });
 EM_JS(int, ht_save_owned, (),
-      { return typeof HoneytaleSave != = 'undefined' && HoneytaleSave.owner ? 1 : 0; });
+      { return typeof HoneytaleSave !== 'undefined' && HoneytaleSave.owner ? 1 : 0; });
+// clang-format on
 
 void WebSave::flush() {
     if (!_dirty) return;

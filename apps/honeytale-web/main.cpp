@@ -6,6 +6,7 @@
 #include "WindowOptions.h"
 #include "apps/honeytale-sim/NodePath.h"
 
+#include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/scene/Node.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,12 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+// JavaScript: clang-format would take it for C++.
+// clang-format off
 EM_JS(void, ht_page_event, (const char* name, double at), {
-    if (typeof HoneytalePage != = 'undefined') HoneytalePage.event(UTF8ToString(name), at);
+    if (typeof HoneytalePage !== 'undefined') HoneytalePage.event(UTF8ToString(name), at);
 });
+// clang-format on
 
 void runFrame() {
     // The last commit is still on its way to IndexedDB: nothing runs or shows before it is kept.
@@ -213,6 +218,19 @@ EMSCRIPTEN_KEEPALIVE const char* ht_web_frames() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // --seed N (the page's ?seed=N): a repeatable random source, as the headless driver has.
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--seed") continue;
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(args[i + 1].c_str(), &end, 10);
+        if (args[i + 1].empty() || *end != '\0') {
+            std::fprintf(stderr, "honeytale: --seed needs a whole number, not \"%s\"\n", args[i + 1].c_str());
+            return 2;
+        }
+        ht::Random::seed(seed);
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        break;
+    }
     ht::window::WindowOptions options;
     const std::string problem = ht::window::WindowOptions::parse(args, options);
     if (!problem.empty()) {

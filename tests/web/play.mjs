@@ -24,10 +24,11 @@ const kMeanTolerance = 6;
 const kPixelDelta = 64;
 const kShareTolerance = 0.03;
 
-let failures = 0;
+let failures = 0, passes = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
   return ok;
 }
 
@@ -47,12 +48,13 @@ const server = http.createServer((req, res) => {
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+// Seeded as the headless driver is by default, so the flowers grow where tools/opening.sim finds them.
+const url = `http://127.0.0.1:${server.address().port}/?seed=1`;
 
 // [SECTION] the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+              '--disable-component-update', '--disable-sync'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root cannot use the sandbox
 const browser = await puppeteer.launch({
   executablePath: process.env.HONEYTALE_CHROMIUM || '/usr/bin/chromium',
@@ -70,11 +72,21 @@ async function openPage() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const hook = (page, name, ...a) =>
-  page.evaluate((n, a) => JSON.parse(Module.ccall(n, 'string', a.map(() => 'string'), a)), name, a);
-const hookText = (page, name) => page.evaluate((n) => Module.ccall(n, 'string', [], []), name);
-const state = (page) => page.evaluate(() =>
-  typeof Module !== 'undefined' && Module.calledRun ? JSON.parse(Module.ccall('ht_web_state', 'string', [], [])) : null);
+// The page's hook is read over the DevTools protocol without a user gesture (puppeteer's evaluate
+// gives the page one, which would start the sound before any tap).
+async function read(page, expression) {
+  if (!page.cdp) page.cdp = await page.createCDPSession();
+  const answer = await page.cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+  if (answer.exceptionDetails) throw new Error(answer.exceptionDetails.text);
+  return answer.result.value;
+}
+const call = (name, a) => `Module.ccall(${JSON.stringify(name)}, 'string', ${JSON.stringify(a.map(() => 'string'))}, ${JSON.stringify(a)})`;
+const hook = async (page, name, ...a) => JSON.parse(await read(page, call(name, a)));
+const hookText = (page, name) => read(page, call(name, []));
+const state = async (page) => {
+  const text = await read(page, `typeof Module !== 'undefined' && Module.calledRun ? ${call('ht_web_state', [])} : ''`);
+  return text ? JSON.parse(text) : null;
+};
 
 async function waitFor(what, fn, ms) {
   const end = Date.now() + ms;
@@ -90,17 +102,34 @@ const waitScene = (page, scene, ms = 30000) =>
 const waitNode = (page, p, ms = 15000) =>
   waitFor(`node ${p}`, async () => { const n = await hook(page, 'ht_web_node', p); return n.found && n.visible && n; }, ms);
 
+const canvasBox = (page) => read(page, `(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+                                                 return { w: r.width, h: r.height }; })()`);
 // A tap where the test itself puts a design point: the show-all letterbox of 640 x 1136 in the canvas.
 async function tapDesign(page, x, y) {
-  const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-                                          return { w: r.width, h: r.height }; });
+  const box = await canvasBox(page);
   const s = Math.min(box.w / 640, box.h / 1136);
   await page.touchscreen.tap((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
+}
+async function clickDesign(page, x, y) {
+  const box = await canvasBox(page);
+  const s = Math.min(box.w / 640, box.h / 1136);
+  await page.mouse.click((box.w - 640 * s) / 2 + x * s, (box.h - 1136 * s) / 2 + (1136 - y) * s);
 }
 async function tapNode(page, p) {
   const n = await waitNode(page, p);
   await page.touchscreen.tap(n.x, n.y);
   await sleep(100);
+}
+// Taps the node until `done` holds, waiting `ms` after each tap: a tap that lands while the node
+// is still coming in (real time, not the driver's exact frames) is given again, and said so.
+async function tapUntil(page, p, done, ms) {
+  for (let tries = 1; ; tries++) {
+    await tapNode(page, p);
+    await sleep(ms);
+    if (await done()) return;
+    if (tries === 3) throw new Error(`tapping ${p} three times did not do it`);
+    console.log(`     tapped ${p} again`);
+  }
 }
 async function shot(page, name) {
   const file = path.join(outDir, name);
@@ -136,7 +165,7 @@ const figures = {};
 try {
   // [SECTION] first visit: the title, Start, the opening pages ------------------------------
   const page = await openPage();
-    await page.goto(url, { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: 'load' });
   let s = await waitScene(page, 'TopScene', 60000);
   check(s.ownsSave, 'the first tab owns the save');
   const drawing = logs.find((l) => l.includes('drawing with')) || '';
@@ -145,8 +174,14 @@ try {
   const overlay = () => hookText(page, 'ht_web_overlay');
   await waitFor('the launch interstitial', async () => /interstitial/.test(await overlay()), 10000);
   await shot(page, 'web-interstitial.png');
-  await tapDesign(page, 530, 1071);
+  // Phones' browsers hold sound until the first gesture and the page starts it then (headless
+  // chromium driven by the DevTools protocol lets it start earlier, so only the "after" is seen).
+  const sound = () => read(page, `Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'`);
+  // Closed by mouse: a desktop browser plays with it (everything else here is touch).
+  await clickDesign(page, 530, 1071);
   await waitFor('the interstitial closed', async () => !/interstitial/.test(await overlay()), 5000);
+  await waitFor('sound started', async () => await sound() === 'running', 5000).catch(() => {});
+  check(await sound() === 'running', `the first click starts the sound (${await sound()})`);
   s = await waitFor('the title', async () => { const t = await state(page); return t.titleMs >= 0 && t; }, 10000);
   figures.firstFrameMs = s.firstFrameMs;
   figures.titleMs = s.titleMs;
@@ -159,6 +194,21 @@ try {
   check(diff.mean <= kMeanTolerance && diff.share <= kShareTolerance,
         `the title matches the headless driver's: mean difference ${diff.mean.toFixed(2)} (at most ${kMeanTolerance}),` +
         ` ${(100 * diff.share).toFixed(2)}% of pixels off by more than ${kPixelDelta} (at most ${100 * kShareTolerance}%)`);
+
+  // Every copy of the store to IndexedDB is watched: no frame may run while one is under way.
+  await page.evaluate(() => {
+    window.copies = [];
+    const frames = () => JSON.parse(Module.ccall('ht_web_state', 'string', [], [])).frames;
+    const syncfs = FS.syncfs;
+    FS.syncfs = function (populate, callback) {
+      if (populate) return syncfs.call(FS, populate, callback);
+      const started = frames();
+      return syncfs.call(FS, populate, (err) => {
+        window.copies.push({ started, ended: frames(), failed: !!err });
+        callback(err);
+      });
+    };
+  });
 
   await tapDesign(page, 320, 300);
   await waitNode(page, 'TopScene/1005');
@@ -177,10 +227,17 @@ try {
   await sleep(6000);
   await waitNode(page, 'GameScene/1002/1001', 10000);
   await shot(page, 'web-popup.png');
-  await tapNode(page, 'GameScene/1002/1001/1010');
-  await sleep(2000);
-  await tapNode(page, 'GameScene/1001/1000');
-  await sleep(2000);
+  const popupGone = async () => !(await hook(page, 'ht_web_node', 'GameScene/1002/1001')).visible;
+  await tapUntil(page, 'GameScene/1002/1001/1010', popupGone, 2000);
+  // The first flower, as the driver taps it. A flower takes taps only while it rests or hops, and
+  // here the flowers move in real time, not the driver's exact frames: when the tap does not
+  // count, the next flowers are tried, one at a time, until one does.
+  const exp = async () => /^A65SX005 int 10$/m.test(await saved(page));
+  for (let tag = 1000; tag <= 1004 && !(await exp()); tag++) {
+    if (tag > 1000) console.log(`     flower ${tag - 1} did not take the tap; tapping flower ${tag}`);
+    await tapNode(page, `GameScene/1001/${tag}`);
+    await sleep(2500);
+  }
   await shot(page, 'web-home.png');
   const frames = await hook(page, 'ht_web_frames');
   figures.frames = frames;
@@ -189,7 +246,49 @@ try {
   figures.metrics = await page.metrics();
   await settled(page);
   const before = await saved(page);
-  check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10');
+  check(/^A65SX005 int 10$/m.test(before), 'the opening stored A65SX005 = 10') ||
+    console.log(before.replace(/^/gm, '     '));
+  const copies = await page.evaluate(() => window.copies);
+  check(copies.length > 0 && copies.every((c) => !c.failed), `the opening's commits were copied to IndexedDB (${copies.length} copies)`);
+  const early = copies.filter((c) => c.ended !== c.started);
+  check(early.length === 0, `no frame ran while a commit was being copied${early.length ? ': ' + JSON.stringify(early) : ''}`);
+  // The copy in IndexedDB itself (IDBFS keeps each file under its path) holds the key.
+  const kept = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => resolve('cannot open: ' + open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/honeytale.db');
+      get.onerror = () => resolve('cannot read: ' + get.error);
+      get.onsuccess = () => {
+        const bytes = get.result && get.result.contents;
+        resolve(bytes ? new TextDecoder('latin1').decode(bytes) : 'no file');
+      };
+    };
+  }));
+  check(kept.startsWith('SQLite format 3') && kept.includes('A65SX005'),
+        'IndexedDB holds the store file with A65SX005 in it');
+
+  // The page hidden (another tab, the phone's home screen) is the app in the background at
+  // once, before any frame; shown again, the foreground.
+  // What the game prints while the event is dispatched, before any later frame could run.
+  const visibility = (hidden) => page.evaluate((hidden) => {
+    const said = [];
+    const log = console.log;
+    console.log = (...a) => { said.push(a.join(' ')); log.apply(console, a); };
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    console.log = log;
+    return said.join('\n');
+  }, hidden);
+  check((await visibility(true)).includes('in the background'), 'a hidden page sends the game to the background at once');
+  await sleep(300);
+  check((await visibility(false)).includes('back in the foreground'), 'the page shown again brings it back at once');
+  await waitFor('no interstitial', async () => {
+    const o = await overlay();
+    if (/interstitial/.test(o)) await clickDesign(page, 530, 1071);
+    return !/interstitial/.test(o);
+  }, 10000);
 
   // [SECTION] a second tab while the first plays: it must not take the save ------------------
   const second = await openPage();
@@ -251,5 +350,5 @@ if (figures.memory) {
   console.log(`  memory: WebAssembly heap ${mb(figures.memory.wasmHeap)}, JavaScript heap ` +
               `${mb(figures.metrics.JSHeapUsedSize)} used of ${mb(figures.metrics.JSHeapTotalSize)}`);
 }
-console.log(`web: ${failures ? failures + ' failed' : 'all passed'}`);
+console.log(`web: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

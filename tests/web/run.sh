@@ -1,0 +1,22 @@
+#!/bin/sh
+# The browser build's test: builds the page (tools/web.sh --no-serve), takes the headless driver's
+# picture of the title, and plays the page in Debian's headless chromium (play.mjs, driven through
+# puppeteer-core from npm). Pictures and the page's console go to build-web/test.
+# Needs build/ (the native build: the demo pack and honeytale-sim).
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$root/build-web/test
+
+"$root/tools/web.sh" --no-serve
+if ! command -v npm >/dev/null 2>&1; then
+    # Debian's node comes without npm; a node that ships its own npm conflicts with Debian's.
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends npm
+fi
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+rm -rf "$out"
+mkdir -p "$out"
+"$root/build/apps/honeytale-sim" --screenshots "$out" "$root/tests/web/title.sim" >/dev/null
+node "$root/tests/web/play.mjs" "$root/build-web/site" "$out/sim-title.png" "$out"
