@@ -23,6 +23,7 @@ import json
 import os
 import plistlib
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -233,6 +234,7 @@ def main():
         e, p = statistics.median(eng), statistics.median(py)
         t.add(label, f"{e:.2f} ms, plistlib {p:.2f} ms: {p / e:.1f}x", ">= 10x", "medians, alternated")
 
+    shutil.rmtree(scratch, ignore_errors=True)
     print(f"Honeytale performance ({build})")
     t.print()
 

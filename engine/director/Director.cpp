@@ -64,7 +64,7 @@ void Director::setAnimationInterval(float interval) {
 
 void Director::setDrawHook(DrawHook hook) {
     _drawHook = std::move(hook);
-    // Frames will be drawn: sheets registered from now on start decoding at once.
+    // Frames will be drawn: sheets registered from now on start decoding at once, in parallel.
     TextureCache::getInstance()->setDecodeAhead(static_cast<bool>(_drawHook));
 }
 

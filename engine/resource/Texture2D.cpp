@@ -37,12 +37,7 @@ bool Texture2D::isOpaque() const {
 void Texture2D::collect() const {
     std::shared_ptr<TextureDecodeJob> job = std::move(_pending);
     _pending.reset();
-    if (!_deferred && !job->isSubmitted()) TextureCache::getInstance()->startWaitingDecodes();
-    // Decoded here: a picture loaded by file, or a waiting one the cache no longer lists.
-    if (!job->isSubmitted()) {
-        job->markSubmitted();
-        job->run();
-    }
+    if (_deferred) job->run(); // decoded here, now that it is wanted
     DecodedPicture decoded = job->take();
     if (decoded.cancelled) return;
     if (!decoded.error.empty()) {
@@ -106,18 +101,10 @@ size_t TextureCache::removeUnusedTextures() {
     return removed;
 }
 
-void TextureCache::startWaitingDecodes() {
-    std::vector<std::shared_ptr<TextureDecodeJob>> waiting;
-    waiting.swap(_waiting);
-    for (auto& job : waiting)
-        if (!job->isSubmitted() && !job->isCancelled()) queue().submit(job);
-}
-
 void TextureCache::removeAll() {
     for (auto& [path, texture] : _textures)
         if (texture->getReferenceCount() == 1) texture->cancelDecode();
     _textures.clear();
-    _waiting.clear();
 }
 
 } // namespace ht

@@ -78,13 +78,11 @@ class TextureCache {
     size_t removeUnusedTextures();
     /// Drops every cached texture (a fresh process in the driver); textures still held elsewhere live on.
     void removeAll();
-    /// Whether addImageAsync starts decoding at once (frames are drawn: the director has a draw
-    /// hook) or waits until a picture is first drawn and then decodes every waiting one in
-    /// parallel (headless runs, which may never draw).
+    /// Whether addImageAsync starts decoding at once on the workers (frames are drawn: the
+    /// director has a draw hook) or, like addImage, when a picture is first drawn (headless
+    /// runs decode only what they draw).
     void setDecodeAhead(bool ahead) { _decodeAhead = ahead; }
     bool isDecodeAhead() const { return _decodeAhead; }
-    /// Hands the decodes that wait for a first draw to the workers.
-    void startWaitingDecodes();
 
   private:
     TextureCache();
@@ -92,7 +90,6 @@ class TextureCache {
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unique_ptr<TextureDecodeQueue> _queue;
-    std::vector<std::shared_ptr<TextureDecodeJob>> _waiting; // queued at the first draw
     bool _decodeAhead = false;
 };
 

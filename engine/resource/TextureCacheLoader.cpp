@@ -66,7 +66,7 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
         texture->_pending = queue().submit(*full);
     } else {
         texture->_pending = std::make_shared<TextureDecodeJob>(*full);
-        _waiting.push_back(texture->_pending);
+        texture->_deferred = true;
     }
     _textures.emplace(path, RefPtr<Texture2D>(texture));
     return texture;

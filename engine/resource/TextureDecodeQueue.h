@@ -32,9 +32,6 @@ class TextureDecodeJob {
     /// Asks the decode to stop early; a job not started yet finishes at once.
     void cancel() { _cancel.store(true, std::memory_order_relaxed); }
     bool isCancelled() const { return _cancel.load(std::memory_order_relaxed); }
-    /// True once handed to a queue (or run); set on the thread that owns the textures.
-    bool isSubmitted() const { return _submitted; }
-    void markSubmitted() { _submitted = true; }
 
     /// Worker side: decodes and marks the job finished.
     void run();
@@ -47,7 +44,6 @@ class TextureDecodeJob {
     std::mutex _mutex;
     std::condition_variable _done;
     bool _finished = false;
-    bool _submitted = false;
     DecodedPicture _result;
 };
 
@@ -64,8 +60,6 @@ class TextureDecodeQueue {
 
     /// Queues a decode; without threads it is decoded here and now.
     std::shared_ptr<TextureDecodeJob> submit(const std::string& fullPath);
-    /// Queues a job made earlier.
-    void submit(const std::shared_ptr<TextureDecodeJob>& job);
 
   private:
     void work();

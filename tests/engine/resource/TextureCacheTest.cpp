@@ -118,23 +118,31 @@ TEST_F(TextureCacheTest, AsyncDecodeKnowsTheSizeAtOnceAndGivesTheSamePixelsAsThe
     ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("a.png"), 300, 200, gradient(300, 200, 255)));
     ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("b.png"), 64, 500, gradient(64, 500, 90)));
     ht::FileUtils::getInstance()->setAssetRoot(dir.path());
-    // Both queued before either is read: they decode side by side.
-    ht::Texture2D* a = cache()->addImageAsync("a.png");
-    ht::Texture2D* b = cache()->addImageAsync("b.png");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(a->getPixelsWide(), 300);
-    EXPECT_EQ(a->getPixelsHigh(), 200);
-    EXPECT_EQ(b->getPixelsHigh(), 500);
-    EXPECT_EQ(cache()->addImage("a.png"), a);
-    const std::vector<uint8_t> asyncA = pixelsOf(a), asyncB = pixelsOf(b);
-    EXPECT_TRUE(a->isOpaque());
-    EXPECT_FALSE(b->isOpaque());
-    cache()->removeAll();
-    ht::AutoreleasePool::getInstance()->clear();
-    EXPECT_EQ(pixelsOf(cache()->addImage("a.png")), asyncA);
-    EXPECT_EQ(pixelsOf(cache()->addImage("b.png")), asyncB);
-    EXPECT_EQ(asyncB[(10 * 64 + 20) * 4 + 0], (20 * 90 + 127) / 255); // premultiplied
+    for (bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "decoded ahead on the workers" : "decoded when first read");
+        cache()->setDecodeAhead(ahead);
+        // With decoding ahead, both are queued before either is read: they decode side by side.
+        ht::Texture2D* a = cache()->addImageAsync("a.png");
+        ht::Texture2D* b = cache()->addImageAsync("b.png");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->getPixelsWide(), 300);
+        EXPECT_EQ(a->getPixelsHigh(), 200);
+        EXPECT_EQ(b->getPixelsHigh(), 500);
+        EXPECT_TRUE(b->isDecodePending());
+        EXPECT_EQ(cache()->addImage("a.png"), a);
+        const std::vector<uint8_t> asyncA = pixelsOf(a), asyncB = pixelsOf(b);
+        EXPECT_TRUE(a->isOpaque());
+        EXPECT_FALSE(b->isOpaque());
+        cache()->removeAll();
+        ht::AutoreleasePool::getInstance()->clear();
+        EXPECT_EQ(pixelsOf(cache()->addImage("a.png")), asyncA);
+        EXPECT_EQ(pixelsOf(cache()->addImage("b.png")), asyncB);
+        EXPECT_EQ(asyncB[(10 * 64 + 20) * 4 + 0], (20 * 90 + 127) / 255); // premultiplied
+        cache()->removeAll();
+        ht::AutoreleasePool::getInstance()->clear();
+    }
+    cache()->setDecodeAhead(false);
 }
 
 TEST_F(TextureCacheTest, APictureDamagedAfterItsHeaderIsLoggedWhenItsPixelsAreRead) {
