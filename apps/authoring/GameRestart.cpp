@@ -12,18 +12,10 @@
 #include "game/data/ResoucesManager.h"
 #include "game/home/GameScene.h"
 #include "game/menu/MapScene.h"
+#include "game/scenario/SinarioLayer.h"
 #include "game/scenario/SinarioRow.h"
 
 namespace ht::authoring {
-
-namespace {
-// The scenario player's tag in the home scene, and its pages'.
-constexpr int kTagStory = 1002;
-constexpr int kTagPopup = 1001;
-constexpr int kTagChoice = 1003;
-constexpr int kTagTextBoxPage = 1004;
-constexpr int kTagBlackPage = 1016;
-} // namespace
 
 void freshProcess(const std::function<void()>& hostReset) {
     // Scenes first, while the singletons their destructors may reach still exist.
@@ -47,7 +39,7 @@ int pageRowShowing() {
     if (scene == nullptr) return -1;
     Node* story = nullptr;
     for (Node* child : scene->getChildren())
-        if (dynamic_cast<GameScene*>(child) != nullptr) story = child->getChildByTag(kTagStory);
+        if (dynamic_cast<GameScene*>(child) != nullptr) story = child->getChildByTag(GameScene::kTagSinario);
     if (story == nullptr) return -1;
     auto shows = [story](int tag) {
         Node* node = story->getChildByTag(tag);
@@ -56,8 +48,10 @@ int pageRowShowing() {
     auto* res = ResoucesManager::getInstance();
     const int chapter = res->getSceneNumber();
     const int index = res->getSceneIndex();
-    if (shows(kTagChoice)) return index;
-    if (!shows(kTagPopup) && !shows(kTagBlackPage) && !shows(kTagTextBoxPage)) return -1;
+    if (shows(SinarioLayer::kTagSelect)) return index;
+    if (!shows(SinarioLayer::kTagPopup) && !shows(SinarioLayer::kTagBlack) &&
+        !shows(SinarioLayer::kTagTextBoxBg))
+        return -1;
     for (int row = index - 1; row >= 0; --row) {
         const SinarioRow r = SinarioRow::read(chapter, row);
         const bool skipped = r.has("disp") && r.getInt("disp") == 1;

@@ -1,5 +1,7 @@
 #include "GlyphCoverage.h"
 
+#include "engine/base/Utf8.h"
+
 #include <SDL_ttf.h>
 
 namespace htcontent {
@@ -28,19 +30,9 @@ bool GlyphCoverage::has(char32_t codePoint) const {
 bool GlyphCoverage::decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
     size_t i = 0;
     while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > text.size()) return false;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 0x2) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        char32_t cp = 0;
+        if (!ht::decodeUtf8(text, i, cp)) return false;
         out.push_back(cp);
-        i += static_cast<size_t>(len);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #if HT_HAS_JNI
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/jni/JniHelper.h"
 
 #include <vector>
@@ -18,69 +19,21 @@ bool clearException(JNIEnv* env) {
     return true;
 }
 
-// Appends one code point as UTF-16.
-void appendUtf16(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
 std::u16string utf8ToUtf16(const std::string& in) {
-    static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
     std::u16string out;
     out.reserve(in.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    const size_t n = in.size();
     size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        const int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
-        char32_t cp = c & (0x3F >> extra);
-        bool ok = extra > 0 && n - i > static_cast<size_t>(extra);
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char next = s[i + static_cast<size_t>(k)];
-            if ((next & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    while (i < in.size()) {
+        char32_t cp = 0;
+        if (decodeUtf8(in, i, cp)) {
+            appendUtf16(out, cp);
+        } else {
             // One replacement character per bad lead byte; the scan goes on at the next byte.
             out.push_back(u'\uFFFD');
             ++i;
-            continue;
         }
-        appendUtf16(out, cp);
-        i += static_cast<size_t>(extra) + 1;
     }
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 std::string utf16ToUtf8(const jchar* s, jsize n) {
