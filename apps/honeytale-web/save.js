@@ -9,13 +9,27 @@ var HoneytaleSave = {
   again: false,     // another commit came during it
   copies: 0,
   lastError: '',
+  slow: false,
 
-  busy: function () { return HoneytaleSave.inFlight || HoneytaleSave.again; },
+  startedAt: 0,
+  // A copy that hangs (a stuck IndexedDB) stops holding the game back after this long.
+  patienceMs: 5000,
+
+  busy: function () {
+    if (!HoneytaleSave.inFlight && !HoneytaleSave.again) return false;
+    if (performance.now() - HoneytaleSave.startedAt < HoneytaleSave.patienceMs) return true;
+    if (!HoneytaleSave.slow) {
+      HoneytaleSave.slow = true;
+      HoneytalePage.notice('Saving is slow in this browser; the game goes on while it finishes.');
+    }
+    return false;
+  },
 
   sync: function () {
     if (!HoneytaleSave.owner) return;
     if (HoneytaleSave.inFlight) { HoneytaleSave.again = true; return; }
     HoneytaleSave.inFlight = true;
+    HoneytaleSave.startedAt = performance.now();
     FS.syncfs(false, function (err) {
       HoneytaleSave.inFlight = false;
       if (err) {

@@ -62,8 +62,10 @@ const browser = await puppeteer.launch({
 });
 const logs = [];
 
-async function openPage() {
+async function openPage({ withoutLocks = false } = {}) {
   const page = await browser.newPage();
+  // A page over plain http from another computer (a phone on the network) has no Web Locks.
+  if (withoutLocks) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
   // A phone in portrait: 320 x 568 CSS pixels at density 2 is the 640 x 1136 design, pixel for pixel.
   await page.setViewport({ width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   page.on('console', (m) => logs.push(m.text()));
@@ -318,6 +320,19 @@ try {
   check(s.ownsSave, 'a new tab after the others closed owns the save');
   check(/^A65SX005 int 10$/m.test(await saved(third)), 'a new tab after a closed one keeps A65SX005 = 10');
   await third.close();
+
+  // [SECTION] without Web Locks the tabs agree through a BroadcastChannel ---------------------
+  const first = await openPage({ withoutLocks: true });
+  await first.goto(url, { waitUntil: 'load' });
+  s = await waitScene(first, 'TopScene', 60000);
+  check(s.ownsSave && (await read(first, 'typeof navigator.locks')) === 'undefined',
+        'without Web Locks the only tab owns the save');
+  const other = await openPage({ withoutLocks: true });
+  await other.goto(url, { waitUntil: 'load' });
+  s = await waitScene(other, 'TopScene', 60000);
+  check(!s.ownsSave, 'without Web Locks a second tab does not own the save');
+  await other.close();
+  await first.close();
 } catch (e) {
   check(false, String(e && e.stack || e));
   fs.writeFileSync(path.join(outDir, 'console.log'), logs.join('\n') + '\n');
