@@ -9,12 +9,14 @@
 
 namespace ht::detail {
 
+#ifdef HT_PIXELS_MMAP
 namespace {
 // Below this a block comes from the ordinary heap; above it from a mapping of its own. glibc
 // would raise its own mapping threshold after the first large free and keep later pictures on
 // the heap, where freed sheets linger as resident memory.
 constexpr size_t kOwnMapping = 256 * 1024;
 } // namespace
+#endif
 
 void* allocatePixels(size_t bytes) {
     if (bytes == 0) bytes = 1;

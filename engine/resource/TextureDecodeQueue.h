@@ -64,7 +64,7 @@ class TextureDecodeQueue {
   private:
     void work();
 
-    unsigned _workerCount;
+    [[maybe_unused]] unsigned _workerCount; // 0 where there are no threads
     std::vector<std::thread> _workers;
     std::deque<std::shared_ptr<TextureDecodeJob>> _queue;
     std::mutex _mutex;
