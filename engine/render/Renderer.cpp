@@ -445,8 +445,10 @@ void Renderer::drawLabel(Label* label, const AffineTransform& world) {
     const float fontSize = label->getSystemFontSize();
     if (opacity == 0 || lines.empty() || fontSize <= 0) return;
 
-    // Text is rasterised at the output's resolution and mapped back to points.
-    const int pixelSize = static_cast<int>(std::lround(fontSize * std::max(0.05f, textScale())));
+    // Text is rasterised at the output's resolution and mapped back to points, at the whole pixel
+    // size below rather than above: a picture stretched a little keeps every stroke, one squeezed
+    // by a renderer that samples the nearest texel loses some.
+    const int pixelSize = static_cast<int>(std::floor(fontSize * std::max(0.05f, textScale()) + 0.01f));
     if (pixelSize <= 0) return;
     const float k = static_cast<float>(pixelSize) / fontSize; // texels per point
     const int outlinePx = label->isOutlineEnabled()
