@@ -122,15 +122,14 @@ void ContentErrorPanel::rebuild() {
     _root->retain();
 
     // Built top-down, then the background sized to what the texts take.
-    // Text drawn at a small window scale comes out a little wider than it measures: room for that.
-    const float width = kWidth - 2 * (kMargin + kPadding) - 48;
+    const float width = kWidth - 2 * (kMargin + kPadding);
     const float x = kMargin + kPadding;
     float top = kHeight - kMargin - kPadding;
     Node* texts = Node::create();
     const size_t pending = _entries.size() - _shown;
     const std::string title = std::to_string(pending) +
                               (pending == 1 ? " content error" : " content errors") +
-                              " (a tap hides them, F5 reloads)";
+                              " (tap to hide; F5 reads the pack again)";
     top -= text(texts, title, 20, x, top, width, Color3B(255, 230, 120))->getContentSize().height + 6;
     const size_t first = std::max(_shown, _entries.size() - std::min(pending, kMostShown));
     for (size_t i = first; i < _entries.size(); ++i) {

@@ -445,8 +445,10 @@ void Renderer::drawLabel(Label* label, const AffineTransform& world) {
     const float fontSize = label->getSystemFontSize();
     if (opacity == 0 || lines.empty() || fontSize <= 0) return;
 
-    // Text is rasterised at the output's resolution and mapped back to points.
-    const int pixelSize = static_cast<int>(std::lround(fontSize * std::max(0.05f, textScale())));
+    // Text is rasterised at the output's resolution and mapped back to points, at the whole pixel
+    // size below rather than above: a picture stretched a little keeps every stroke, one squeezed
+    // by a renderer that samples the nearest texel loses some.
+    const int pixelSize = static_cast<int>(std::floor(fontSize * std::max(0.05f, textScale()) + 0.01f));
     if (pixelSize <= 0) return;
     const float k = static_cast<float>(pixelSize) / fontSize; // texels per point
     const int outlinePx = label->isOutlineEnabled()
@@ -464,24 +466,31 @@ void Renderer::drawLabel(Label* label, const AffineTransform& world) {
         label->isShadowEnabled() ? static_cast<int>(std::lround(label->getShadowBlurRadius() * k)) : 0;
     const Size shadowOffset = label->getShadowOffset();
 
+    const std::vector<float>& widths = label->getLineWidths();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
+        const Image* plain = _textCache.line(font, pixelSize, lines[i]);
+        if (!plain) continue;
+        // Glyph advances are whole pixels at every size, so a line set at the output's size is
+        // not the layout's width scaled: it is fitted across to the width it was laid out with.
+        const float measured = i < widths.size() ? widths[i] : 0;
+        const Vec2 texelsPerPoint(measured > 0 ? static_cast<float>(plain->getWidth()) / measured : k, k);
         const Vec2 origin = label->getLineOrigin(i);
         const float top = origin.y + label->getLineHeight();
         ++_stats.textLines;
         if (label->isShadowEnabled() && shadowColor.a > 0) {
             // The shadow is the silhouette (the outline when there is one), shifted and softened.
             const Image* shadow = _textCache.line(font, pixelSize, lines[i], outlinePx, blurPx);
-            const float pad = static_cast<float>(outlinePx + blurPx) / k;
-            emitTextImage(shadow, origin.x - pad + shadowOffset.width, top + pad + shadowOffset.height, k,
-                          shadowColor, world);
+            const float pad = static_cast<float>(outlinePx + blurPx);
+            emitTextImage(shadow, origin.x - pad / texelsPerPoint.x + shadowOffset.width,
+                          top + pad / k + shadowOffset.height, texelsPerPoint, shadowColor, world);
         }
         if (outlinePx > 0 && outlineColor.a > 0) {
             const Image* outline = _textCache.line(font, pixelSize, lines[i], outlinePx, 0);
-            emitTextImage(outline, origin.x - outlinePts, top + outlinePts, k, outlineColor, world);
+            emitTextImage(outline, origin.x - static_cast<float>(outlinePx) / texelsPerPoint.x,
+                          top + outlinePts, texelsPerPoint, outlineColor, world);
         }
-        if (textColor.a > 0)
-            emitTextImage(_textCache.line(font, pixelSize, lines[i]), origin.x, top, k, textColor, world);
+        if (textColor.a > 0) emitTextImage(plain, origin.x, top, texelsPerPoint, textColor, world);
     }
 }
 
@@ -646,7 +655,7 @@ void Renderer::emitRect(const Fill& fill, const Rect& local, const AffineTransfo
     emit(fill, rectPoints(local), world, toTexel);
 }
 
-void Renderer::emitTextImage(const Image* image, float left, float top, float pixelsPerPoint,
+void Renderer::emitTextImage(const Image* image, float left, float top, const Vec2& texelsPerPoint,
                              const Color4B& color, const AffineTransform& world) {
     if (!image || image->isEmpty() || color.a == 0) return;
     Fill fill;
@@ -655,11 +664,11 @@ void Renderer::emitTextImage(const Image* image, float left, float top, float pi
     fill.color = color;
     fill.texelBounds =
         Rect(0, 0, static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
-    const float w = static_cast<float>(image->getWidth()) / pixelsPerPoint;
-    const float h = static_cast<float>(image->getHeight()) / pixelsPerPoint;
-    // local (x, y) -> texel ((x - left) * k, (top - y) * k)
-    const AffineTransform toTexel(pixelsPerPoint, 0, 0, -pixelsPerPoint, -left * pixelsPerPoint,
-                                  top * pixelsPerPoint);
+    const float kx = texelsPerPoint.x, ky = texelsPerPoint.y;
+    const float w = static_cast<float>(image->getWidth()) / kx;
+    const float h = static_cast<float>(image->getHeight()) / ky;
+    // local (x, y) -> texel ((x - left) * kx, (top - y) * ky)
+    const AffineTransform toTexel(kx, 0, 0, -ky, -left * kx, top * ky);
     emitRect(fill, Rect(left, top - h, w, h), world, toTexel);
 }
 

@@ -148,10 +148,10 @@ class Renderer {
               const AffineTransform& toTexel);
     void emitRect(const Fill& fill, const Rect& local, const AffineTransform& world,
                   const AffineTransform& toTexel);
-    /// A text line picture with its top-left corner at (left, top) in local points, `pixelsPerPoint` texels a
-    /// point.
-    void emitTextImage(const Image* image, float left, float top, float pixelsPerPoint, const Color4B& color,
-                       const AffineTransform& world);
+    /// A text line picture with its top-left corner at (left, top) in local points, `texelsPerPoint`
+    /// texels a point across (x) and down (y).
+    void emitTextImage(const Image* image, float left, float top, const Vec2& texelsPerPoint,
+                       const Color4B& color, const AffineTransform& world);
 
     void pushClip(const Rect& pixels);
     void popClip();

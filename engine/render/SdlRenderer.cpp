@@ -248,9 +248,11 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
     for (int i = 0; i < polygon.count; ++i) {
         vertices[i].position = SDL_FPoint{polygon.points[i].x, polygon.points[i].y};
         vertices[i].color = color;
-        vertices[i].tex_coord = texture ? SDL_FPoint{polygon.texels[i].x / static_cast<float>(width),
-                                                     polygon.texels[i].y / static_cast<float>(height)}
-                                        : SDL_FPoint{0, 0};
+        // SDL refuses the whole polygon when a coordinate lies a rounding error outside the picture.
+        vertices[i].tex_coord =
+            texture ? SDL_FPoint{std::clamp(polygon.texels[i].x / static_cast<float>(width), 0.0f, 1.0f),
+                                 std::clamp(polygon.texels[i].y / static_cast<float>(height), 0.0f, 1.0f)}
+                    : SDL_FPoint{0, 0};
     }
     int indices[(RenderPolygon::kMaxPoints - 2) * 3];
     int n = 0;
@@ -259,7 +261,11 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
         indices[n++] = i;
         indices[n++] = i + 1;
     }
-    SDL_RenderGeometry(_renderer, texture, vertices, polygon.count, indices, n);
+    if (SDL_RenderGeometry(_renderer, texture, vertices, polygon.count, indices, n) != 0 &&
+        !_geometryFailed) {
+        log("render: a polygon was not drawn: %s", SDL_GetError());
+        _geometryFailed = true; // once: it would repeat every frame
+    }
 }
 
 Image SdlRenderer::readPixels() const {

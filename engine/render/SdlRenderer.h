@@ -64,6 +64,7 @@ class SdlRenderer : public Renderer {
     bool _layersFailed = false;
     int _premultipliedBlend = 0; // SDL_BlendMode
     bool _premultiplied = false;
+    bool _geometryFailed = false; // a refused polygon was logged
     std::unordered_map<const Texture2D*, Cached> _textures;
     std::unordered_map<uint64_t, Cached> _images;
     uint64_t _frame = 0;

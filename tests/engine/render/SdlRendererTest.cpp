@@ -5,6 +5,7 @@
 
 #include "engine/director/TransitionCrossFade.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ScrollView.h"
 
@@ -129,6 +130,87 @@ TEST_F(SdlRendererTest, ClipsScrollViewsAndDrawsTransitionsThroughLayers) {
     EXPECT_NEAR(mid.g, in, 3) << mid;
     EXPECT_NEAR(mid.r, 255 - in, 3) << mid;
     EXPECT_EQ(atDesign(mixed, 100, 100).r, 0) << "outside the view the old scene is black";
+}
+
+TEST_F(SdlRendererTest, TextInASmallWindowHasTheWidthAndLinesItWasLaidOutWith) {
+    // A monospaced font's advances round to whole pixels: at 13 pixels a line is 7% wider than
+    // its layout at 20 points scaled by 0.625.
+    const char* mono = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    if (!std::filesystem::exists(mono) || !ht::FontMetrics::isFontAvailable("fonts/arial.ttf", 20))
+        GTEST_SKIP() << "fonts-vlgothic is not installed";
+    packlink::linkFile(mono, root() + "/fonts/mono.ttf");
+    const std::string title = "1 content error (tap to hide; F5 reads the pack again)";
+    const std::string page = "The quick brown fox jumps over the lazy dog";
+    struct Case {
+        const char* font;
+        std::string text;
+        float x;
+        float wrapWidth; // 0: one line
+    } cases[] = {
+        {"fonts/mono.ttf", title, 24, 592},
+        {"fonts/arial.ttf", title, 24, 592},
+        {"fonts/mono.ttf", page, 300, 0}, // runs past the right edge
+        {"fonts/mono.ttf", page + " " + page + " " + page, 24, 400},
+        {"fonts/arial.ttf", page + " " + page + " " + page, 24, 300},
+    };
+    constexpr float kScale = 0.625f; // 400 × 710 for the 640 × 1136 design
+    std::vector<ht::Label*> labels;
+    float top = 1112;
+    for (const Case& c : cases) {
+        ht::Label* label = ht::Label::createWithSystemFont(c.text, c.font, 20, ht::Size(c.wrapWidth, 0),
+                                                           ht::TextHAlignment::LEFT);
+        label->setAnchorPoint(ht::Vec2(0, 1));
+        label->setPosition(c.x, top);
+        scene()->addChild(label);
+        labels.push_back(label);
+        top -= label->getContentSize().height + 40;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 710, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    ht::Image drawn[2];
+    {
+        ht::SdlRenderer renderer(sdl);
+        renderer.beginFrame();
+        renderer.drawScene(scene());
+        drawn[0] = renderer.readPixels();
+        renderer.endFrame();
+        ht::SoftwareRenderer software(400, 710);
+        drawn[1] = software.render(scene());
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    const char* backends[] = {"SDL", "software"};
+    for (int b = 0; b < 2; ++b) {
+        const ht::Image& image = drawn[b];
+        ASSERT_EQ(image.getWidth(), 400);
+        for (size_t n = 0; n < labels.size(); ++n) {
+            const ht::Label* label = labels[n];
+            for (size_t i = 0; i < label->getLines().size(); ++i) {
+                const ht::Vec2 origin = label->convertToWorldSpace(label->getLineOrigin(i));
+                // The rightmost inked pixel of the middle of the line (neighbours' glyphs reach its edges).
+                const float lineTop = httest::kHeight - origin.y - label->getLineHeight();
+                const int y0 = static_cast<int>((lineTop + label->getLineHeight() * 0.3f) * kScale);
+                const int y1 = static_cast<int>((lineTop + label->getLineHeight() * 0.7f) * kScale);
+                int right = -1;
+                for (int y = std::max(0, y0); y < std::min(710, y1); ++y)
+                    for (int x = 0; x < 400; ++x)
+                        if (image.getPixel(x, y).r > 60) right = std::max(right, x);
+                const float end = (origin.x + label->getLineWidths()[i]) * kScale;
+                const std::string what = std::string(backends[b]) + " renderer, case " + std::to_string(n) +
+                                         ", line \"" + label->getLines()[i] + "\"";
+                ASSERT_GE(right, 0) << what << " is not drawn";
+                if (end >= 400) {
+                    EXPECT_GE(right, 397) << what << " reaches the edge";
+                } else {
+                    EXPECT_LE(right, end + 1) << what << " is wider than laid out";
+                    EXPECT_GE(right, end - 8) << what << " is narrower than laid out";
+                }
+            }
+        }
+    }
 }
 
 } // namespace
