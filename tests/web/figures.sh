@@ -21,6 +21,9 @@ done
 printf '  %-11s %12s, gzip -9 %12s\n' "all" "$(kib "$total")" "$(kib "$total_gz")"
 [ "${1:-}" = "--sizes-only" ] && exit 0
 
+# The player needs puppeteer-core (tests/web/run.sh installs it the same way).
+[ -d "$root/tests/web/node_modules/puppeteer-core" ] ||
+    (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 out=$root/build-web/figures
 rm -rf "$out"
 mkdir -p "$out"
