@@ -195,6 +195,13 @@ std::string frame(const std::string& name, int index) {
     return name + "/" + std::to_string(index);
 }
 
+/// The home scene when it is the one running (after the switch of the frame), else null.
+GameScene* homeLayer(GameHarness& game) {
+    ht::Scene* scene = game.scene();
+    if (scene == nullptr || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<GameScene*>(scene->getChildren()[0]);
+}
+
 /// The typing labels below a node.
 void typing(ht::Node* node, std::vector<EventLabel*>& out) {
     if (auto* label = dynamic_cast<EventLabel*>(node); label != nullptr && label->isTyping())
@@ -206,14 +213,16 @@ void typing(ht::Node* node, std::vector<EventLabel*>& out) {
 /// One frame of `seconds`: the director (updates, timers, actions, scene switch), the audio, and
 /// the clock moved on by as much. Nothing is drawn (the harness sets no draw hook), and a large
 /// step finishes a whole delay or fade at once, so pages come and go in a few frames. A timer
-/// fires at most once a frame, so a typing text is given the ticks the step covers beyond that
-/// one first: it keeps pace with the clock instead of taking a frame a character.
+/// fires at most once a frame, so a typing page text (the only typing there is) is given the ticks
+/// the step covers beyond that one first: it keeps pace with the clock instead of taking a frame a
+/// character.
 void step(GameHarness& game, float seconds) {
     const int extra = static_cast<int>(seconds / SinarioLayer::kTypeInterval + 0.5f) - 1;
-    ht::Scene* scene = ht::Director::getInstance()->getRunningScene();
-    if (extra > 0 && scene != nullptr) {
+    GameScene* home = extra > 0 ? homeLayer(game) : nullptr;
+    ht::Node* pages = home != nullptr ? home->getChildByTag(GameScene::kTagSinario) : nullptr;
+    if (pages != nullptr) {
         std::vector<EventLabel*> labels;
-        typing(scene, labels);
+        typing(pages, labels);
         for (EventLabel* label : labels)
             label->retain(); // a callback may take another label off the screen
         for (EventLabel* label : labels)
@@ -234,13 +243,6 @@ bool moving(ht::Node* node) {
     for (ht::Node* child : node->getChildren())
         if (moving(child)) return true;
     return false;
-}
-
-/// The home scene when it is the one running (after the switch of the frame), else null.
-GameScene* homeLayer(GameHarness& game) {
-    ht::Scene* scene = game.scene();
-    if (scene == nullptr || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<GameScene*>(scene->getChildren()[0]);
 }
 
 /// Something is still on its way: a scene switch, or an action or typing anywhere in the home
