@@ -49,10 +49,14 @@ run() {
     # Every input starts a whole game, so its pace is what counts: no entropic scheduling (its
     # bookkeeping of the game's many features costs more than the input itself) and no
     # allocation stacks (replaying a crash prints them). Its caches of frames and pictures grow on
-    # purpose; the target checks for leaked engine objects and listeners itself after every input.
+    # purpose, so every input would look like a leak and be run a second time for a leak check:
+    # no leak checks (the target checks for leaked engine objects and listeners itself after every
+    # input, and the replay tests run under LeakSanitizer). A quarantine of freed memory of 4 MB
+    # holds far more than one frame frees and stays in the caches; the default 256 MB costs a
+    # quarter of the pace in cache misses.
     scenario)
-        extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0"
-        asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0
+        extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0 -detect_leaks=0"
+        asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0:quarantine_size_mb=4
         ;;
     *) extra="" ;;
     esac
