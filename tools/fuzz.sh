@@ -51,11 +51,12 @@ run() {
     # allocation stacks (replaying a crash prints them). Its caches of frames and pictures grow on
     # purpose, so every input would look like a leak and be run a second time for a leak check:
     # no leak checks (the target checks for leaked engine objects and listeners itself after every
-    # input, and the replay tests run under LeakSanitizer). A quarantine of freed memory of 4 MB
+    # input, and the replay tests run under LeakSanitizer). No rereading of the corpus folder every
+    # few seconds (no other process adds to it). A quarantine of freed memory of 4 MB
     # holds far more than one frame frees and stays in the caches; the default 256 MB costs a
     # quarter of the pace in cache misses.
     scenario)
-        extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0 -detect_leaks=0"
+        extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0 -detect_leaks=0 -reload=0"
         asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0:quarantine_size_mb=4
         ;;
     *) extra="" ;;
