@@ -53,8 +53,7 @@ run() {
     # no leak checks (the target checks for leaked engine objects and listeners itself after every
     # input, and the replay tests run under LeakSanitizer). No rereading of the corpus folder every
     # few seconds (no other process adds to it). A quarantine of freed memory of 4 MB
-    # holds far more than one frame frees and stays in the caches; the default 256 MB costs a
-    # quarter of the pace in cache misses.
+    # holds far more than one frame frees, in 70 MB of memory instead of the default's 470 MB.
     scenario)
         extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0 -detect_leaks=0 -reload=0"
         asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0:quarantine_size_mb=4
