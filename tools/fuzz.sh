@@ -49,7 +49,7 @@ run() {
     # Every input starts a whole game, so its pace is what counts: no entropic scheduling (its
     # bookkeeping of the game's many features costs more than the input itself) and no
     # allocation stacks (replaying a crash prints them). Its caches of frames and pictures grow on
-    # purpose, so every input would look like a leak and be run a second time for a leak check:
+    # purpose, so every input that adds coverage would look like a leak and run again for a check:
     # no leak checks (the target checks for leaked engine objects and listeners itself after every
     # input, and the replay tests run under LeakSanitizer). No rereading of the corpus folder every
     # few seconds (no other process adds to it). A quarantine of freed memory of 4 MB
