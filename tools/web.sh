@@ -20,18 +20,9 @@ done
 jobs=${HONEYTALE_WEB_JOBS:-$(nproc)}
 out=$root/build-web
 
-# Debian's emscripten, and dpkg-dev for the Debian source packages.
-missing=""
-for p in emscripten dpkg-dev python3 cmake pkg-config; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "web: installing$missing"
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    $sudo_cmd apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends $missing
-fi
+# Debian's emscripten, dpkg-dev for the Debian source packages, and what the native build needs
+# (it makes the demo pack).
+"$root/tools/install-packages.sh"
 # Debian's emscripten loads node modules (acorn) from Debian's folder, whichever node is on PATH.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 export HONEYTALE_WEB_JOBS=$jobs
