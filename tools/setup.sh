@@ -3,7 +3,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
-shift 2>/dev/null || true
+[ $# -eq 0 ] || shift
 
 "$root/tools/install-packages.sh"
 
