@@ -21,9 +21,29 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setAssetRoot(const std::string& root) {
     _root = root.empty() ? "." : root;
+    _realRoot = resolved(_root);
+}
+
+std::string FileUtils::resolved(const std::string& path) {
+    char* real = ::realpath((path.empty() ? "." : path).c_str(), nullptr);
+    if (!real) return "";
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+const std::string& FileUtils::realRoot() const {
+    // A root missing when it was set is resolved once it appears.
+    if (_realRoot.empty()) _realRoot = resolved(_root);
+    return _realRoot;
 }
 
 std::string FileUtils::pathFault(const std::string& root, const std::string& assetPath) {
+    return pathFaultUnder(root, resolved(root), assetPath);
+}
+
+std::string FileUtils::pathFaultUnder(const std::string& root, const std::string& realRoot,
+                                      const std::string& assetPath) {
     if (assetPath.empty()) return "empty path";
     if (assetPath.front() == '/') return "absolute path";
     size_t start = 0;
@@ -35,18 +55,13 @@ std::string FileUtils::pathFault(const std::string& root, const std::string& ass
         start = end + 1;
     }
     // Links are followed as the open will follow them; the target must still be in the pack.
-    char* realRoot = ::realpath((root.empty() ? "." : root).c_str(), nullptr);
-    if (!realRoot) return "";
-    std::string fault;
-    if (char* real = ::realpath((root + "/" + assetPath).c_str(), nullptr)) {
-        std::string inside = realRoot;
-        std::string target = real;
-        if (inside != "/") inside += "/";
-        if (target.compare(0, inside.size(), inside) != 0) fault = "a link leads out of the pack";
-        std::free(real);
-    }
-    std::free(realRoot);
-    return fault;
+    if (realRoot.empty()) return "";
+    std::string target = resolved(root + "/" + assetPath);
+    if (target.empty()) return "";
+    std::string inside = realRoot;
+    if (inside != "/") inside += "/";
+    if (target.compare(0, inside.size(), inside) != 0) return "a link leads out of the pack";
+    return "";
 }
 
 std::optional<std::string> FileUtils::readRegularFile(const std::string& path, std::string* why) {
@@ -85,7 +100,7 @@ std::optional<std::string> FileUtils::readRegularFile(const std::string& path, s
 
 std::optional<std::string> FileUtils::fullPathFor(const std::string& assetPath) const {
     if (assetPath.empty()) return std::nullopt;
-    std::string fault = pathFault(_root, assetPath);
+    std::string fault = pathFaultUnder(_root, realRoot(), assetPath);
     if (fault == "absolute path") {
         log("file: refusing absolute asset path \"%s\"", assetPath.c_str());
         return std::nullopt;
@@ -150,7 +165,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& assetDir) const
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (pathFault(_root, assetDir.empty() ? name : assetDir + "/" + name).empty()) names.push_back(name);
+        if (pathFaultUnder(_root, realRoot(), assetDir.empty() ? name : assetDir + "/" + name).empty())
+            names.push_back(name);
     }
     ::closedir(handle);
     std::sort(names.begin(), names.end());

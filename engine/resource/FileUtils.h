@@ -45,7 +45,15 @@ class FileUtils {
     static std::string directoryOf(const std::string& assetPath);
 
   private:
+    /// The path with every link followed, or "" when it does not resolve.
+    static std::string resolved(const std::string& path);
+    /// pathFault with the root already resolved (once per root, not once per lookup).
+    static std::string pathFaultUnder(const std::string& root, const std::string& realRoot,
+                                      const std::string& assetPath);
+    const std::string& realRoot() const;
+
     std::string _root = ".";
+    mutable std::string _realRoot;
 };
 
 } // namespace ht

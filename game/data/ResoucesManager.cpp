@@ -52,9 +52,14 @@ ResoucesManager::ListSource& listSource() {
     return source;
 }
 
-ht::ValueMap readList(const char* assetPath) {
+std::shared_ptr<const ht::ValueMap> readList(const char* assetPath) {
     const ResoucesManager::ListSource& source = listSource();
-    return source ? source(assetPath) : ht::PlistReader::readMap(assetPath);
+    std::shared_ptr<const ht::ValueMap> list;
+    if (source)
+        list = source(assetPath);
+    else
+        list = std::make_shared<const ht::ValueMap>(ht::PlistReader::readMap(assetPath));
+    return list ? list : std::make_shared<const ht::ValueMap>();
 }
 
 } // namespace
@@ -105,19 +110,19 @@ const ht::ValueMap* ResoucesManager::table(List list, const std::string& recordN
     const ht::ValueMap* file = nullptr;
     switch (list) {
     case List::Chara:
-        file = &_charaTable;
+        file = _charaTable.get();
         break;
     case List::Item:
-        file = &_itemTable;
+        file = _itemTable.get();
         break;
     case List::Stage:
-        file = &_stageTable;
+        file = _stageTable.get();
         break;
     case List::Game:
-        file = &_gameTable;
+        file = _gameTable.get();
         break;
     case List::Message:
-        file = &_messageTable;
+        file = _messageTable.get();
         break;
     }
     if (file->empty()) {

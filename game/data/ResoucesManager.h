@@ -13,6 +13,7 @@
 #include "engine/base/Value.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -22,8 +23,8 @@ class ResoucesManager : public ht::Ref {
     static ResoucesManager* getInstance();
     /// Where the lists are read from: by default ht::PlistReader::readMap(assetPath). A harness
     /// that starts the game many times (the scenario fuzz target) hands over lists it already
-    /// holds; an empty function restores the default.
-    using ListSource = std::function<ht::ValueMap(const std::string& assetPath)>;
+    /// holds, shared rather than copied at every start; an empty function restores the default.
+    using ListSource = std::function<std::shared_ptr<const ht::ValueMap>(const std::string& assetPath)>;
     static void setListSource(ListSource source);
 
     // --- tables (copies) -----------------------------------------------------------------
@@ -220,10 +221,10 @@ class ResoucesManager : public ht::Ref {
     /// True when the pack's chapter table has no record of the chapter.
     bool chapterOutsidePack(int chapter);
 
-    ht::ValueMap _charaTable;
-    ht::ValueMap _itemTable;
-    ht::ValueMap _stageTable;
-    ht::ValueMap _gameTable;
-    ht::ValueMap _messageTable;
+    std::shared_ptr<const ht::ValueMap> _charaTable;
+    std::shared_ptr<const ht::ValueMap> _itemTable;
+    std::shared_ptr<const ht::ValueMap> _stageTable;
+    std::shared_ptr<const ht::ValueMap> _gameTable;
+    std::shared_ptr<const ht::ValueMap> _messageTable;
     std::set<std::string> _reported;
 };

@@ -61,9 +61,10 @@ constexpr float kSettleStep = 2.0f;
 constexpr const char* kMessageList = "lists/db_message_parameter.plist";
 
 std::string g_base;
-std::map<std::string, ht::ValueMap> g_lists; // the pack's lists but the message list, read once
-ht::ValueMap g_script;                       // the message list of the input being played
-std::vector<ht::StoreEntry> g_firstSave;     // the store right after the first launch
+std::map<std::string, std::shared_ptr<const ht::ValueMap>>
+    g_lists;                                  // the pack's lists but the message list, read once
+std::shared_ptr<const ht::ValueMap> g_script; // the message list of the input being played
+std::vector<ht::StoreEntry> g_firstSave;      // the store right after the first launch
 
 /// Takes bytes off the input; zeros once it is spent.
 class Bytes {
@@ -383,8 +384,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_base = env != nullptr && *env != '\0' ? env : HONEYTALE_DEMO_PACK;
     for (const char* list : {"lists/db_chara_parameter.plist", "lists/db_item_parameter.plist",
                              "lists/db_stage_parameter.plist", "lists/db_game_parameter.plist"}) {
-        g_lists[list] = ht::PlistReader::readMapFromPath(g_base + "/" + list);
-        if (g_lists[list].empty()) {
+        g_lists[list] =
+            std::make_shared<const ht::ValueMap>(ht::PlistReader::readMapFromPath(g_base + "/" + list));
+        if (g_lists[list]->empty()) {
             std::fprintf(stderr,
                          "fuzz_scenario: no content pack at %s (build honeytale_demo_pack or set "
                          "HONEYTALE_FUZZ_CONTENT)\n",
@@ -392,10 +394,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             std::abort();
         }
     }
-    ResoucesManager::setListSource([](const std::string& path) {
+    ResoucesManager::setListSource([](const std::string& path) -> std::shared_ptr<const ht::ValueMap> {
         if (path == kMessageList) return g_script;
         auto it = g_lists.find(path);
-        return it == g_lists.end() ? ht::PlistReader::readMap(path) : it->second;
+        return it == g_lists.end() ? std::make_shared<const ht::ValueMap>(ht::PlistReader::readMap(path))
+                                   : it->second;
     });
     GameHarnessOptions options;
     options.contentDir = g_base;
@@ -423,7 +426,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     messages["message"] = ht::Value(std::move(table));
     const std::optional<ht::Value> list =
         ht::PlistReader::parse(ht::PlistWriter::toXml(ht::Value(messages)), kMessageList);
-    g_script = list && list->getType() == ht::Value::Type::MAP ? list->asValueMap() : ht::ValueMap();
+    g_script = std::make_shared<const ht::ValueMap>(
+        list && list->getType() == ht::Value::Type::MAP ? list->asValueMap() : ht::ValueMap());
 
     GameHarness& game = *g_world.game;
     g_world.clean();

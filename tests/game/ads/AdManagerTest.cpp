@@ -4,11 +4,14 @@
 
 #include "game/device/DeviceSupport.h"
 
+#include "engine/base/ProcessReset.h"
 #include "engine/director/GLView.h"
 #include "engine/jni/CallLog.h"
+#include "engine/resource/FileUtils.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdSettings.h"
 #include "host/DesktopHostState.h"
+#include "tests/support/ContentOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,23 @@ TEST_F(AdManagerTest, AMissingIdentifierIsLoggedOnceAndReadsEmpty) {
     EXPECT_TRUE(ht::DesktopHost::isBannerVisible(""));
     // The other identifiers are unaffected.
     EXPECT_EQ(AdSettings::getInstance()->get("nend_banner_api_key").size(), 40u);
+}
+
+TEST(AdSettingsTest, ASettingsFileChangedBetweenStartsIsReadAgain) {
+    if (!GameHarness::demoContentAvailable()) GTEST_SKIP() << "demo pack not built";
+    // The same pack folder across process resets: a kept reading must not hide an edit.
+    ContentOverlay pack;
+    ht::FileUtils::getInstance()->setAssetRoot(pack.dir());
+    const std::string before = AdSettings::getInstance()->get("movie_app_id");
+    ASSERT_FALSE(before.empty());
+    ht::ProcessReset::runAll();
+    EXPECT_EQ(AdSettings::getInstance()->get("movie_app_id"), before);
+    ht::ProcessReset::runAll();
+    ASSERT_TRUE(pack.editList("lists/settings.plist", [](ht::ValueMap& root) {
+        root["settings"].asValueMap()["movie_app_id"] = ht::Value(std::string("edited"));
+    }));
+    EXPECT_EQ(AdSettings::getInstance()->get("movie_app_id"), "edited");
+    ht::ProcessReset::runAll();
 }
 
 } // namespace
