@@ -30,6 +30,19 @@ if(HONEYTALE_FUZZ)
       target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
   endforeach()
+  # No comparison tracing outside the engine's resource readers (what the plist and sprite-sheet
+  # targets fuzz, and the list reader the scenario target goes through): in the game it costs the
+  # scenario target a sixth of its time for little coverage.
+  set(HT_FUZZ_NO_CMP -fno-sanitize-coverage=trace-cmp)
+  foreach(lib honeytale_game honeytale_host)
+    if(TARGET ${lib})
+      target_compile_options(${lib} PRIVATE ${HT_FUZZ_NO_CMP})
+    endif()
+  endforeach()
+  get_target_property(ht_engine_sources honeytale_engine SOURCES)
+  list(FILTER ht_engine_sources EXCLUDE REGEX "/engine/resource/")
+  set_source_files_properties(${ht_engine_sources} TARGET_DIRECTORY honeytale_engine
+                              PROPERTIES COMPILE_OPTIONS ${HT_FUZZ_NO_CMP})
 endif()
 
 foreach(target ${HT_FUZZ_TARGETS})
