@@ -284,6 +284,17 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
             sourceName.c_str());
         return std::nullopt;
     }
+    // XML allows no NUL character. In a list of bytes (UTF-8 and the like: no NUL among the first
+    // four bytes, where UTF-16 and UTF-32 show theirs) one would end the text it is in and drop
+    // what follows it unseen, so the list is refused.
+    if (xml.size() >= 4 && std::memchr(xml.data(), '\0', 4) == nullptr) {
+        if (const void* nul = std::memchr(xml.data(), '\0', xml.size())) {
+            const size_t offset = static_cast<size_t>(static_cast<const char*>(nul) - xml.data());
+            log("plist: %s: a NUL byte at line %d (byte %zu); the list is not read", sourceName.c_str(),
+                Reader::lineAt(xml, offset), offset);
+            return std::nullopt;
+        }
+    }
     pugi::xml_document doc;
     // References are decoded (and checked) by the reader. Text that is only whitespace is kept
     // when it is an element's whole text (whitespace beside a CDATA section is not: keeping every

@@ -6,8 +6,8 @@
 // button, stray touches and time. Nothing may crash, leak or trip a sanitizer.
 //
 // Pace: time moves in large steps (a whole fade or delay in one frame), nothing is drawn, and an
-// input stops once the game is idle. The pack's other lists are read once; the script goes
-// through the list writer and reader in memory, so the game sees only what a list can hold. Each
+// input stops once the game is idle. The pack's other lists are read once; the script's texts
+// go through the list writer and reader in memory, so the game sees only what a list can hold. Each
 // input starts from the same save (the first launch's, restored key by key) at the same clock.
 //
 // The content pack is the demo pack (HONEYTALE_FUZZ_CONTENT overrides it).
@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #ifndef HONEYTALE_DEMO_PACK
@@ -143,6 +144,47 @@ std::string text(Bytes& in) {
     for (int n = in.below(40); n > 0; --n)
         raw.push_back(static_cast<char>(in.next()));
     return raw;
+}
+
+/// What a list holding the text reads back as (through the list writer and reader); nullopt when
+/// such a list cannot be read.
+std::optional<std::string> listText(const std::string& raw) {
+    ht::ValueMap holder;
+    holder["text"] = ht::Value(raw);
+    const std::optional<ht::Value> back =
+        ht::PlistReader::parse(ht::PlistWriter::toXml(ht::Value(std::move(holder))), kMessageList);
+    if (!back || back->getType() != ht::Value::Type::MAP) return std::nullopt;
+    const auto it = back->asValueMap().find("text");
+    if (it == back->asValueMap().end() || it->second.getType() != ht::Value::Type::STRING) return std::nullopt;
+    return it->second.asString();
+}
+
+std::unordered_map<std::string, std::optional<std::string>> g_listTexts; // kTexts' own, found once
+
+/// Makes every text in the value what a list gives back for it: a script as the list reader
+/// would read it from the writer's text, since numbers and truth values come back as they were
+/// written (reals are written in their shortest exact form) and the keys are plain words. False
+/// when a text makes the whole list unreadable.
+bool asReadFromList(ht::Value& v) {
+    switch (v.getType()) {
+    case ht::Value::Type::STRING: {
+        const auto known = g_listTexts.find(v.asString());
+        const std::optional<std::string> read = known != g_listTexts.end() ? known->second : listText(v.asString());
+        if (!read) return false;
+        if (*read != v.asString()) v = ht::Value(*read);
+        return true;
+    }
+    case ht::Value::Type::VECTOR:
+        for (ht::Value& item : v.asValueVector())
+            if (!asReadFromList(item)) return false;
+        return true;
+    case ht::Value::Type::MAP:
+        for (auto& [key, item] : v.asValueMap())
+            if (!asReadFromList(item)) return false;
+        return true;
+    default:
+        return true;
+    }
 }
 
 ht::Value value(Bytes& in, int depth) {
@@ -400,6 +442,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         return it == g_lists.end() ? std::make_shared<const ht::ValueMap>(ht::PlistReader::readMap(path))
                                    : it->second;
     });
+    for (const char* t : kTexts)
+        g_listTexts.emplace(t, listText(t));
     GameHarnessOptions options;
     options.contentDir = g_base;
     g_world.game = std::make_unique<GameHarness>(options);
@@ -416,18 +460,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int exp = in.number();
 
     // The message list holds this chapter's script alone (the other chapters play nothing), as
-    // the list reader reads it back from the writer's text.
+    // the list reader would read it back from the writer's text.
     ht::ValueVector rows;
     for (int n = in.below(14); n > 0; --n)
         rows.push_back(row(in));
-    ht::ValueMap table;
-    table["stage_" + std::to_string(chapter)] = ht::Value(std::move(rows));
+    ht::Value script(std::move(rows));
     ht::ValueMap messages;
-    messages["message"] = ht::Value(std::move(table));
-    const std::optional<ht::Value> list =
-        ht::PlistReader::parse(ht::PlistWriter::toXml(ht::Value(messages)), kMessageList);
-    g_script = std::make_shared<const ht::ValueMap>(
-        list && list->getType() == ht::Value::Type::MAP ? list->asValueMap() : ht::ValueMap());
+    if (asReadFromList(script)) {
+        ht::ValueMap table;
+        table["stage_" + std::to_string(chapter)] = std::move(script);
+        messages["message"] = ht::Value(std::move(table));
+    }
+    g_script = std::make_shared<const ht::ValueMap>(std::move(messages));
 
     GameHarness& game = *g_world.game;
     g_world.clean();

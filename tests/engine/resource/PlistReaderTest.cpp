@@ -198,9 +198,11 @@ TEST_F(PlistReaderTest, NestingIsBoundedWithANamedErrorAndNoCrash) {
 TEST_F(PlistReaderTest, MalformedListsAreRefusedWithANamedError) {
     // Each of these is refused by other readers too (Python's plistlib, Apple's plutil).
     struct Case {
-        const char* xml;
+        std::string xml;
         const char* expected;
     } cases[] = {
+        {std::string("<plist><dict><key>k</key><string>a") + '\0' + "b</string></dict></plist>",
+         "a NUL byte at line 1 (byte 34)"},
         {"<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY big \"xxxxxxxx\">]><plist><dict/></plist>",
          "entity declarations are not allowed in a property list"},
         {"<plist><dict><key><true/>k</key><string>v</string></dict></plist>", "element <true> inside <key>"},
