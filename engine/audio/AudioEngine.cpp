@@ -92,9 +92,10 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     AudioBackend& backend = e.get();
     volume = std::clamp(volume, 0.0f, 1.0f);
     note("play2d " + path + " loop=" + (loop ? "1" : "0") + " volume=" + CallLog::number(volume));
-    auto full = FileUtils::getInstance()->fullPathFor(path);
+    std::string why;
+    auto full = FileUtils::getInstance()->fullPathOfFile(path, &why);
     int handle = -1;
-    if (!full || !FileUtils::getInstance()->isFileExist(path)) log("audio: cannot play %s: no such file", path.c_str());
+    if (!full) log("audio: cannot play %s: %s", path.c_str(), why.c_str());
     else handle = backend.play(*full, loop, volume);
     if (handle < 0) return INVALID_AUDIO_ID;
     int id = e.nextId++;
@@ -193,9 +194,10 @@ void AudioEngine::setFinishCallback(int id, FinishCallback callback) {
 
 bool AudioEngine::preload(const std::string& path) {
     note("preload " + path);
-    auto full = FileUtils::getInstance()->fullPathFor(path);
-    if (!full || !FileUtils::getInstance()->isFileExist(path)) {
-        log("audio: cannot preload %s: no such file", path.c_str());
+    std::string why;
+    auto full = FileUtils::getInstance()->fullPathOfFile(path, &why);
+    if (!full) {
+        log("audio: cannot preload %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return engine().get().preload(*full);

@@ -54,8 +54,20 @@ std::string FileUtils::pathFaultUnder(const std::string& root, const std::string
             return "climbs out of the pack with \"..\"";
         start = end + 1;
     }
-    // Links are followed as the open will follow them; the target must still be in the pack.
+    // Links are followed as the open will follow them; the target must still be in the pack. The
+    // root is resolved already, so only the path's own parts can be links: each is looked at
+    // without following it, and only a path that holds a link is resolved whole.
     if (realRoot.empty()) return "";
+    std::string below = realRoot == "/" ? std::string() : realRoot;
+    bool linked = false;
+    for (size_t end = 0; end != std::string::npos && !linked;) {
+        end = assetPath.find('/', end + 1);
+        struct stat st {};
+        const std::string part = below + "/" + assetPath.substr(0, end);
+        if (::lstat(part.c_str(), &st) != 0) return ""; // missing: nothing to follow
+        linked = S_ISLNK(st.st_mode);
+    }
+    if (!linked) return "";
     std::string target = resolved(root + "/" + assetPath);
     if (target.empty()) return "";
     std::string inside = realRoot;
@@ -120,17 +132,26 @@ bool FileUtils::isFileExist(const std::string& assetPath) const {
     return ::stat(full->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FileUtils::fileFault(const std::string& assetPath) const {
+std::optional<std::string> FileUtils::fullPathOfFile(const std::string& assetPath, std::string* why) const {
+    auto failed = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     auto full = fullPathFor(assetPath);
-    if (!full) return "the path is not allowed";
+    if (!full) return failed("the path is not allowed");
     struct stat st {};
     if (::stat(full->c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
-    if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (::access(full->c_str(), R_OK) != 0) return std::strerror(errno);
-    return "";
+        return failed(errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return failed("a folder, not a regular file");
+    if (S_ISFIFO(st.st_mode)) return failed("a FIFO, not a regular file");
+    if (!S_ISREG(st.st_mode)) return failed("not a regular file");
+    if (::access(full->c_str(), R_OK) != 0) return failed(std::strerror(errno));
+    return full;
+}
+
+std::string FileUtils::fileFault(const std::string& assetPath) const {
+    std::string why;
+    return fullPathOfFile(assetPath, &why) ? std::string() : why;
 }
 
 std::optional<std::string> FileUtils::getContents(const std::string& assetPath, std::string* why) const {

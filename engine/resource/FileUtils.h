@@ -23,6 +23,10 @@ class FileUtils {
     /// "" when the asset is a regular file inside the root; otherwise why it cannot be read ("no
     /// such file", "a FIFO, not a regular file", "the path is not allowed", the system's reason).
     std::string fileFault(const std::string& assetPath) const;
+    /// The full path of an asset that is a regular file inside the root (one lookup: what
+    /// fileFault checks, and the path to open); nullopt with `why` (when given) set as fileFault
+    /// says otherwise.
+    std::optional<std::string> fullPathOfFile(const std::string& assetPath, std::string* why = nullptr) const;
     /// The whole file, or nullopt when missing, unsafe or not a regular file; `why` (when given)
     /// then says which ("no such file", "a FIFO, not a regular file", the system's reason).
     std::optional<std::string> getContents(const std::string& assetPath, std::string* why = nullptr) const;

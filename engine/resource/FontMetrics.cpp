@@ -78,9 +78,8 @@ TTF_Font* fontFor(const std::string& file, float fontSize, int outline = 0) {
     }
     TTF_Font* font = nullptr;
     std::string why;
-    auto full = FileUtils::getInstance()->fullPathFor(file);
-    if (!full || !FileUtils::getInstance()->isFileExist(file)) {
-        why = "no such file";
+    auto full = FileUtils::getInstance()->fullPathOfFile(file, &why);
+    if (!full) {
     } else if (!SdlLibraries::ttf()) {
         why = "SDL_ttf is not available";
     } else {

@@ -10,11 +10,10 @@ namespace ht {
 namespace {
 
 std::optional<std::string> existingFullPath(const std::string& path) {
-    if (std::string why = FileUtils::getInstance()->fileFault(path); !why.empty()) {
-        log("texture: cannot load %s: %s", path.c_str(), why.c_str());
-        return std::nullopt;
-    }
-    return FileUtils::getInstance()->fullPathFor(path);
+    std::string why;
+    auto full = FileUtils::getInstance()->fullPathOfFile(path, &why);
+    if (!full) log("texture: cannot load %s: %s", path.c_str(), why.c_str());
+    return full;
 }
 
 bool hasPngName(const std::string& path) {
@@ -34,7 +33,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     // A PNG or JPEG whose header gives its size is decoded when its pixels are first wanted
     // (drawn), on the thread that wants them: a picture that is never drawn is never decoded.
     int width = 0, height = 0;
-    if (TextureDecoder::pngSize(*full, width, height) || TextureDecoder::jpegSize(*full, width, height)) {
+    if (TextureDecoder::pictureSize(*full, width, height)) {
         Texture2D* texture = Texture2D::create(path, width, height);
         texture->_pending = std::make_shared<TextureDecodeJob>(*full);
         texture->_deferred = true;

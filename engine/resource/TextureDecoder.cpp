@@ -197,51 +197,77 @@ bool TextureDecoder::decodesPngOnAnyThread() {
     return HONEYTALE_HAVE_SPNG != 0;
 }
 
-bool TextureDecoder::pngSize(const std::string& fullPath, int& width, int& height) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
+namespace {
+
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+File openPicture(const std::string& fullPath) {
+    return File(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
+}
+
+// The size from a PNG's header, read from the file's start.
+bool pngSizeIn(FILE* file, int& width, int& height) {
     uint8_t head[24];
-    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return false;
+    if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
     if (std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
         return false;
     const uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
-    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide))
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(TextureDecoder::kMaxSide) || h > static_cast<uint32_t>(TextureDecoder::kMaxSide))
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
 }
 
-bool TextureDecoder::jpegSize(const std::string& fullPath, int& width, int& height) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
+// The size from a JPEG's first frame header, read from the file's start.
+bool jpegSizeIn(FILE* file, int& width, int& height) {
     uint8_t b[2];
-    if (std::fread(b, 1, 2, file.get()) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    if (std::fread(b, 1, 2, file) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
     // Segments up to the first start-of-frame, which holds the size.
     for (int segments = 0; segments < 256; ++segments) {
-        int c = std::fgetc(file.get());
+        int c = std::fgetc(file);
         while (c == 0xFF)
-            c = std::fgetc(file.get());
+            c = std::fgetc(file);
         if (c == EOF) return false;
         const int marker = c;
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // no length
         uint8_t len[2];
-        if (std::fread(len, 1, 2, file.get()) != 2) return false;
+        if (std::fread(len, 1, 2, file) != 2) return false;
         const int length = (len[0] << 8) | len[1];
         if (length < 2) return false;
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             uint8_t sof[5];
-            if (length < 7 || std::fread(sof, 1, 5, file.get()) != 5) return false;
+            if (length < 7 || std::fread(sof, 1, 5, file) != 5) return false;
             height = (sof[1] << 8) | sof[2];
             width = (sof[3] << 8) | sof[4];
-            return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+            return width > 0 && height > 0 && width <= TextureDecoder::kMaxSide && height <= TextureDecoder::kMaxSide;
         }
         if (marker == 0xD9 || marker == 0xDA) return false; // image data before any frame header
-        if (std::fseek(file.get(), length - 2, SEEK_CUR) != 0) return false;
+        if (std::fseek(file, length - 2, SEEK_CUR) != 0) return false;
     }
     return false;
+}
+
+} // namespace
+
+bool TextureDecoder::pngSize(const std::string& fullPath, int& width, int& height) {
+    File file = openPicture(fullPath);
+    return file && pngSizeIn(file.get(), width, height);
+}
+
+bool TextureDecoder::jpegSize(const std::string& fullPath, int& width, int& height) {
+    File file = openPicture(fullPath);
+    return file && jpegSizeIn(file.get(), width, height);
+}
+
+bool TextureDecoder::pictureSize(const std::string& fullPath, int& width, int& height) {
+    File file = openPicture(fullPath);
+    if (!file) return false;
+    if (pngSizeIn(file.get(), width, height)) return true;
+    std::rewind(file.get());
+    return jpegSizeIn(file.get(), width, height);
 }
 
 DecodedPicture TextureDecoder::decode(const std::string& fullPath, const std::atomic<bool>* cancel) {

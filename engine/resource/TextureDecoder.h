@@ -31,6 +31,8 @@ class TextureDecoder {
     static bool pngSize(const std::string& fullPath, int& width, int& height);
     /// The size a JPEG file's frame header gives; false when the file is not a JPEG or cannot be read.
     static bool jpegSize(const std::string& fullPath, int& width, int& height);
+    /// The size of a PNG or a JPEG from its header (the file opened once); false as the two above.
+    static bool pictureSize(const std::string& fullPath, int& width, int& height);
     /// True when decode() handles PNG files without SDL, so that they may be decoded on worker threads.
     static bool decodesPngOnAnyThread();
     /// Premultiplies `pixels` RGBA8 pixels in place; true when every alpha is 255.

@@ -44,6 +44,7 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
     fs::create_symlink(outside.file("lists"), dir.file("linked")); // a whole folder out of the pack
     fs::create_symlink(outside.file("secret.plist"), dir.file("images/s.plist")); // one file out of the pack
     fs::create_symlink("../lists/own.plist", dir.file("images/alias.plist"));     // a link that stays inside
+    fs::create_symlink(outside.file("lists"), dir.file("images/deeper")); // a folder out, below another
     fs::create_symlink("loop.plist", dir.file("lists/loop.plist"));
     ASSERT_EQ(::mkfifo(dir.file("lists/fifo.plist").c_str(), 0600), 0);
     fs::create_directories(dir.file("lists/folder.plist"));
@@ -61,6 +62,8 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
          "\"linked/a.plist\" that leaves the asset root (a link leads out of the pack)"},
         {"images/s.plist", false,
          "\"images/s.plist\" that leaves the asset root (a link leads out of the pack)"},
+        {"images/deeper/a.plist", false,
+         "\"images/deeper/a.plist\" that leaves the asset root (a link leads out of the pack)"},
         {"lists/fifo.plist", false, "cannot read lists/fifo.plist: a FIFO, not a regular file"},
         {"lists/folder.plist", false, "cannot read lists/folder.plist: a folder, not a regular file"},
         {"lists/loop.plist", false, "cannot read lists/loop.plist: Too many levels of symbolic links"},
@@ -83,4 +86,12 @@ TEST(FileUtils, PathsStayInsideTheRootAfterLinksAreFollowedAndOnlyRegularFilesAr
     EXPECT_EQ(files->fileFault("lists/fifo.plist"), "a FIFO, not a regular file");
     EXPECT_EQ(files->fileFault("lists/folder.plist"), "a folder, not a regular file");
     EXPECT_EQ(files->fileFault("lists/none.plist"), "no such file");
+
+    // A root reached through a link is the folder it leads to: its files are inside.
+    TempDir via;
+    fs::create_symlink(dir.path(), via.file("pack"));
+    files->setAssetRoot(via.file("pack"));
+    EXPECT_EQ(files->fileFault("lists/own.plist"), "");
+    EXPECT_EQ(files->fileFault("images/alias.plist"), "");
+    EXPECT_EQ(files->fileFault("images/s.plist"), "the path is not allowed");
 }
