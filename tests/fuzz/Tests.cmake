@@ -24,25 +24,29 @@ if(HONEYTALE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "HONEYTALE_FUZZ needs clang (CC=clang CXX=clang++, or tools/fuzz.sh)")
   endif()
-  # Coverage for the fuzzer in everything the targets run.
+  # Coverage for the fuzzer in everything the targets run, without comparison tracing: in the game
+  # and the engine it costs the scenario target a sixth of its time for little coverage.
   foreach(lib honeytale_engine honeytale_game honeytale_host)
     if(TARGET ${lib})
-      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp)
     endif()
   endforeach()
-  # No comparison tracing outside the engine's resource readers (what the plist and sprite-sheet
-  # targets fuzz, and the list reader the scenario target goes through): in the game it costs the
-  # scenario target a sixth of its time for little coverage.
-  set(HT_FUZZ_NO_CMP -fno-sanitize-coverage=trace-cmp)
-  foreach(lib honeytale_game honeytale_host)
-    if(TARGET ${lib})
-      target_compile_options(${lib} PRIVATE ${HT_FUZZ_NO_CMP})
-    endif()
-  endforeach()
-  get_target_property(ht_engine_sources honeytale_engine SOURCES)
-  list(FILTER ht_engine_sources EXCLUDE REGEX "/engine/resource/")
-  set_source_files_properties(${ht_engine_sources} TARGET_DIRECTORY honeytale_engine
-                              PROPERTIES COMPILE_OPTIONS ${HT_FUZZ_NO_CMP})
+  # The engine's resource readers once more, with comparison tracing, for the targets that fuzz
+  # them (plist, sprite_sheet): linked ahead of the engine, their objects are the ones those
+  # targets take. A second library rather than the same sources traced in the engine, because
+  # the standard templates the game shares with the readers (strings, maps) would otherwise come
+  # traced from the readers' objects.
+  get_target_property(ht_reader_sources honeytale_engine SOURCES)
+  list(FILTER ht_reader_sources INCLUDE REGEX "/engine/resource/")
+  add_library(honeytale_fuzz_readers STATIC ${ht_reader_sources})
+  target_include_directories(honeytale_fuzz_readers PRIVATE
+                             $<TARGET_PROPERTY:honeytale_engine,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(honeytale_fuzz_readers PRIVATE
+                             $<TARGET_PROPERTY:honeytale_engine,COMPILE_DEFINITIONS>)
+  target_compile_options(honeytale_fuzz_readers PRIVATE -fsanitize=fuzzer-no-link)
+  target_link_libraries(honeytale_fuzz_readers PUBLIC honeytale_engine)
+  set(HT_FUZZ_READERS_plist honeytale_fuzz_readers)
+  set(HT_FUZZ_READERS_sprite_sheet honeytale_fuzz_readers)
 endif()
 
 foreach(target ${HT_FUZZ_TARGETS})
@@ -75,8 +79,12 @@ foreach(target ${HT_FUZZ_TARGETS})
     set_target_properties(honeytale_fuzz_${target} PROPERTIES
       OUTPUT_NAME honeytale-fuzz-${dashed} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     target_compile_options(honeytale_fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    if(NOT HT_FUZZ_READERS_${target})
+      target_compile_options(honeytale_fuzz_${target} PRIVATE -fno-sanitize-coverage=trace-cmp)
+    endif()
     target_link_options(honeytale_fuzz_${target} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(honeytale_fuzz_${target} PRIVATE honeytale_game honeytale_engine)
+    target_link_libraries(honeytale_fuzz_${target} PRIVATE ${HT_FUZZ_READERS_${target}} honeytale_game
+                                                           honeytale_engine)
     target_include_directories(honeytale_fuzz_${target} PRIVATE ${PROJECT_SOURCE_DIR})
     if(TARGET honeytale_content_paths)
       target_link_libraries(honeytale_fuzz_${target} PRIVATE honeytale_content_paths)
