@@ -16,6 +16,8 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     _actions.clear();
     _starts.clear();
+    _actions.reserve(actions.size());
+    _starts.reserve(actions.size());
     double start = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;

@@ -63,9 +63,16 @@ void Log::write(const std::string& tag, const std::string& line) {
         if (tag.empty()) std::fprintf(stderr, "%s\n", line.c_str());
         else std::fprintf(stderr, "%s: %s\n", tag.c_str(), line.c_str());
     }
-    // Copy: a sink may add or remove sinks.
-    auto sinks = state().sinks;
-    for (auto& [id, sink] : sinks) sink(tag, line);
+    // A sink may add or remove sinks: each next one is found by id after the call, and called
+    // through a copy of itself (a small sink copies without allocating, unlike a copy of the list).
+    auto& sinks = state().sinks;
+    for (int last = 0;;) {
+        auto it = sinks.upper_bound(last);
+        if (it == sinks.end()) break;
+        last = it->first;
+        Sink sink = it->second;
+        sink(tag, line);
+    }
 }
 
 LogCapture::LogCapture(bool silence) : _previousEcho(Log::isEchoToStderr()) {

@@ -43,6 +43,9 @@ void AutoreleasePool::clear() {
     std::vector<Ref*> objects;
     objects.swap(_objects);
     for (Ref* object : objects) object->release();
+    // Kept for the next frame's objects, so that the list does not grow afresh every frame.
+    objects.clear();
+    if (_objects.empty()) _objects.swap(objects);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

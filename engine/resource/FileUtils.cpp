@@ -58,13 +58,18 @@ std::string FileUtils::pathFaultUnder(const std::string& root, const std::string
     // root is resolved already, so only the path's own parts can be links: each is looked at
     // without following it, and only a path that holds a link is resolved whole.
     if (realRoot.empty()) return "";
-    std::string below = realRoot == "/" ? std::string() : realRoot;
+    std::string part = (realRoot == "/" ? std::string() : realRoot) + "/" + assetPath;
+    const size_t first = part.size() - assetPath.size();
     bool linked = false;
-    for (size_t end = 0; end != std::string::npos && !linked;) {
-        end = assetPath.find('/', end + 1);
+    for (size_t end = first; end != std::string::npos && !linked;) {
+        end = part.find('/', end + 1);
+        // Each leading part in turn, cut off in place for the call.
+        const char cut = end == std::string::npos ? '\0' : part[end];
+        if (end != std::string::npos) part[end] = '\0';
         struct stat st {};
-        const std::string part = below + "/" + assetPath.substr(0, end);
-        if (::lstat(part.c_str(), &st) != 0) return ""; // missing: nothing to follow
+        const bool found = ::lstat(part.c_str(), &st) == 0;
+        if (end != std::string::npos) part[end] = cut;
+        if (!found) return ""; // missing: nothing to follow
         linked = S_ISLNK(st.st_mode);
     }
     if (!linked) return "";

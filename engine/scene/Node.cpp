@@ -182,11 +182,29 @@ void Node::setLocalZOrder(int z) {
         _localZOrder = z;
 }
 
-std::vector<RefPtr<Node>> Node::snapshotChildren() const {
-    std::vector<RefPtr<Node>> copy;
-    copy.reserve(_children.size());
-    for (Node* child : _children) copy.emplace_back(child);
-    return copy;
+namespace {
+// The lists of walks that have ended, for the next walks. Never destroyed: nodes may still be
+// walked while the program's statics go.
+std::vector<std::vector<RefPtr<Node>>>& spareSnapshots() {
+    static auto* spare = new std::vector<std::vector<RefPtr<Node>>>();
+    return *spare;
+}
+} // namespace
+
+Node::ChildSnapshot::ChildSnapshot(const std::vector<Node*>& children) {
+    auto& spare = spareSnapshots();
+    if (!spare.empty()) {
+        _list = std::move(spare.back());
+        spare.pop_back();
+    }
+    _list.reserve(children.size());
+    for (Node* child : children) _list.emplace_back(child);
+}
+
+Node::ChildSnapshot::~ChildSnapshot() {
+    // Releasing may delete nodes, whose own walks take and give back lists meanwhile.
+    _list.clear();
+    spareSnapshots().push_back(std::move(_list));
 }
 
 // [SECTION] colour and opacity -----------------------------------------------------------------
@@ -407,7 +425,7 @@ namespace {
 // Calls `fn` on every child that `needs` it, retained during the call. Children added or removed
 // by the calls are handled: removed ones are skipped, added ones are visited in a later pass.
 template <typename Needs, typename Fn>
-void walkChildren(const std::vector<Node*>& live, std::vector<RefPtr<Node>> snapshot, const Node* parent,
+void walkChildren(const std::vector<Node*>& live, std::vector<RefPtr<Node>>& snapshot, const Node* parent,
                   Needs needs, Fn fn) {
     for (auto& child : snapshot) {
         if (child->getParent() == parent && needs(child.get())) fn(child.get());
@@ -431,7 +449,8 @@ void walkChildren(const std::vector<Node*>& live, std::vector<RefPtr<Node>> snap
 
 void Node::onEnter() {
     _isTransitionFinished = false;
-    walkChildren(_children, snapshotChildren(), this, [](Node* c) { return !c->isRunning(); },
+    ChildSnapshot snapshot = snapshotChildren();
+    walkChildren(_children, snapshot.list(), this, [](Node* c) { return !c->isRunning(); },
                  [](Node* c) { c->onEnter(); });
     resume();
     _running = true;

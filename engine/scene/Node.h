@@ -264,8 +264,23 @@ private:
 
     void insertChild(Node* child, int z);
     void detachChild(size_t index, Node* child, bool cleanup);
-    /// Children retained for a walk that may change them.
-    std::vector<RefPtr<Node>> snapshotChildren() const;
+    /// Children retained for a walk that may change them. Its list is reused from walk to walk
+    /// (one per walk in progress), so that walking the tree allocates nothing once it has been
+    /// walked.
+    class ChildSnapshot {
+      public:
+        explicit ChildSnapshot(const std::vector<Node*>& children);
+        ~ChildSnapshot();
+        ChildSnapshot(const ChildSnapshot&) = delete;
+        ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+        std::vector<RefPtr<Node>>& list() { return _list; }
+        std::vector<RefPtr<Node>>::iterator begin() { return _list.begin(); }
+        std::vector<RefPtr<Node>>::iterator end() { return _list.end(); }
+
+      private:
+        std::vector<RefPtr<Node>> _list;
+    };
+    ChildSnapshot snapshotChildren() const { return ChildSnapshot(_children); }
 
     int _listenerCount = 0;    // scene-graph listeners registered on this node
     bool _everScheduled = false; // lets the destructor skip the scheduler when never used
