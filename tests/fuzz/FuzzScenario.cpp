@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -168,10 +169,11 @@ std::unordered_map<std::string, std::optional<std::string>> g_listTexts; // kTex
 bool asReadFromList(ht::Value& v) {
     switch (v.getType()) {
     case ht::Value::Type::STRING: {
-        const auto known = g_listTexts.find(v.asString());
-        const std::optional<std::string> read = known != g_listTexts.end() ? known->second : listText(v.asString());
+        const std::string text = v.asString();
+        const auto known = g_listTexts.find(text);
+        const std::optional<std::string> read = known != g_listTexts.end() ? known->second : listText(text);
         if (!read) return false;
-        if (*read != v.asString()) v = ht::Value(*read);
+        if (*read != text) v = ht::Value(*read);
         return true;
     }
     case ht::Value::Type::VECTOR:
@@ -238,16 +240,27 @@ std::string frame(const std::string& name, int index) {
     return name + "/" + std::to_string(index);
 }
 
+/// The node as a T, or null: what dynamic_cast says, found once per type of node (a cast walks
+/// the type's bases comparing their names, and the moves below cast every node of a frame).
+template <typename T>
+T* as(ht::Node* node) {
+    static std::unordered_map<const std::type_info*, bool> isT;
+    const std::type_info* type = &typeid(*node);
+    auto it = isT.find(type);
+    if (it == isT.end()) it = isT.emplace(type, dynamic_cast<T*>(node) != nullptr).first;
+    return it->second ? static_cast<T*>(node) : nullptr;
+}
+
 /// The home scene when it is the one running (after the switch of the frame), else null.
 GameScene* homeLayer(GameHarness& game) {
     ht::Scene* scene = game.scene();
     if (scene == nullptr || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<GameScene*>(scene->getChildren()[0]);
+    return as<GameScene>(scene->getChildren()[0]);
 }
 
 /// The typing labels below a node.
 void typing(ht::Node* node, std::vector<EventLabel*>& out) {
-    if (auto* label = dynamic_cast<EventLabel*>(node); label != nullptr && label->isTyping())
+    if (auto* label = as<EventLabel>(node); label != nullptr && label->isTyping())
         out.push_back(label);
     for (ht::Node* child : node->getChildren())
         typing(child, out);
@@ -282,7 +295,7 @@ void step(GameHarness& game, float seconds) {
 /// A node below `node` (or itself) is still moving: an action running or a text being typed.
 bool moving(ht::Node* node) {
     if (node->getNumberOfRunningActions() > 0) return true;
-    if (auto* label = dynamic_cast<EventLabel*>(node); label != nullptr && label->isTyping()) return true;
+    if (auto* label = as<EventLabel>(node); label != nullptr && label->isTyping()) return true;
     for (ht::Node* child : node->getChildren())
         if (moving(child)) return true;
     return false;
@@ -344,7 +357,7 @@ void tapPath(GameHarness& game, const std::string& path) {
 /// Every button of the running scene, for "tap something".
 void buttons(ht::Node* node, std::vector<ht::Button*>& out) {
     if (node == nullptr) return;
-    if (auto* b = dynamic_cast<ht::Button*>(node)) out.push_back(b);
+    if (auto* b = as<ht::Button>(node)) out.push_back(b);
     for (ht::Node* child : node->getChildren())
         buttons(child, out);
 }
