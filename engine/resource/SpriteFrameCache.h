@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace ht {
 
@@ -28,7 +29,7 @@ public:
     void removeAll();
 
 private:
-    std::map<std::string, RefPtr<SpriteFrame>> _frames;
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames; // looked up many times a frame
     std::set<std::string> _loadedPlists;
     // The sheet pictures, held while their frames are cached so that a scene change keeps them.
     std::map<std::string, RefPtr<Texture2D>> _sheets;

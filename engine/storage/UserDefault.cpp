@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -559,12 +560,12 @@ int UserDefault::loadAll() {
 
 void UserDefault::change(const char* key, const Cached* value) {
     ensureOpen();
-    if (!value && _cache.count(key) == 0 && _dirty.count(key) == 0) return; // nothing to delete
+    if (!value && _cache.count(std::string_view(key)) == 0 && _dirty.count(key) == 0) return; // nothing to delete
     if (!_levels.empty()) {
         // The first change of a key in this transaction remembers what a rollback restores.
         Level& level = _levels.back();
         if (level.find(key) == level.end()) {
-            auto it = _cache.find(key);
+            auto it = _cache.find(std::string_view(key));
             Undo undo{it != _cache.end(),
                       it != _cache.end() ? it->second : Cached{StoreEntry::Type::INT, Value()},
                       _dirty.count(key) != 0};
@@ -693,7 +694,7 @@ void UserDefault::rollbackTransaction() {
 
 const UserDefault::Cached* UserDefault::find(const char* key) {
     ensureOpen();
-    auto it = _cache.find(key);
+    auto it = _cache.find(std::string_view(key));
     return it == _cache.end() ? nullptr : &it->second;
 }
 
@@ -766,6 +767,7 @@ std::vector<StoreEntry> UserDefault::entries() {
     out.reserve(_cache.size());
     for (const auto& [key, cached] : _cache)
         out.push_back(StoreEntry{key, cached.type, cached.value});
+    std::sort(out.begin(), out.end(), [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
     return out;
 }
 
