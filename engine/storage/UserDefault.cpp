@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -767,7 +766,6 @@ std::vector<StoreEntry> UserDefault::entries() {
     out.reserve(_cache.size());
     for (const auto& [key, cached] : _cache)
         out.push_back(StoreEntry{key, cached.type, cached.value});
-    std::sort(out.begin(), out.end(), [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
     return out;
 }
 

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -156,12 +155,7 @@ class UserDefault {
     bool _fileBacked = false;
     bool _held = false; // writing failed: values wait in memory for the next durable write
     unsigned _session = 0;
-    /// Hashes a key given as any kind of text, so that a read by a C string builds no string.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
-    std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> _cache;
+    std::map<std::string, Cached, std::less<>> _cache; // found by any text: a read builds no string
     std::set<std::string> _dirty; // keys whose value in _cache is not on disk yet
     std::vector<Level> _levels;   // open transactions, outermost first
     std::function<void()> _commitListener;
