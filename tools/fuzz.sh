@@ -52,11 +52,13 @@ run() {
     # purpose, so every input that adds coverage would look like a leak and run again for a check:
     # no leak checks (the target checks for leaked engine objects and listeners itself after every
     # input, and the replay tests run under LeakSanitizer). No rereading of the corpus folder every
-    # few seconds (no other process adds to it). A quarantine of freed memory of 4 MB
-    # holds far more than one frame frees, in 70 MB of memory instead of the default's 470 MB.
+    # few seconds (no other process adds to it). A quarantine of freed memory of 1 MB holds what
+    # about three inputs free (one frees about 300 KB), so memory freed in an input stays
+    # poisoned through the rest of it, and memory given out again comes from a smaller, warmer
+    # pool than the default's 256 MB.
     scenario)
         extra="-dict=$root/tests/fuzz/scenario.dict -max_len=4096 -entropic=0 -detect_leaks=0 -reload=0"
-        asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0:quarantine_size_mb=4
+        asan=detect_leaks=0:abort_on_error=1:malloc_context_size=0:quarantine_size_mb=1
         ;;
     *) extra="" ;;
     esac
