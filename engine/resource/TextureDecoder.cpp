@@ -212,7 +212,8 @@ bool pngSizeIn(FILE* file, int& width, int& height) {
     if (std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
         return false;
     const uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
-    if (w == 0 || h == 0 || w > static_cast<uint32_t>(TextureDecoder::kMaxSide) || h > static_cast<uint32_t>(TextureDecoder::kMaxSide))
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(TextureDecoder::kMaxSide) ||
+        h > static_cast<uint32_t>(TextureDecoder::kMaxSide))
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -242,7 +243,8 @@ bool jpegSizeIn(FILE* file, int& width, int& height) {
             if (length < 7 || std::fread(sof, 1, 5, file) != 5) return false;
             height = (sof[1] << 8) | sof[2];
             width = (sof[3] << 8) | sof[4];
-            return width > 0 && height > 0 && width <= TextureDecoder::kMaxSide && height <= TextureDecoder::kMaxSide;
+            return width > 0 && height > 0 && width <= TextureDecoder::kMaxSide &&
+                   height <= TextureDecoder::kMaxSide;
         }
         if (marker == 0xD9 || marker == 0xDA) return false; // image data before any frame header
         if (std::fseek(file, length - 2, SEEK_CUR) != 0) return false;

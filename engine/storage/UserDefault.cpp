@@ -559,7 +559,8 @@ int UserDefault::loadAll() {
 
 void UserDefault::change(const char* key, const Cached* value) {
     ensureOpen();
-    if (!value && _cache.count(std::string_view(key)) == 0 && _dirty.count(key) == 0) return; // nothing to delete
+    if (!value && _cache.count(std::string_view(key)) == 0 && _dirty.count(key) == 0)
+        return; // nothing to delete
     if (!_levels.empty()) {
         // The first change of a key in this transaction remembers what a rollback restores.
         Level& level = _levels.back();

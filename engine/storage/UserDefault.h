@@ -156,8 +156,8 @@ class UserDefault {
     bool _held = false; // writing failed: values wait in memory for the next durable write
     unsigned _session = 0;
     std::map<std::string, Cached, std::less<>> _cache; // found by any text: a read builds no string
-    std::set<std::string> _dirty; // keys whose value in _cache is not on disk yet
-    std::vector<Level> _levels;   // open transactions, outermost first
+    std::set<std::string> _dirty;                      // keys whose value in _cache is not on disk yet
+    std::vector<Level> _levels;                        // open transactions, outermost first
     std::function<void()> _commitListener;
 };
 

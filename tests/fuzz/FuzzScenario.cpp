@@ -156,7 +156,8 @@ std::optional<std::string> listText(const std::string& raw) {
         ht::PlistReader::parse(ht::PlistWriter::toXml(ht::Value(std::move(holder))), kMessageList);
     if (!back || back->getType() != ht::Value::Type::MAP) return std::nullopt;
     const auto it = back->asValueMap().find("text");
-    if (it == back->asValueMap().end() || it->second.getType() != ht::Value::Type::STRING) return std::nullopt;
+    if (it == back->asValueMap().end() || it->second.getType() != ht::Value::Type::STRING)
+        return std::nullopt;
     return it->second.asString();
 }
 
@@ -242,8 +243,7 @@ std::string frame(const std::string& name, int index) {
 
 /// The node as a T, or null: what dynamic_cast says, found once per type of node (a cast walks
 /// the type's bases comparing their names, and the moves below cast every node of a frame).
-template <typename T>
-T* as(ht::Node* node) {
+template <typename T> T* as(ht::Node* node) {
     static std::unordered_map<const std::type_info*, bool> isT;
     const std::type_info* type = &typeid(*node);
     auto it = isT.find(type);
@@ -260,8 +260,7 @@ GameScene* homeLayer(GameHarness& game) {
 
 /// The typing labels below a node.
 void typing(ht::Node* node, std::vector<EventLabel*>& out) {
-    if (auto* label = as<EventLabel>(node); label != nullptr && label->isTyping())
-        out.push_back(label);
+    if (auto* label = as<EventLabel>(node); label != nullptr && label->isTyping()) out.push_back(label);
     for (ht::Node* child : node->getChildren())
         typing(child, out);
 }
