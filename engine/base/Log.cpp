@@ -18,6 +18,11 @@ LogState& state() {
     return s;
 }
 
+// Whether a line would reach anyone: when not, it is not even formatted.
+bool heard() {
+    return state().echo || !state().sinks.empty();
+}
+
 std::string vformat(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -31,6 +36,7 @@ std::string vformat(const char* format, va_list args) {
 } // namespace
 
 void log(const char* format, ...) {
+    if (!heard()) return;
     va_list args;
     va_start(args, format);
     std::string line = vformat(format, args);
@@ -39,6 +45,7 @@ void log(const char* format, ...) {
 }
 
 void logTag(const char* tag, const char* format, ...) {
+    if (!heard()) return;
     va_list args;
     va_start(args, format);
     std::string line = vformat(format, args);

@@ -458,6 +458,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         g_listTexts.emplace(t, listText(t));
     GameHarnessOptions options;
     options.contentDir = g_base;
+    options.captureLog = false; // nothing here reads the log
     g_world.game = std::make_unique<GameHarness>(options);
     // The first launch, once: every input starts from the save it leaves.
     GameManager::getInstance()->initGame();

@@ -66,6 +66,9 @@ struct GameHarnessOptions {
     uint64_t seed = 1;
     /// Also copy captured log lines to stderr (for debugging a test).
     bool echoLog = false;
+    /// Capture log lines for log() and logContains(). Off, with echoLog off, a line goes nowhere
+    /// and is not even formatted (a fuzz target that never reads them).
+    bool captureLog = true;
 };
 
 class GameHarness {
@@ -86,7 +89,9 @@ class GameHarness {
     }
 
     explicit GameHarness(GameHarnessOptions options = {}) : _options(std::move(options)) {
-        _log = std::make_unique<ht::LogCapture>(!_options.echoLog);
+        _echoBefore = ht::Log::isEchoToStderr();
+        if (_options.captureLog) _log = std::make_unique<ht::LogCapture>(!_options.echoLog);
+        else ht::Log::setEchoToStderr(_options.echoLog);
         freshProcess();
         _clock = std::make_unique<ht::ManualClock>(_options.epoch);
         _baseSeconds = static_cast<double>(_options.epoch);
@@ -121,6 +126,7 @@ class GameHarness {
         _clock.reset();
         ht::Random::setSource(nullptr);
         _log.reset();
+        ht::Log::setEchoToStderr(_echoBefore);
     }
 
     GameHarness(const GameHarness&) = delete;
@@ -294,10 +300,12 @@ class GameHarness {
     static int64_t liveRefs() { return ht::Ref::liveCount(); }
 
     // --- log ----------------------------------------------------------------------------------
-    /// The log lines captured since the harness started (or the last clearLog()).
+    /// The log lines captured since the harness started (or the last clearLog()); needs captureLog.
     const ht::LogCapture& log() const { return *_log; }
-    bool logContains(const std::string& text) const { return _log->contains(text); }
-    void clearLog() { _log->clear(); }
+    bool logContains(const std::string& text) const { return _log && _log->contains(text); }
+    void clearLog() {
+        if (_log) _log->clear();
+    }
 
   private:
     static ht::EventDispatcher* dispatcher() { return ht::Director::getInstance()->getEventDispatcher(); }
@@ -327,6 +335,7 @@ class GameHarness {
 
     GameHarnessOptions _options;
     std::unique_ptr<ht::LogCapture> _log;
+    bool _echoBefore = true;
     std::unique_ptr<ht::ManualClock> _clock;
     double _baseSeconds = 0; // the epoch plus every sleep()
     int64_t _frames = 0;     // frames run by this harness
