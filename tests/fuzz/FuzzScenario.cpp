@@ -383,7 +383,6 @@ struct World {
         ht::CallLog::clear();
         restoreFirstSave();
         ht::AutoreleasePool::getInstance()->clear();
-        game->clearLog();
         game->setNow(GameHarnessOptions().epoch);
     }
 
