@@ -111,6 +111,7 @@ void UserDefault::close() {
         log("store: closing %s with %zu values that could not be written; they are lost",
             getStorePath().c_str(), _dirty.size());
     _file.close();
+    _checkpointDue = false;
     _open = false;
     _cache.clear();
     _dirty.clear();
@@ -191,6 +192,10 @@ void UserDefault::commitTransaction() {
     _levels.pop_back();
     if (_levels.empty()) {
         persist();
+        if (_checkpointDue) {
+            _checkpointDue = false;
+            _file.checkpoint();
+        }
         return;
     }
     // The enclosing transaction now owns these changes; its own earlier undo entries win.
@@ -305,6 +310,10 @@ void UserDefault::deleteValueForKey(const char* key) {
 }
 
 void UserDefault::flush() {
+    if (!_levels.empty()) {
+        _checkpointDue = true; // after the step's commit, so the copy holds it
+        return;
+    }
     if (_open) _file.checkpoint();
 }
 

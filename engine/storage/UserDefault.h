@@ -65,7 +65,8 @@ class UserDefault {
     /// Removes a key (it reads as zero again).
     void deleteValueForKey(const char* key);
     /// Every commit is already on disk when it returns; this copies the log into the file, so that
-    /// a damaged log can cost only what was committed after it.
+    /// a damaged log can cost only what was committed after it. Inside a transaction it is done
+    /// after the outermost commit.
     void flush();
 
     /// Starts a transaction. Calls nest: each begin needs its commit or rollback, and only the
@@ -132,6 +133,7 @@ class UserDefault {
     std::set<std::string> _dirty;                      // keys whose value in _cache is not on disk yet
     std::vector<Level> _levels;                        // open transactions, outermost first
     std::function<void()> _commitListener;
+    bool _checkpointDue = false; // flush() asked for inside a transaction
 };
 
 } // namespace ht
