@@ -325,6 +325,11 @@ std::string Simulator::launch() {
     _launched = true;
     _background = false;
     if (!app->applicationDidFinishLaunching()) return "the app reported a failed launch";
+    if (ht::UserDefault::getInstance()->isInUseElsewhere()) {
+        _err << "honeytale-sim: " << ht::UserDefault::getStorePath()
+             << " is open in another Honeytale process: this run plays without saving\n";
+        _err.flush();
+    }
     return "";
 }
 
