@@ -474,6 +474,14 @@ struct PlayBot::Impl {
             frames(randInt(1, 60));
             return;
         }
+        edge += 0.002;
+        if (roll < edge) {
+            // A share report nobody asked for.
+            move("unasked share report");
+            shareReport();
+            frames(randInt(1, 30));
+            return;
+        }
         edge += 0.0003;
         if (roll < edge) {
             // The host ends the activity: the next launch is a new process too.
@@ -527,6 +535,14 @@ struct PlayBot::Impl {
                 oracle.videoShown();
             }
         }
+    }
+
+    /// The host reports a share as sent ("social-finished"); only the home scene hears it.
+    void shareReport() {
+        const int64_t now = sim->now();
+        const bool home = dynamic_cast<GameScene*>(sceneLayer()) != nullptr;
+        command("host social-finished");
+        if (home) oracle.shareFinished(now);
     }
 
     /// Answers what the host shows over the game; true when a move was made. While the host has
@@ -911,6 +927,14 @@ struct PlayBot::Impl {
         if (auto* picture = dynamic_cast<BackgroundLayer*>(ending->getChildByTag(EndingLayer::kTagPicture))) {
             const std::string& name = picture->getBgName();
             if (name.size() == 4 && name.compare(0, 3, "end") == 0) report.endings.insert(name[3] - '0');
+            // The ending the script names.
+            if (oracle.showing().kind == Showing::ENDING) {
+                const std::string expected = "end" + std::to_string(oracle.showing().stop.target);
+                check(name == expected, [&] {
+                    return "chapter " + std::to_string(oracle.expected().chapter) + " ends in \"" + name +
+                           "\", its script in \"" + expected + "\"";
+                });
+            }
         }
         ht::Node* button = findTag(ending, EndingLayer::kTagButton);
         if (usable(button) && chance(0.7)) {
@@ -924,9 +948,12 @@ struct PlayBot::Impl {
     void tweetMove(TweetLayer* tweet) {
         if (tweetPosted && chance(0.6)) {
             move("tweet");
-            const int64_t now = sim->now();
-            command("host social-finished");
-            oracle.shareFinished(now);
+            shareReport();
+            // The host now and then reports a share twice.
+            if (chance(0.3)) {
+                move("tweet report again");
+                shareReport();
+            }
             tweetPosted = false;
             return waitSeconds(0.3, 1);
         }
