@@ -168,6 +168,69 @@ def validate_chapter(ch, rows):
             raise StoryError("chapter %d row %d: %d lines on a %s page (at most %d): %s" % (n, i, got, kind, lines, text))
 
 
+ALT_PLATE = 256  # a map entry's mark: the cleared plate uses the third plate image
+
+
+def chapter_targets(ch):
+    """The chapters the end of a chapter leads to (both options of a closing choice)."""
+    if ch["end"] is None:
+        return [r["to"] for r in ch["rows"] if r["kind"].startswith("choice")]
+    return [ch["end"]] if isinstance(ch["end"], int) else []
+
+
+def derive_map(story):
+    """The story map's rows from the story's structure: chapters by their distance from chapter 0
+    (the fewest chapter changes), up to three a row, the extra chapter (the last) on a row of its
+    own. Chapters that end the story, and the extra chapter, use the third plate image."""
+    chapters = {ch["number"]: ch for ch in story.CHAPTERS}
+    extra = max(chapters)
+    depth, todo = {0: 0}, [0]
+    while todo:
+        c = todo.pop(0)
+        for t in chapter_targets(chapters[c]):
+            if t in chapters and t not in depth:
+                depth[t] = depth[c] + 1
+                todo.append(t)
+    unreached = sorted(c for c in chapters if c not in depth and c != extra)
+    if unreached:
+        raise StoryError("chapters %s: no route from chapter 0 reaches them; lead to them with an `end` or a "
+                         "choice, or remove them" % ", ".join(map(str, unreached)))
+    rows = []
+    for level in sorted(set(d for c, d in depth.items() if c != extra)):
+        group = sorted(c for c, d in depth.items() if d == level and c != extra)
+        for i in range(0, len(group), 3):
+            rows.append(group[i:i + 3])
+    rows.append([extra])
+
+    def entry(c):
+        ending = isinstance(chapters[c]["end"], str) or c == extra
+        return c + (ALT_PLATE if ending else 0)
+
+    return [[entry(c) for c in row] for row in rows]
+
+
+def check_map(story, rows):
+    """A story's own MAP: rows of 1 to 3 chapters, every chapter on exactly one row."""
+    numbers = {ch["number"] for ch in story.CHAPTERS}
+    seen = {}
+    for r, row in enumerate(rows):
+        if not isinstance(row, (list, tuple)) or not 1 <= len(row) <= 3:
+            raise StoryError("MAP row %d: a row holds 1 to 3 chapters; split it" % r)
+        for e in row:
+            if not isinstance(e, int) or e < 0 or e & ~(0xFF | ALT_PLATE):
+                raise StoryError("MAP row %d: %r is not a chapter number (plus 256 for the third plate image)" % (r, e))
+            c = e & 0xFF
+            if c not in numbers:
+                raise StoryError("MAP row %d: chapter %d does not exist; remove it" % (r, c))
+            if c in seen:
+                raise StoryError("MAP rows %d and %d both hold chapter %d; keep it on one row" % (seen[c], r, c))
+            seen[c] = r
+    missing = sorted(numbers - set(seen))
+    if missing:
+        raise StoryError("MAP: chapters %s are on no row; add them" % ", ".join(map(str, missing)))
+    return [list(row) for row in rows]
+
+
 def build_lists(story):
     chara, items, scene, message = {}, {}, {}, {}
     for ch in story.CHAPTERS:
@@ -184,17 +247,23 @@ def build_lists(story):
             "stage_name2": ch["name2"],
             "exp": ch["exp"],
             "maxexp": ch["maxexp"],
+            "choice": 1 if ch["end"] is None else 0,
         }
         rows = build_rows(ch)
         validate_chapter(ch, rows)
         message["stage_%d" % n] = rows
     numbers = sorted(ch["number"] for ch in story.CHAPTERS)
     if numbers != list(range(len(numbers))):
-        raise StoryError("chapters must be numbered 0 … n−1 without gaps")
+        raise StoryError("chapters must be numbered 0 … n−1 without gaps (they are %s)" % numbers)
+    if len(numbers) < 2:
+        raise StoryError("a story needs at least two chapters: chapter 0 and the extra chapter, the last")
+    if len(numbers) > 256:
+        raise StoryError("%d chapters: the story map names chapters 0 … 255; shorten the story" % len(numbers))
+    story_map = check_map(story, story.MAP) if hasattr(story, "MAP") else derive_map(story)
     return {
         "db_chara_parameter.plist": {"chara": chara},
         "db_item_parameter.plist": {"items": items},
-        "db_stage_parameter.plist": {"scene": scene},
+        "db_stage_parameter.plist": {"scene": scene, "map": story_map},
         "db_message_parameter.plist": {"message": message},
         "db_game_parameter.plist": {"game": dict(story.GAME)},
         "settings.plist": {"settings": dict(story.SETTINGS)},

@@ -7,6 +7,7 @@
 #include "engine/resource/FontMetrics.h"
 #include "engine/resource/PlistReader.h"
 #include "game/app/GameManager.h"
+#include "game/data/StoryShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,13 +216,15 @@ std::vector<Problem> TextFit::run() {
             plateHeight = plateHeight == 0 ? f->second : std::min(plateHeight, f->second);
         }
     }
-    const std::vector<std::vector<int>>& rows = GameFacts::mapRows();
+    const StoryShape shape = StoryShape::read(stageRoot);
+    const std::vector<std::vector<int>>& rows = shape.mapRows();
     for (int c = 0; scene && c < chapters; ++c) {
         const ValueMap* rec = mapAt(*scene, "scene_" + std::to_string(c));
         if (!rec) continue;
         size_t perRow = 1;
         for (const std::vector<int>& row : rows) {
-            if (std::find(row.begin(), row.end(), c) != row.end()) perRow = row.size();
+            for (int entry : row)
+                if ((entry & StoryShape::kChapterMask) == c) perRow = row.size();
         }
         const std::string where = "scene_" + std::to_string(c);
         TextBox title{perRow > 1 ? "a story-map plate in a row of " + std::to_string(perRow)
