@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/data/ResoucesManager.h"
+#include "tests/support/ContentOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,30 @@ TEST_F(WarpTest, TheWarpedProgressIsKeptAcrossARestartAndAReload) {
     // A reload comes back to the home scene with the same progress.
     play("reload\nexpect-scene GameScene\nwait 2\nexpect-save A65SX002 1\nexpect-save A65SX004 7\n"
          "expect-save A65SX005 30\nexpect-save A65SX011_0 true");
+}
+
+// A pack of another shape (five chapters, the choice at chapter 1, the extra chapter 4): the warp
+// finds the second way of its choice, and the extra chapter after both endings.
+TEST(WarpOnAnotherShape, FindsTheRouteThroughThePacksOwnChoice) {
+    if (!Simulator::checkOptions(SimOptions{}).empty()) GTEST_SKIP() << "the demo pack is not built";
+    ContentOverlay pack(std::string(HONEYTALE_SOURCE_DIR) + "/tests/fixtures/game/shape",
+                        Simulator::defaultContentDir());
+    SimOptions options;
+    options.contentDir = pack.dir();
+    std::ostringstream out, err;
+    Simulator sim(options, out, err);
+    for (const char* line : {"launch", "wait 1", "warp 3 0", "wait 4", "expect-scene GameScene",
+                             "expect-node GameScene/1002/1001 visible=true", "expect-save A65SX002 3",
+                             "expect-save A65SX011_1 true", "expect-save A65SX011_2 false"})
+        ASSERT_TRUE(sim.runLine(line)) << line << ": " << sim.lastError();
+    EXPECT_NE(out.str().find("warp: chapter 3 row 0 along 0 > 1 > 3, experience 0 (the first route that "
+                             "reaches it: --route 1:2)"),
+              std::string::npos)
+        << out.str();
+    for (const char* line : {"warp 4 0", "wait 4", "expect-save A65SX002 4", "expect-save A65SX011_2 true",
+                             "expect-save A65SX011_3 true", "expect-save A65SX021 1"})
+        ASSERT_TRUE(sim.runLine(line)) << line << ": " << sim.lastError();
+    EXPECT_FALSE(sim.runLine("warp 2 0 1:3"));
 }
 
 } // namespace
