@@ -250,6 +250,20 @@ int ResoucesManager::getSceneCount() {
     return t ? static_cast<int>(t->size()) : 0;
 }
 
+const StoryShape& ResoucesManager::getStoryShape() {
+    if (_shape == nullptr) {
+        std::vector<StoryShape::Fault> faults;
+        _shape = std::make_unique<StoryShape>(StoryShape::read(*_stageTable, &faults));
+        const char* file = kLists[static_cast<int>(List::Stage)].file;
+        for (const StoryShape::Fault& f : faults) {
+            std::string where = f.where;
+            if (!f.key.empty()) where += (where.empty() ? "" : " ") + std::string("key \"") + f.key + "\"";
+            reportOnce(std::string("content error: ") + file + ": " + where + ": " + f.message);
+        }
+    }
+    return *_shape;
+}
+
 int ResoucesManager::getSceneExp(int chapter) {
     return rangedValue(List::Stage, sceneRecord(chapter), "exp");
 }

@@ -11,6 +11,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
+#include "game/data/StoryShape.h"
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ class ResoucesManager : public ht::Ref {
     // --- chapters ------------------------------------------------------------------------
     /// Number of chapter records in the "scene" table.
     int getSceneCount();
+    /// The story's shape as the stage list declares it (the game's own tables where it says
+    /// nothing); a fault of the declaration is reported once, when the shape is first asked for.
+    const StoryShape& getStoryShape();
     /// Experience per collected item in the chapter.
     int getSceneExp(int chapter);
     /// Experience that fills the chapter's gauge.
@@ -227,4 +231,5 @@ class ResoucesManager : public ht::Ref {
     std::shared_ptr<const ht::ValueMap> _gameTable;
     std::shared_ptr<const ht::ValueMap> _messageTable;
     std::set<std::string> _reported;
+    std::unique_ptr<StoryShape> _shape; // read on first use
 };
