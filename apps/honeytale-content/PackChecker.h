@@ -45,6 +45,8 @@ class PackChecker {
     void checkScript(int chapter, const ht::ValueVector& rows);
     void checkFlow();
     void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
+    /// The declared shape: "choice" against the scripts, every chapter on one map row.
+    void checkShape();
     void checkPictures();
     void checkGame();
     void checkSettings();
@@ -87,6 +89,9 @@ class PackChecker {
     int _chapterCount = 0;
     std::vector<int> _maxExp; // per chapter; 0 when unknown
     std::vector<bool> _hasBlackPage;
+    ht::ValueMap _stageRoot; // the stage list's root: "scene" and "map"
+    /// Per chapter: the row of the choice that ends its script, or -1 (-2 when unknown).
+    std::vector<int> _closingChoice;
     std::set<std::string> _frames;
     std::map<std::string, std::string> _frameSheet;
     std::set<int> _unlocked;

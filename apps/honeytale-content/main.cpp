@@ -14,6 +14,7 @@
 #include "StatsOutput.h"
 
 #include "engine/resource/PlistReader.h"
+#include "game/data/StoryShape.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +123,8 @@ int graph(const std::string& dir, const std::string& out) {
     if (flow.chapters().empty()) {
         return noChapters(dir);
     }
-    std::string dot = flow.toDot();
+    // The story map's rows, as the pack declares them, keep their chapters side by side.
+    std::string dot = flow.toDot(StoryShape::read(stage).mapRows());
     if (out.empty()) {
         std::cout << dot;
         return 0;
