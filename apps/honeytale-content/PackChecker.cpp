@@ -16,6 +16,7 @@
 #include "game/data/ParameterRange.h"
 #include "game/data/StoryShape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,52 @@ bool parseRect(const std::string& s, float& x, float& y, float& w, float& h) {
     return std::sscanf(digits.c_str(), "{{%f,%f},{%f,%f}}%c", &x, &y, &w, &h, &tail) == 4;
 }
 
+/// Edits that turn one key into the other (insert, delete, replace, swap two neighbours).
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+const std::vector<std::string> kRowKeys = {"disp", "exp",  "color", "next",      "textbox", "dispmode",
+                                           "bg",   "text", "disp2", "nextstage", "next2"};
+const std::vector<std::string> kSceneKeys = {"bg",  "bgm",    "ex_bgm", "stage_name",
+                                             "stage_name2", "exp", "maxexp", "choice"};
+const std::vector<std::string> kCharaKeys = {"anim1", "anim2", "anim3", "anim4"};
+const std::vector<std::string> kItemKeys = {"anim1", "anim2"};
+
 } // namespace
+
+void PackChecker::unknownKeys(const ValueMap& m, const std::vector<std::string>& known, const std::string& file,
+                              const std::string& where) {
+    for (const auto& [key, value] : m) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        std::string nearest;
+        size_t best = 3; // more edits than this is another word, not a slip
+        for (const std::string& k : known) {
+            const size_t d = editDistance(key, k);
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        report(file, where, key,
+               "is not a key the game reads" +
+                   (nearest.empty() ? std::string(" (it is ignored)")
+                                    : "; did you mean \"" + nearest + "\"? (as it is, it is ignored)"));
+    }
+}
 
 PackChecker::PackChecker(std::string root) : _root(root), _files(std::move(root)) {}
 
@@ -472,6 +518,7 @@ void PackChecker::checkStages() {
     for (const auto& [c, rec] : recs) {
         if (c >= n || !rec) continue;
         std::string where = "scene_" + std::to_string(c);
+        unknownKeys(*rec, kSceneKeys, kStage, where);
         std::string bg, bgm, exBgm, name, name2;
         int exp = 0, maxExp = 0;
         if (needText(*rec, kStage, where, "bg", "the chapter's background", bg)) {
@@ -527,6 +574,7 @@ void PackChecker::checkCharacters() {
                    "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
             continue;
         }
+        unknownKeys(*it->second, kCharaKeys, kChara, where);
         for (int k = 1; k <= 4; ++k) {
             std::string key = "anim" + std::to_string(k), stem;
             if (!needText(*it->second, kChara, where, key, "a character frame", stem)) continue;
@@ -554,6 +602,7 @@ void PackChecker::checkItems() {
                    "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
             continue;
         }
+        unknownKeys(*it->second, kItemKeys, kItem, where);
         for (const char* key : {"anim1", "anim2"}) {
             std::string stem;
             if (needText(*it->second, kItem, where, key, "an item frame", stem)) {
@@ -646,6 +695,7 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             continue;
         }
         const ValueMap& row = rows[i].asValueMap();
+        unknownKeys(row, kRowKeys, f, where);
         int disp = 0, exp = 0;
         std::string bg, text, next2;
         bool haveDisp = needInt(row, f, where, "disp", "read for every row", disp);
@@ -815,6 +865,12 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
 
 void PackChecker::checkShape() {
     if (!_loaded[kStage]) return;
+    for (const auto& [key, value] : _stageRoot) {
+        if (key != "scene" && key != "map")
+            report(kStage, "", key,
+                   "is not read beside \"scene\" (the stage list holds \"scene\" and \"map\")" +
+                       std::string(editDistance(key, "map") <= 1 ? "; did you mean \"map\"?" : ""));
+    }
     std::vector<StoryShape::Fault> faults;
     const StoryShape shape = StoryShape::read(_stageRoot, &faults);
     for (const StoryShape::Fault& f : faults)
@@ -915,6 +971,10 @@ void PackChecker::checkGame() {
         if (trim(v).empty()) report(kGame, "game", key, "is empty");
         noteText(v, kGame, "game", key);
     }
+    std::vector<std::string> gameKeys = GameFacts::gameIntegerKeys();
+    for (const std::string& key : GameFacts::gameTextKeys())
+        gameKeys.push_back(key);
+    unknownKeys(game, gameKeys, kGame, "game");
     for (const std::string& key : GameFacts::gameUrlKeys()) {
         auto it = game.find(key);
         if (it == game.end()) continue;

@@ -71,6 +71,9 @@ class PackChecker {
                         const std::string& name, bool png = false);
     void needFrame(const std::string& file, const std::string& where, const std::string& key,
                    const std::string& frame, const std::string& usedBy);
+    /// Names each key of `m` the game does not read, with the nearest one it does.
+    void unknownKeys(const ht::ValueMap& m, const std::vector<std::string>& known, const std::string& file,
+                     const std::string& where);
     void noteText(const std::string& text, const std::string& file, const std::string& where,
                   const std::string& key);
     /// A file the code opens by name: reported under its own path.

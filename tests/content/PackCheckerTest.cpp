@@ -199,6 +199,24 @@ std::vector<Defect> defects() {
          },
          "scene: row 4 of the story map (chapters 4, 5), which a player reaches with chapter 4, would show "
          "chapter 5, which the pack does not have (its chapters are 0 … 4); the pack gives no \"map\""},
+        // Keys the game does not read, with the nearest it does.
+        {"RowKeyTypo",
+         onRow(1, 1,
+               [](ValueMap& r) {
+                   r["dsip2"] = r["disp2"];
+                   r.erase("disp2");
+               }),
+         "stage_1 row 1: \"dsip2\": is not a key the game reads; did you mean \"disp2\"? (as it is, it is ignored)"},
+        {"SceneKeyTypo", onScene(2, [](ValueMap& s) { s["maxepx"] = Value(60); }),
+         "scene_2: \"maxepx\": is not a key the game reads; did you mean \"maxexp\"?"},
+        {"CharacterKeyTypo",
+         onTable(kChara, "chara", [](ValueMap& t) { t["chara_3"].asValueMap()["anim5"] = Value("x"); }),
+         "chara_3: \"anim5\": is not a key the game reads; did you mean \"anim1\"?"},
+        {"GameKeyFarFromAny", onTable(kGame, "game", [](ValueMap& t) { t["colour_scheme"] = Value("x"); }),
+         "game: \"colour_scheme\": is not a key the game reads (it is ignored)"},
+        {"StageListMapTypo", [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["maps"] = root["map"]; }); },
+         "lists/db_stage_parameter.plist: \"maps\": is not read beside \"scene\" (the stage list holds \"scene\" "
+         "and \"map\"); did you mean \"map\"?"},
         // The declared shape: "choice" beside each chapter, "map" beside "scene".
         {"UndeclaredChoiceTakesTheGamesTable",
          [](PackCopy& p) {
