@@ -1,7 +1,7 @@
 // The part of the content pack that is not preloaded (music, the chapters' pictures): each file
 // is in the game's folder from the start with its size, and its bytes come in the background once
 // the title shows, chapter by chapter (through the service worker, which keeps them for offline
-// visits). A file the game opens before its bytes came is fetched there and then, synchronously:
+// visits; on such a visit they come from its cache at once). A file the game opens before its bytes came is fetched there and then, synchronously:
 // a short wait in that frame rather than a missing picture. HoneytalePackFiles comes from
 // split-pack.mjs.
 var HoneytalePack = {
@@ -138,4 +138,10 @@ var HoneytalePack = {
 };
 
 Module.preRun = Module.preRun || [];
-Module.preRun.push(function () { HoneytalePack.install(); });
+Module.preRun.push(function () {
+  HoneytalePack.install();
+  // A visit that the service worker serves has the pack at hand: it all comes at once, before the
+  // game can ask for any of it (a file read synchronously would bypass the worker's cache).
+  if (typeof navigator === 'object' && navigator.serviceWorker && navigator.serviceWorker.controller)
+    HoneytalePack.start();
+});
