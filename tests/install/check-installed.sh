@@ -39,4 +39,13 @@ grep -q "share/honeytale/content/demo" "$work/content-help.out" ||
     fail "honeytale-content --help does not say where the pack is looked for"
 "$prefix/bin/honeytale" --help >"$work/help.out"
 grep -q "share/honeytale/content/demo" "$work/help.out" || fail "honeytale --help does not say where the pack is looked for"
+# An installed program's help names no build folder.
+"$prefix/bin/honeytale-sim" --help >"$work/sim-help.out"
+for out in content-help help sim-help; do
+    if grep -q "build's pack\|/build/content/demo" "$work/$out.out"; then
+        cat "$work/$out.out" >&2
+        fail "$out: an installed program's --help names the build folder"
+    fi
+done
+grep -q "$pack" "$work/sim-help.out" || fail "honeytale-sim --help does not name the installed pack"
 echo "check-installed: $prefix plays and checks its own pack"
