@@ -32,7 +32,7 @@ grep -q "installed content pack $pack" "$work/check-default.out" ||
 "$prefix/bin/honeytale-content" stats "$pack" -o "$work/chart.svg" >"$work/stats.out" ||
     fail "honeytale-content stats failed on the installed pack"
 grep -q "least playing time to each ending" "$work/stats.out" || fail "honeytale-content stats printed no times"
-grep -q "<polyline" "$work/chart.svg" || fail "honeytale-content stats -o drew no chart"
+grep -q '<rect class="chapter"' "$work/chart.svg" || fail "honeytale-content stats -o drew no chart"
 
 "$prefix/bin/honeytale-content" --help >"$work/content-help.out"
 grep -q "share/honeytale/content/demo" "$work/content-help.out" ||
