@@ -178,6 +178,9 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"background", 0, 0, "background", "the app goes to the background", &Simulator::cmdBackground},
         {"foreground", 0, 0, "foreground", "the app comes back to the foreground", &Simulator::cmdForeground},
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
+        {"clock", 1, 1, "clock EPOCH",
+         "set the epoch clock to a second, as a player sets the phone's clock (back or on); no frames",
+         &Simulator::cmdClock},
         {"warp", 2, 3, "warp CHAPTER ROW [ROUTE]",
          "start at a chapter's row with a player's progress (launching first when needed); ROUTE "
          "picks options of choices on the way, e.g. 3:2,7:1",
@@ -328,6 +331,11 @@ std::string Simulator::launch() {
     _launched = true;
     _background = false;
     if (!app->applicationDidFinishLaunching()) return "the app reported a failed launch";
+    if (ht::UserDefault::getInstance()->isInUseElsewhere()) {
+        _err << "honeytale-sim: " << ht::UserDefault::getStorePath()
+             << " is open in another Honeytale process: this run plays without saving\n";
+        _err.flush();
+    }
     return "";
 }
 
@@ -399,6 +407,15 @@ std::string Simulator::cmdWait(const ScriptLine& line) {
     if (!ScriptLine::toNumber(line.argument(0), seconds) || seconds < 0)
         return "bad number " + quoted(line.argument(0)) + " (seconds, 0 or more)";
     runFrames(static_cast<int64_t>(std::llround(seconds * 60)));
+    return "";
+}
+
+std::string Simulator::cmdClock(const ScriptLine& line) {
+    int64_t epoch = 0;
+    if (!ScriptLine::toInteger(line.argument(0), epoch) || epoch < 0)
+        return "bad number " + quoted(line.argument(0)) + " (seconds since the epoch, 0 or more)";
+    _baseSeconds = static_cast<double>(epoch) - static_cast<double>(_frames) / 60;
+    updateClock();
     return "";
 }
 

@@ -125,6 +125,7 @@ class Simulator {
     std::string cmdTapNode(const ScriptLine& line);
     std::string cmdBackground(const ScriptLine& line);
     std::string cmdForeground(const ScriptLine& line);
+    std::string cmdClock(const ScriptLine& line);
     std::string cmdSleep(const ScriptLine& line);
     std::string cmdWarp(const ScriptLine& line);
     std::string cmdReload(const ScriptLine& line);

@@ -458,7 +458,9 @@ bool ResoucesManager::chapterOutsidePack(int chapter) {
 
 int ResoucesManager::getSceneNumber() {
     const int chapter = store()->loadInt(kKeySceneNumber);
-    if (!chapterOutsidePack(chapter)) return chapter;
+    // A text or a bool in its place reads as some number, but names no chapter the player was in.
+    const bool notANumber = store()->holdsNonInt(kKeySceneNumber);
+    if (!notANumber && !chapterOutsidePack(chapter)) return chapter;
     // The chapter the player was in: the last one reached and not completed, at its start.
     int fallback = 0;
     for (int c = getSceneCount() - 1; c > 0; --c) {
@@ -467,8 +469,12 @@ int ResoucesManager::getSceneNumber() {
             break;
         }
     }
-    reportDamaged(kKeySceneNumber, chapter,
-                  "no such chapter; read as chapter " + std::to_string(fallback) + ", from its start");
+    const std::string readAs = "read as chapter " + std::to_string(fallback) + ", from its start";
+    if (notANumber)
+        reportOnce(std::string("damaged saved value: ") + kKeySceneNumber + " is not a whole number; " +
+                   readAs);
+    else
+        reportDamaged(kKeySceneNumber, chapter, "no such chapter; " + readAs);
     StorageManager::Batch repair;
     store()->saveInt(kKeySceneNumber, fallback);
     store()->saveInt(kKeySceneIndex, 0);
@@ -506,30 +512,30 @@ void ResoucesManager::setExp(int exp) {
     store()->saveInt(kKeyExp, exp);
 }
 
-int ResoucesManager::getItemResultTime(int slot) {
-    return store()->loadInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
+int64_t ResoucesManager::getItemResultTime(int slot) {
+    return store()->loadInt64(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
 }
-void ResoucesManager::setItemResultTime(int slot, int time) {
-    store()->saveInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
+void ResoucesManager::setItemResultTime(int slot, int64_t time) {
+    store()->saveInt64(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
 }
 
-int ResoucesManager::getRecoveryTime() {
-    return store()->loadInt(kKeyRecoveryTime);
+int64_t ResoucesManager::getRecoveryTime() {
+    return store()->loadInt64(kKeyRecoveryTime);
 }
-void ResoucesManager::setRecoveryTime(int time) {
-    store()->saveInt(kKeyRecoveryTime, time);
+void ResoucesManager::setRecoveryTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryTime, time);
 }
-int ResoucesManager::getRecoveryTwTime() {
-    return store()->loadInt(kKeyRecoveryTwTime);
+int64_t ResoucesManager::getRecoveryTwTime() {
+    return store()->loadInt64(kKeyRecoveryTwTime);
 }
-void ResoucesManager::setRecoveryTwTime(int time) {
-    store()->saveInt(kKeyRecoveryTwTime, time);
+void ResoucesManager::setRecoveryTwTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryTwTime, time);
 }
-int ResoucesManager::getRecoveryMovieTime() {
-    return store()->loadInt(kKeyRecoveryMovieTime);
+int64_t ResoucesManager::getRecoveryMovieTime() {
+    return store()->loadInt64(kKeyRecoveryMovieTime);
 }
-void ResoucesManager::setRecoveryMovieTime(int time) {
-    store()->saveInt(kKeyRecoveryMovieTime, time);
+void ResoucesManager::setRecoveryMovieTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryMovieTime, time);
 }
 
 bool ResoucesManager::isSceneClear(int chapter) {

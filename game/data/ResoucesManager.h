@@ -144,17 +144,17 @@ class ResoucesManager : public ht::Ref {
     int getExp();
     void setExp(int exp);
     /// Time an item slot is ready, epoch s.
-    int getItemResultTime(int slot);
-    void setItemResultTime(int slot, int time);
+    int64_t getItemResultTime(int slot);
+    void setItemResultTime(int slot, int64_t time);
     /// Time from which the item-recovery button is ready, epoch s.
-    int getRecoveryTime();
-    void setRecoveryTime(int time);
+    int64_t getRecoveryTime();
+    void setRecoveryTime(int64_t time);
     /// Time from which a tweet is rewarded again, epoch s.
-    int getRecoveryTwTime();
-    void setRecoveryTwTime(int time);
+    int64_t getRecoveryTwTime();
+    void setRecoveryTwTime(int64_t time);
     /// Time from which the reward video is offered again, epoch s.
-    int getRecoveryMovieTime();
-    void setRecoveryMovieTime(int time);
+    int64_t getRecoveryMovieTime();
+    void setRecoveryMovieTime(int64_t time);
     /// The chapter has been completed.
     bool isSceneClear(int chapter);
     void onSceneClear(int chapter);

@@ -64,6 +64,7 @@ if(HT_DRIVER_UNIT_SOURCES)
   target_link_libraries(honeytale_driver_tests PRIVATE honeytale_sim GTest::gtest GTest::gtest_main)
   target_compile_definitions(honeytale_driver_tests PRIVATE
     HONEYTALE_DRIVER_SCRIPTS="${HT_DRIVER_DIR}"
+    HONEYTALE_SIM_APP="$<TARGET_FILE:honeytale_sim_app>"
     HONEYTALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(honeytale_driver_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS driver)
 endif()
