@@ -146,15 +146,15 @@ size_t editDistance(const std::string& a, const std::string& b) {
 
 const std::vector<std::string> kRowKeys = {"disp", "exp",  "color", "next",      "textbox", "dispmode",
                                            "bg",   "text", "disp2", "nextstage", "next2"};
-const std::vector<std::string> kSceneKeys = {"bg",  "bgm",    "ex_bgm", "stage_name",
+const std::vector<std::string> kSceneKeys = {"bg",          "bgm", "ex_bgm", "stage_name",
                                              "stage_name2", "exp", "maxexp", "choice"};
 const std::vector<std::string> kCharaKeys = {"anim1", "anim2", "anim3", "anim4"};
 const std::vector<std::string> kItemKeys = {"anim1", "anim2"};
 
 } // namespace
 
-void PackChecker::unknownKeys(const ValueMap& m, const std::vector<std::string>& known, const std::string& file,
-                              const std::string& where) {
+void PackChecker::unknownKeys(const ValueMap& m, const std::vector<std::string>& known,
+                              const std::string& file, const std::string& where) {
     for (const auto& [key, value] : m) {
         if (std::find(known.begin(), known.end(), key) != known.end()) continue;
         std::string nearest;
@@ -854,13 +854,14 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
     std::string chapters;
     for (int c : gap->chapters)
         chapters += (chapters.empty() ? "" : ", ") + std::to_string(c);
-    report(kStage, "scene", "",
-           "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
-               "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
-               ", would show chapter " + std::to_string(gap->missing) +
-               ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
-               "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
-               "that lists the pack's chapters");
+    report(
+        kStage, "scene", "",
+        "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
+            "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
+            ", would show chapter " + std::to_string(gap->missing) +
+            ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
+            "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
+            "that lists the pack's chapters");
 }
 
 void PackChecker::checkShape() {
@@ -884,11 +885,12 @@ void PackChecker::checkShape() {
         const bool script = choiceRow >= 0;
         if (shape.endsInChoice(c) == script) continue;
         const std::string where = "scene_" + std::to_string(c);
-        const std::string said = shape.choiceDeclared(c)
-                                     ? std::string("says ") + (script ? "0" : "1")
-                                     : std::string("is not given, so the game's own table (chapters 3, 7, 8, 16 "
-                                                   "and 21 end in choices) makes it ") +
-                                           (script ? "0" : "1");
+        const std::string said =
+            shape.choiceDeclared(c)
+                ? std::string("says ") + (script ? "0" : "1")
+                : std::string("is not given, so the game's own table (chapters 3, 7, 8, 16 "
+                              "and 21 end in choices) makes it ") +
+                      (script ? "0" : "1");
         if (script) {
             report(kStage, where, "choice",
                    said + " (one next chapter), but stage_" + std::to_string(c) + " ends in a choice (rows " +
@@ -908,9 +910,10 @@ void PackChecker::checkShape() {
     for (size_t r = 0; r < rows.size(); ++r)
         for (int entry : rows[r])
             rowsOf[entry & StoryShape::kChapterMask].push_back(static_cast<int>(r));
-    const std::string mapName = shape.mapDeclared() ? std::string("\"map\"")
-                                                    : std::string("the game's own map rows (the pack gives no "
-                                                                  "\"map\"; they hold chapters 0 … 30)");
+    const std::string mapName = shape.mapDeclared()
+                                    ? std::string("\"map\"")
+                                    : std::string("the game's own map rows (the pack gives no "
+                                                  "\"map\"; they hold chapters 0 … 30)");
     for (int c = 0; c < n; ++c) {
         auto it = rowsOf.find(c);
         if (it == rowsOf.end()) {
@@ -931,8 +934,9 @@ void PackChecker::checkShape() {
     for (const auto& [c, on] : rowsOf) {
         if (c < n) continue;
         report(kStage, "map row " + std::to_string(on.front()), "",
-               "names chapter " + std::to_string(c) + ", which the pack does not have (its chapters are 0 … " +
-                   std::to_string(n - 1) + "): remove it, or add scene_" + std::to_string(c));
+               "names chapter " + std::to_string(c) +
+                   ", which the pack does not have (its chapters are 0 … " + std::to_string(n - 1) +
+                   "): remove it, or add scene_" + std::to_string(c));
     }
 }
 

@@ -123,8 +123,8 @@ std::string StatsOutput::chart(const PlayStats& stats) {
         if (most / t <= 10) break;
     }
     const double axis = std::ceil(most / tick) * tick;
-    const double labelW = 120, left = labelW + 20, top = 80, plotW = 820, barH = 16, gap = 3, rowH = 2 * barH +
-                                                                                                    gap + 14;
+    const double labelW = 120, left = labelW + 20, top = 80, plotW = 820, barH = 16, gap = 3,
+                 rowH = 2 * barH + gap + 14;
     const double plotH = rowH * static_cast<double>(routes.size());
     const double legend = 20.0 * static_cast<double>(routes.size()) + 30;
     const double width = left + plotW + 40, height = top + plotH + 30 + legend;
@@ -154,10 +154,11 @@ std::string StatsOutput::chart(const PlayStats& stats) {
         const double rowTop = top + rowH * static_cast<double>(k) + 7;
         // "route 3 → end2"; a route that ends otherwise (the extra chapter's) is named in the legend.
         const std::string end = r.reachesEnding ? " → " + escape(r.end) : std::string();
-        std::snprintf(buf, sizeof buf,
-                      "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\" font-weight=\"bold\">route "
-                      "%zu%s</text>\n",
-                      left - 10, rowTop + barH + 4, colour.c_str(), k + 1, end.c_str());
+        std::snprintf(
+            buf, sizeof buf,
+            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\" font-weight=\"bold\">route "
+            "%zu%s</text>\n",
+            left - 10, rowTop + barH + 4, colour.c_str(), k + 1, end.c_str());
         out << buf;
         for (int b = 0; b < 2; ++b) {
             const double barTop = rowTop + (barH + gap) * b;
@@ -175,11 +176,12 @@ std::string StatsOutput::chart(const PlayStats& stats) {
                               r.chapters[i], clockTime(s).c_str());
                 out << buf;
                 if (x(at + s) - x(at) >= 16) {
-                    std::snprintf(buf, sizeof buf,
-                                  "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"10\" "
-                                  "fill=\"#ffffff\" stroke=\"#2b1d0e\" stroke-width=\"2.2\" stroke-opacity=\"0.7\" "
-                                  "paint-order=\"stroke\">%d</text>",
-                                  (x(at) + x(at + s)) / 2, barTop + barH - 4, r.chapters[i]);
+                    std::snprintf(
+                        buf, sizeof buf,
+                        "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"10\" "
+                        "fill=\"#ffffff\" stroke=\"#2b1d0e\" stroke-width=\"2.2\" stroke-opacity=\"0.7\" "
+                        "paint-order=\"stroke\">%d</text>",
+                        (x(at) + x(at + s)) / 2, barTop + barH - 4, r.chapters[i]);
                     out << buf;
                 }
                 at += s;
@@ -193,9 +195,8 @@ std::string StatsOutput::chart(const PlayStats& stats) {
     for (size_t k = 0; k < routes.size(); ++k) {
         const PlayRoute& r = routes[k];
         const double ly = top + plotH + 40 + 20.0 * static_cast<double>(k);
-        std::snprintf(buf, sizeof buf,
-                      "<rect x=\"20\" y=\"%.1f\" width=\"24\" height=\"10\" fill=\"%s\"/>", ly - 9,
-                      routeColour(k).c_str());
+        std::snprintf(buf, sizeof buf, "<rect x=\"20\" y=\"%.1f\" width=\"24\" height=\"10\" fill=\"%s\"/>",
+                      ly - 9, routeColour(k).c_str());
         out << buf << "<text x=\"52\" y=\"" << ly << "\" fill=\"#5a3a1a\">route " << k + 1 << ": "
             << escape(routeName(r)) << " (" << clockTime(r.total[0]) << " / " << clockTime(r.total[1])
             << ")</text>\n";

@@ -185,7 +185,8 @@ TEST(PlayStats, ChartBarsAreAsLongAsTheTimesAndEveryRouteHasItsOwnColour) {
     ASSERT_GE(stats.routes().size(), 2u);
     const std::string svg = htcontent::StatsOutput::chart(stats);
     for (size_t k = 0; k < stats.routes().size(); ++k)
-        EXPECT_NE(svg.find("fill=\"" + htcontent::StatsOutput::routeColour(k) + "\""), std::string::npos) << k;
+        EXPECT_NE(svg.find("fill=\"" + htcontent::StatsOutput::routeColour(k) + "\""), std::string::npos)
+            << k;
     // Widths of the first bar's segments are in the ratio of the chapters' times.
     const size_t first = svg.find("<rect class=\"chapter\"");
     ASSERT_NE(first, std::string::npos);
