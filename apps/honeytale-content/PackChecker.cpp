@@ -835,7 +835,8 @@ void PackChecker::checkFlow() {
         if (reached.count(c) == 0) {
             report(
                 kMessage, "stage_" + std::to_string(c), "",
-                "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
+                "never reached: no chapter leads here from chapter 0, so the extra chapter can never open; "
+                "make another chapter's end or choice lead here, or remove the chapter");
         }
     }
 }
@@ -862,6 +863,58 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
             ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
             "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
             "that lists the pack's chapters");
+}
+
+void PackChecker::checkMapOrder(const StoryShape& shape) {
+    // The map shows rows down to the first none of whose chapters was started. A route that
+    // reaches a chapter of a later row without one of row R's would leave that chapter unlisted.
+    if (!_loaded[kMessage] || _chapterCount < 2) return;
+    const ChapterFlow flow = ChapterFlow::fromTables(_tables[kStage], _tables[kMessage]);
+    const int extra = _chapterCount - 1;
+    const std::vector<std::vector<int>>& rows = shape.mapRows();
+    std::map<int, size_t> rowOf;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int e : rows[r])
+            rowOf.emplace(e & StoryShape::kChapterMask, r);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::set<int> row;
+        for (int e : rows[r])
+            row.insert(e & StoryShape::kChapterMask);
+        if (row.count(0) != 0 || row.count(extra) != 0) continue; // always started, or opened last
+        // Chapters a player reaches from chapter 0 without any chapter of the row.
+        std::map<int, int> from = {{0, -1}};
+        std::vector<int> todo = {0};
+        while (!todo.empty()) {
+            const int c = todo.back();
+            todo.pop_back();
+            if (c < 0 || c >= static_cast<int>(flow.chapters().size())) continue;
+            const ChapterNode& node = flow.chapters()[static_cast<size_t>(c)];
+            std::vector<int> next;
+            if (node.next >= 0) next.push_back(node.next);
+            for (const ChapterChoice& ch : node.choices)
+                next.push_back(ch.target);
+            for (int t : next) {
+                if (t < 0 || row.count(t) != 0 || from.count(t) != 0) continue;
+                from[t] = c;
+                todo.push_back(t);
+            }
+        }
+        for (const auto& [c, parent] : from) {
+            auto on = rowOf.find(c);
+            if (c == extra || on == rowOf.end() || on->second <= r) continue;
+            std::string route = std::to_string(c);
+            for (int p = parent; p >= 0; p = from[p])
+                route = std::to_string(p) + " > " + route;
+            report(kStage, "map row " + std::to_string(r), "",
+                   "a player who goes " + route +
+                       " starts none of the row's chapters, so the map stops at row " + std::to_string(r) +
+                       " and never lists chapter " + std::to_string(c) + " (row " +
+                       std::to_string(on->second) + "): list chapter " + std::to_string(c) + " above row " +
+                       std::to_string(r) + ", or list on row " + std::to_string(r) +
+                       " a chapter that route passes");
+            break;
+        }
+    }
 }
 
 void PackChecker::checkShape() {
@@ -931,6 +984,7 @@ void PackChecker::checkShape() {
         }
     }
     if (!shape.mapDeclared()) return;
+    checkMapOrder(shape);
     for (const auto& [c, on] : rowsOf) {
         if (c < n) continue;
         report(kStage, "map row " + std::to_string(on.front()), "",

@@ -249,6 +249,10 @@ std::vector<Defect> defects() {
         {"MapNamesAChapterThePackLacks",
          onMap([](ValueVector& rows) { rows.push_back(Value(ValueVector{Value(31)})); }),
          "map row 19: names chapter 31, which the pack does not have (its chapters are 0 … 30)"},
+        {"MapRowsOutOfOrder", onMap([](ValueVector& rows) { std::swap(rows[4], rows[5]); }),
+         "map row 4: a player who goes 0 > 1 > 2 > 3 > 4 starts none of the row's chapters, so the map stops "
+         "at row 4 and never lists chapter 4 (row 5): list chapter 4 above row 4, or list on row 4 a chapter "
+         "that route passes"},
         {"MapNotAnArray",
          [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["map"] = Value("rows"); }); },
          "lists/db_stage_parameter.plist: \"map\": is not an array"},
