@@ -8,6 +8,13 @@
 # The bot taps anywhere a player could, faults found before included (each is a test in
 # tests/soak/BotFindingsTest.cpp). Traces of failing seeds (driver scripts that replay the run) go
 # to BUILD_DIR/soak-traces.
+case "${1:-}" in
+-h | --help)
+    # The comment above is the help; nothing is built.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 0
+    ;;
+esac
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seeds=${1:-1-20}
@@ -33,4 +40,7 @@ echo "play bot wall time: $(($(date +%s) - start)) s"
 echo
 "$build/tests/honeytale-store-killtest" --kills "${SOAK_KILLS:-1000}" --seed 7 --dir "${SOAK_KILL_DIR:-$build}" ||
     status=1
+echo
+# The planted faults of tests/mutants/, each of which the bot must catch.
+"$root/tools/mutants.sh" --build "$build" || status=1
 exit $status

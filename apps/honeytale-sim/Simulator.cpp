@@ -29,6 +29,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/app/StartHook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -93,6 +94,11 @@ Simulator::Simulator(SimOptions options, std::ostream& out, std::ostream& err)
     _previousEcho = Log::isEchoToStderr();
     _logSink = Log::addSink([this](const std::string& tag, const std::string& line) {
         if (!_muted) _log.push_back(tag.empty() ? line : tag + ": " + line);
+        if (line.rfind("content error: ", 0) == 0) {
+            _reloadErrors.push_back(line);
+            if (std::find(_contentErrors.begin(), _contentErrors.end(), line) == _contentErrors.end())
+                _contentErrors.push_back(line);
+        }
     });
     Log::setEchoToStderr(_options.echoLog);
 
@@ -449,9 +455,16 @@ std::string Simulator::cmdWarp(const ScriptLine& line) {
 std::string Simulator::cmdReload(const ScriptLine&) {
     if (std::string error = requireForeground("reload"); !error.empty()) return error;
     if (_touchDown) return "a touch is down (release it first)";
+    _reloadErrors.clear();
     std::string error = authoring::restartInPlace([this] { freshProcess(); }, [this] { return launch(); });
     if (!error.empty()) return error;
     runFrames(1);
+    // What the pack as it is now gets wrong, as far as the reload and its screen read it.
+    print("reload: " + (_reloadErrors.empty() ? std::string("no content errors")
+                                              : std::to_string(_reloadErrors.size()) + " content error" +
+                                                    (_reloadErrors.size() == 1 ? "" : "s")));
+    for (const std::string& line : _reloadErrors)
+        print("  " + line);
     return "";
 }
 

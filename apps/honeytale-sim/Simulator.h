@@ -88,6 +88,8 @@ class Simulator {
     int64_t now() const;
     /// The store file in use.
     const std::string& storePath() const { return _storePath; }
+    /// The game's content-error log lines of the whole run, each once, in order.
+    const std::vector<std::string>& contentErrors() const { return _contentErrors; }
 
   private:
     using Handler = std::string (Simulator::*)(const ScriptLine&);
@@ -166,8 +168,10 @@ class Simulator {
 
     int _logSink = 0;
     bool _previousEcho = true;
-    bool _muted = false;           // no log lines are kept while a kill tears the process down
-    std::vector<std::string> _log; // engine log lines since the last `log`
+    bool _muted = false;                     // no log lines are kept while a kill tears the process down
+    std::vector<std::string> _log;           // engine log lines since the last `log`
+    std::vector<std::string> _contentErrors; // distinct, in order
+    std::vector<std::string> _reloadErrors;  // those logged during the running reload
 
     bool _launched = false;
     bool _background = false;

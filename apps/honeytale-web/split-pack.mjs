@@ -16,9 +16,9 @@ if (!sources) {
 // Fetched later: music but the title's, backgrounds but the title's, illustrations, portraits
 // and sharing pictures. Everything else (lists, sheets, thumbnails, effects, the font) is small
 // and wanted at once.
-const kTitleFiles = new Set(['sounds/bgm/home.mp3', 'images/background/top_start_1136.png',
-                             'images/background/top_start_960.png']);
-const deferred = (rel) => !kTitleFiles.has(rel) &&
+// tests/web/app.mjs fails when the title waits for a file that is not here.
+const kTitleFiles = /^(sounds\/bgm\/home\.mp3|images\/background\/(splash|top|top_start)_(1136|960)\.(jpg|png))$/;
+const deferred = (rel) => !kTitleFiles.test(rel) &&
   /^(sounds\/bgm\/|images\/background\/|images\/effect\/|images\/sns\/)/.test(rel);
 
 function walk(dir, base = '') {

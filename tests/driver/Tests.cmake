@@ -68,3 +68,19 @@ if(HT_DRIVER_UNIT_SOURCES)
     HONEYTALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(honeytale_driver_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS driver)
 endif()
+
+# Content errors: listed on standard error at the end of every run; --strict makes them fail it.
+if(TARGET honeytale_sim_app)
+  set(HT_STRICT_PACK ${PROJECT_SOURCE_DIR}/tests/fixtures/game/data/basic)
+  add_test(NAME driver.content_errors_listed
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --content ${HT_STRICT_PACK} ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_listed PROPERTIES LABELS driver TIMEOUT 120
+                       PASS_REGULAR_EXPRESSION "3 content errors during the run:\n  content error: background picture")
+  add_test(NAME driver.content_errors_strict
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict --content ${HT_STRICT_PACK}
+                   ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict PROPERTIES LABELS driver TIMEOUT 120 WILL_FAIL TRUE)
+  add_test(NAME driver.content_errors_strict_clean
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict_clean PROPERTIES LABELS driver TIMEOUT 120)
+endif()

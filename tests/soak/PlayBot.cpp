@@ -33,7 +33,9 @@
 #include "game/data/SaveKeys.h"
 #include "game/device/TweetLayer.h"
 #include "game/home/GameScene.h"
+#include "game/home/GameButtonLayer.h"
 #include "game/home/ItemSprite.h"
+#include "game/home/StatusLayer.h"
 #include "game/menu/MapLayer.h"
 #include "game/menu/MapScene.h"
 #include "game/menu/MapSelectLayer.h"
@@ -192,6 +194,7 @@ struct PlayBot::Impl {
     /// clock of the changes the game makes later.
     int64_t playFrames = 0;
     std::vector<int> itemsTaken; // slots whose items announced themselves during a tap
+    bool sleptSinceFrame = false; // the clock moved without a frame since the last one
     std::ostringstream out, err;
     std::unique_ptr<Simulator> sim;
     BotReport report;
@@ -248,6 +251,7 @@ struct PlayBot::Impl {
         if (n <= 0) return;
         const bool playing = sim->state() == Simulator::AppState::RUNNING;
         command("frames " + std::to_string(n));
+        if (playing) sleptSinceFrame = false;
         report.frames += n;
         if (playing) playFrames += n;
     }
@@ -264,6 +268,7 @@ struct PlayBot::Impl {
                        std::clamp(p.y, 1.0f, kScreenH - 1)));
         report.frames += 1;
         playFrames += 1;
+        sleptSinceFrame = false;
         int slot = -1;
         for (int taken : itemsTaken) {
             oracle.itemCollected(taken, now, playFrames);
@@ -298,6 +303,7 @@ struct PlayBot::Impl {
     }
     void sleepFor(double seconds) {
         ++report.sleeps;
+        sleptSinceFrame = true;
         command("sleep " + std::to_string(static_cast<int64_t>(seconds)));
     }
 
@@ -1382,6 +1388,65 @@ struct PlayBot::Impl {
         }
         const std::string diff = oracle.match(readProgress(), playFrames, sim->now());
         check(diff.empty(), [&] { return "the store is not what the story's model says: " + diff; });
+        if (diff.empty()) checkHomeScreen();
+    }
+
+    /// The home scene shows what the model has: the gauge's experience and maximum, the stage
+    /// name, the bonus buttons ready exactly when their timers are, and every ready slot's item.
+    void checkHomeScreen() {
+        if (sim->state() != Simulator::AppState::RUNNING) return;
+        ht::Director* director = ht::Director::getInstance();
+        if (director->isInTransition() || director->getNextScene() != nullptr) return;
+        auto* home = dynamic_cast<GameScene*>(sceneLayer());
+        if (home == nullptr || !home->isRunning()) return;
+        const Progress& p = oracle.expected();
+        const ChapterFacts& facts = model.chapter(p.chapter);
+        if (ht::Node* status = home->getChildByTag(GameScene::kTagStatus)) {
+            auto* gauge = dynamic_cast<ht::Label*>(status->getChildByTag(StatusLayer::kTagExpLabel));
+            const std::string expected = std::to_string(p.exp) + "/" + std::to_string(facts.maxExp);
+            check(gauge == nullptr || gauge->getString() == expected, [&] {
+                return "the gauge reads \"" + gauge->getString() + "\", the model has " + expected;
+            });
+            // The opening chapter is dressed as chapter 1.
+            auto* name = dynamic_cast<ht::Label*>(status->getChildByTag(StatusLayer::kTagStageLabel));
+            const std::string& stage = model.chapter(p.chapter == 0 ? 1 : p.chapter).name;
+            check(name == nullptr || name->getString() == stage, [&] {
+                return "the status panel names the stage \"" + name->getString() + "\", chapter " +
+                       std::to_string(p.chapter) + "'s name is \"" + stage + "\"";
+            });
+        }
+        // The buttons follow their timers at every frame; the last frame saw this second or the one
+        // before (a sleep since then moved the clock without a frame).
+        const int64_t now = sim->now();
+        if (!sleptSinceFrame) {
+            ht::Node* buttons = home->getChildByTag(GameScene::kTagButtons);
+            const std::pair<int, const TimeRange*> timers[] = {
+                {GameButtonLayer::kTagTweet, &p.tweet}, {GameButtonLayer::kTagMovie, &p.movie}, {GameButtonLayer::kTagRecovery, &p.recovery}};
+            for (const auto& [tag, time] : timers) {
+                auto* button = dynamic_cast<ht::Button*>(childTag(buttons, tag));
+                if (button == nullptr || !time->exact()) continue;
+                const bool enabled = button->isEnabled();
+                const bool readyNow = now >= time->lo, readyBefore = now - 1 >= time->lo;
+                check(enabled == readyNow || enabled == readyBefore, [&] {
+                    return "button " + std::to_string(tag) + " is " + (enabled ? "enabled" : "disabled") +
+                           " at " + std::to_string(now) + ", its timer is ready from " + std::to_string(time->lo);
+                });
+            }
+        }
+        // An item waits only until its slot is ready (a second after, at the latest).
+        if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
+            for (ht::Node* child : items->getChildren()) {
+                auto* item = dynamic_cast<ItemSprite*>(child);
+                if (item == nullptr || item->getStatus() != ItemSprite::kStatusWait) continue;
+                const int slot = item->getCharaIndex();
+                if (!oracle.slotSettled(slot, playFrames) || static_cast<size_t>(slot) >= p.slots.size()) continue;
+                const TimeRange& ready = p.slots[static_cast<size_t>(slot)];
+                check(sleptSinceFrame || now <= ready.hi + 1, [&] {
+                    return "the item of slot " + std::to_string(slot) + " is still waiting at " +
+                           std::to_string(now) + ", its slot is ready from " + ready.describe();
+                });
+            }
+        }
     }
 
     /// At a settled title menu the objects outside the node tree and the caches, and the
