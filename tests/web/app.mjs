@@ -35,8 +35,8 @@ const logs = [];
 
 /// A server of the site on a port of its own (an origin of its own: its own worker and saves);
 /// `plant(name)` may return a status to answer instead (a planted failure), or 'drop'.
-async function serve(plant = null) {
-  const server = createServer(site, (req, res, name) => {
+async function serve(plant = null, dir = site) {
+  const server = createServer(dir, (req, res, name) => {
     const planted = plant && plant(name);
     if (!planted) return false;
     if (planted === 'drop') req.socket.destroy();
@@ -137,6 +137,45 @@ try {
     check(await done(page), 'offline, every file of the pack is there');
     check(await openMenu(page), 'offline, the title takes a tap');
     await browser.close();
+  });
+
+  // [SECTION] a new build replaces the kept one at the next visit ------------------------------
+  await section('update', async () => {
+    const copy = fs.mkdtempSync(path.join(outDir, 'site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const server = await serve(null, copy);
+    const browser = await launch();
+    const keys = (page) => read(page, `caches.keys().then((k) => k.filter((n) => n.startsWith('honeytale-')).sort().join(' '))`);
+    let page = await phonePage(browser);
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await title(page);
+    await waitFor('the service worker', () => read(page, `!!navigator.serviceWorker.controller`), 15000);
+    const old = await keys(page);
+    // A new build: another page and another worker (its cache name is the build's).
+    const marker = '<meta name="honeytale-next-build" content="1">';
+    const isNext = (page) => read(page, `!!document.querySelector('meta[name="honeytale-next-build"]')`);
+    for (const ext of ['', '.br', '.gz']) fs.rmSync(path.join(copy, 'index.html' + ext), { force: true });
+    fs.writeFileSync(path.join(copy, 'index.html'), fs.readFileSync(path.join(site, 'index.html'), 'utf8').replace('</title>', '</title>' + marker));
+    for (const ext of ['.br', '.gz']) fs.rmSync(path.join(copy, 'sw.js' + ext), { force: true });
+    fs.writeFileSync(path.join(copy, 'sw.js'), fs.readFileSync(path.join(site, 'sw.js'), 'utf8').replace(/honeytale-[0-9a-f]+/, 'honeytale-0123456789abcdef'));
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await title(page);
+    check(!(await isNext(page)), 'an open game keeps its build while the next one installs');
+    await waitFor('the update notice', async () => /new version/.test(await text(page, 'notice')), 15000).catch(() => {});
+    check(/new version/.test(await text(page, 'notice')), `the page says a new version is ready ("${await text(page, 'notice')}")`);
+    await page.close();
+    page = await phonePage(browser);
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await title(page);
+    await waitFor('the new cache alone', async () => (await keys(page)) === 'honeytale-0123456789abcdef', 15000).catch(() => {});
+    const now = await keys(page);
+    check(old !== now && now === 'honeytale-0123456789abcdef', `at the next visit the new build's cache replaces the old (${old} -> ${now})`);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await title(page);
+    check(await isNext(page), 'and the new build is the one that plays');
+    await browser.close();
+    await server.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
   });
 
   // [SECTION] a failed download says so, offers Retry, and Retry works --------------------------
