@@ -18,6 +18,7 @@
 #include "engine/jni/CallLog.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/StartHook.h"
@@ -94,9 +95,21 @@ int WindowApp::run() {
                       static_cast<double>(_frames) / _frameSeconds,
                       static_cast<unsigned long long>(_renderer->getPresentedFrames()));
         say(line);
+        say(memoryLine());
     }
     shutdown();
     return 0;
+}
+
+std::string WindowApp::memoryLine() const {
+    // Where the pictures' memory is: pixels in the process and the renderer's textures.
+    const TextureCache* cache = TextureCache::getInstance();
+    char line[200];
+    std::snprintf(line, sizeof line, "memory: %zu pictures, %.1f MiB of their pixels in memory; %zu textures, %.1f MiB",
+                  cache->size(), static_cast<double>(cache->getPixelBytes()) / (1024 * 1024),
+                  _renderer ? _renderer->getCachedTextureCount() : 0,
+                  _renderer ? static_cast<double>(_renderer->getCachedTextureBytes()) / (1024 * 1024) : 0.0);
+    return line;
 }
 
 // [SECTION] start-up ------------------------------------------------------------------------

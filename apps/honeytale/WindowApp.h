@@ -58,6 +58,8 @@ class WindowApp {
     bool frame();
     void handleEvent(const SDL_Event& event);
     HostOverlay* getOverlay() { return _overlay.get(); }
+    /// One line on where the pictures' memory is (said when the window closes).
+    std::string memoryLine() const;
 
   private:
     /// The launch as the phone's start-up does it, into the window (the first one and reloads).

@@ -19,6 +19,7 @@ its threads (Mesa's drawing threads included). Taps go in through the X server (
 import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -155,7 +156,7 @@ def run(build, runs):
     display = Display()
     fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
-           "menu_cpu": [], "menu_fps": []}
+           "menu_cpu": [], "menu_fps": [], "first_line": []}
     try:
         for _ in range(runs):
             w = Window(build, display, scratch, [])
@@ -164,9 +165,12 @@ def run(build, runs):
             fig["title_fps"].append(fps)
             fig["title_rss"].append(peak_rss_mib(w.pid))
             shown = presents(w.log)
-            w.end()
+            out = w.end()
             if shown:
                 fig["first"].append(w.since_spawn(shown[0]))
+            said = re.search(r"first frame shown ([0-9.]+) ms", out)
+            if said:
+                fig["first_line"].append(float(said.group(1)))
 
             # The title's menu, waiting for a tap: the ad closed, a tap on the title.
             w = Window(build, display, scratch, [])
@@ -219,18 +223,28 @@ def main():
         print(json.dumps(fig))
         return
     med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
-    print(f"window figures (Xvfb, Mesa software GL, no sound; {WINDOW[0]}x{WINDOW[1]}; medians of {runs} "
-          "processes)")
-    print(f"  first presented frame from spawn: {med['first']:.0f} ms")
-    print(f"  title at rest (15 s): CPU {med['title_cpu']:.1f} % of a core, {med['title_fps']:.1f} frames shown/s")
-    print(f"  still screen, the title's menu waiting for a tap (15 s): CPU {med['menu_cpu']:.1f} %, "
-          f"{med['menu_fps']:.1f} frames shown/s")
-    print(f"  still screen, a story page waiting for a tap (15 s): CPU {med['still_cpu']:.1f} %, "
-          f"{med['still_fps']:.1f} frames shown/s")
-    print(f"  peak RSS: title {med['title_rss']:.0f} MiB, home scene {med['home_rss']:.0f} MiB")
-    print(f"  home scene animating (a page up, the bee flying behind it, 60 s): {med['home_fps']:.1f} frames "
-          f"shown/s, longest gap {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} gaps over 33 ms, "
-          f"CPU {med['home_cpu']:.1f} %")
+    rows = [
+        ("first presented frame from spawn", f"{med['first']:.0f} ms", "<= 120 ms",
+         f"the window's own line: {med['first_line']:.0f} ms after its start"),
+        ("CPU at rest on the title (15 s, its ad up, the tap prompt blinking)", f"{med['title_cpu']:.1f} %",
+         "<= 30 %", f"{med['title_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: the title's menu waiting for a tap", f"{med['menu_cpu']:.1f} %", "<= 5 %",
+         f"{med['menu_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: a story page waiting for a tap", f"{med['still_cpu']:.1f} %", "<= 5 %",
+         f"{med['still_fps']:.1f} frames shown a second"),
+        ("peak RSS, title / home scene", f"{med['title_rss']:.0f} / {med['home_rss']:.0f} MiB",
+         "<= 120 / 140 MiB", "VmHWM, all threads (Mesa's llvmpipe included)"),
+        ("home scene animating (the bee behind a page, 60 s)",
+         f"{med['home_fps']:.1f} fps, longest {med['home_max_ms']:.1f} ms", "60 fps, none over 33 ms",
+         f"{med['home_over33']:.0f} gaps over 33 ms; CPU {med['home_cpu']:.1f} %"),
+    ]
+    print(f"Window figures: the honeytale window under Xvfb, Mesa software GL, SDL_AUDIODRIVER=dummy, "
+          f"{WINDOW[0]}x{WINDOW[1]}; medians of {runs} processes")
+    widths = [max(len(r[i]) for r in rows + [("figure", "value", "goal", "")]) for i in range(3)]
+    print("| " + " | ".join(h.ljust(w) for h, w in zip(("figure", "value", "goal"), widths)) + " | how")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|" + "-" * 40)
+    for row in rows:
+        print("| " + " | ".join(c.ljust(w) for c, w in zip(row[:3], widths)) + " | " + row[3])
     print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
 
 

@@ -387,19 +387,26 @@ void SdlRenderer::evictUnused() {
 }
 
 void SdlRenderer::releaseUnusedTextures() {
-    // Kept: what the frame on screen draws (a partial redraw draws from it again).
-    auto release = [this](auto& map) {
-        for (auto it = map.begin(); it != map.end();) {
-            if (it->second.lastUsed + 1 < _frame) { // not drawn by the frame that ended last
-                SDL_DestroyTexture(it->second.texture);
-                it = map.erase(it);
-            } else {
-                ++it;
-            }
+    // Kept: what the frame on screen draws (a partial redraw draws from it again), and pictures
+    // the texture cache still holds (they may well be drawn again soon).
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture2D* alive = TextureCache::getInstance()->getTextureForKey(it->second.path);
+        const bool held = alive == it->first && alive->getSerial() == it->second.original;
+        if (it->second.lastUsed + 1 < _frame && !held) { // not drawn by the frame that ended last
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
         }
-    };
-    release(_textures);
-    release(_images);
+    }
+    for (auto it = _images.begin(); it != _images.end();) {
+        if (it->second.lastUsed + 1 < _frame) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _images.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 size_t SdlRenderer::getCachedTextureBytes() const {
@@ -494,28 +501,33 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
-        const PixelBuffer& pixels = texture->getPixels();
-        if (pixels.size() !=
-            static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4)
-            return nullptr;
         Cached& cached = _textures[texture];
-        // The address may belong to a texture that replaced a freed one: compare what it shows.
-        if (!cached.texture || cached.original != pixels.data() || cached.path != texture->getPath() ||
-            cached.width != texture->getPixelsWide() || cached.height != texture->getPixelsHigh()) {
+        // The address may belong to a texture that replaced a freed one: its serial tells.
+        if (!cached.texture || cached.original != texture->getSerial()) {
             if (cached.texture) SDL_DestroyTexture(cached.texture);
+            cached.texture = nullptr;
+            const PixelBuffer& pixels = texture->getPixels();
+            if (pixels.size() !=
+                static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4) {
+                _textures.erase(texture);
+                return nullptr;
+            }
             cached.path = texture->getPath();
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
-            cached.original = pixels.data();
+            cached.original = texture->getSerial();
             cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
             cached.serial = ++_uploads;
             shownTexels(pixels.data(), cached.width, cached.height, cached.shown);
+            // One copy of a picture: the texture's from now on (read from the file again if
+            // this one is dropped and the picture is wanted again).
+            if (cached.texture && _releaseUploaded) texture->releasePixels();
         }
-        shown = cached.shown;
         cached.lastUsed = _frame;
         width = cached.width;
         height = cached.height;
         serial = cached.serial;
+        shown = cached.shown;
         return cached.texture;
     }
     case RenderPolygon::Source::IMAGE: {

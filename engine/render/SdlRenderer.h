@@ -44,8 +44,12 @@ class SdlRenderer : public Renderer {
     void redrawAll() { _redrawAll = true; }
     /// Redraw only around what changed (on by default); off, every changed frame is drawn whole.
     void setPartialRedraw(bool partial) { _partialRedraw = partial; }
-    /// Drops the textures of pictures the last frame did not draw (after a scene change).
+    /// Drops the textures of pictures the last frame did not draw and the texture cache no
+    /// longer holds (after a scene change), and text lines the last frame did not draw.
     void releaseUnusedTextures();
+    /// Whether a picture's pixels are freed once it is a texture (on by default; a texture made
+    /// again reads the file again).
+    void setReleasePixelsAfterUpload(bool release) { _releaseUploaded = release; }
     /// The last ended frame was presented (it differed from the one before).
     bool isFramePresented() const { return _lastPresented; }
     uint64_t getPresentedFrames() const { return _presentedFrames; }
@@ -67,7 +71,7 @@ class SdlRenderer : public Renderer {
         std::string path;
         int width = 0;
         int height = 0;
-        const uint8_t* original = nullptr;
+        uint64_t original = 0; // the Texture2D's serial
         SDL_Texture* texture = nullptr;
         uint64_t serial = 0; // of the upload: a texture made again compares unequal
         uint64_t lastUsed = 0;
@@ -131,6 +135,7 @@ class SdlRenderer : public Renderer {
     size_t _executed = 0;            // commands of this frame already drawn whole (readPixels)
     bool _redrawAll = true;
     bool _partialRedraw = true;
+    bool _releaseUploaded = true;
     bool _lastPresented = false;
     uint64_t _presentedFrames = 0;
     uint64_t _skippedFrames = 0;

@@ -147,3 +147,57 @@ TEST_F(SdlRendererRedrawTest, RedrawingAroundTheChangeGivesTheWholeFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlRendererRedrawTest, APictureKeepsOneCopyOnceItIsATexture) {
+    ht::Sprite* sprite = ht::Sprite::create("pic.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene()->addChild(sprite);
+    const ht::Texture2D* texture = sprite->getTexture();
+    ASSERT_NE(texture, nullptr);
+    {
+        Screen screen;
+        ASSERT_TRUE(screen.renderer) << SDL_GetError();
+        screen.frame(scene());
+        EXPECT_TRUE(texture->isReleased());
+        EXPECT_EQ(texture->getPixelBytes(), 0u) << "the texture is the one copy";
+        EXPECT_EQ(screen.renderer->getCachedTextureBytes(), static_cast<size_t>(httest::kPictureW * httest::kPictureH * 4));
+        // Pixel (1, 1) of the picture, 10 times as big, at half scale: output pixels 5..9 from the
+        // picture's left, from the bottom (y up) 10..14 of its 15.
+        const ht::Image image = screen.shown();
+        EXPECT_TRUE(httest::near(image.getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
+    }
+    // Another renderer (the one before is gone with its textures) reads the file again.
+    Screen again;
+    again.frame(scene());
+    EXPECT_TRUE(httest::near(again.shown().getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
+    EXPECT_TRUE(texture->isReleased());
+}
+
+TEST_F(SdlRendererRedrawTest, AfterASceneChangeTheTexturesOfFreedPicturesGo) {
+    Screen screen;
+    ASSERT_TRUE(screen.renderer) << SDL_GetError();
+    ht::Sprite* gone = ht::Sprite::create("pic.png");
+    ht::Sprite* kept = ht::Sprite::create("white.png");
+    ASSERT_TRUE(gone && kept);
+    scene()->addChild(gone);
+    scene()->addChild(kept);
+    screen.frame(scene());
+    EXPECT_EQ(screen.renderer->getCachedTextureCount(), 2u);
+    // "white.png" stays held (by a node off screen); "pic.png" is freed with its sprite.
+    kept->retain();
+    kept->removeFromParent();
+    gone->removeFromParent();
+    frames(1);
+    ht::TextureCache::getInstance()->removeUnusedTextures();
+    screen.frame(scene());
+    screen.renderer->releaseUnusedTextures();
+    EXPECT_EQ(screen.renderer->getCachedTextureCount(), 1u) << "only the picture still held";
+    kept->release();
+}
+
+} // namespace
