@@ -192,8 +192,10 @@ std::string WindowApp::start() {
     Log::setEchoToStderr(_options.echoLog);
     say("content " + content + ", saved game " + save + ", drawing with " + (info.name ? info.name : "SDL") +
         (_renderer->isPremultiplied() ? "" : " (plain alpha blending)"));
+#ifndef __EMSCRIPTEN__ // a page has no such keys, and F5 reloads it
     say("mouse or touch plays; F5 reads the pack again; the Home key is the phone's home key; closing the "
         "window ends the game");
+#endif
 
     _errors = std::make_unique<ContentErrorPanel>();
     // In the log as well as over the game (the echo prints every log line already).
