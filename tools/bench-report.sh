@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 cmake -S "$root" -B "$build" -DHONEYTALE_BENCH=ON >/dev/null
 cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_game_bench honeytale_engine_bench \
-    honeytale_sim_app honeytale_playbot honeytale_demo_pack honeytale_window honeytale_present_probe
+    honeytale_sim_app honeytale_playbot honeytale_demo_pack honeytale_window honeytale_present_probe \
+    honeytale_bare_window
 python3 "$root/bench/report/report.py" "$build"
 echo
 if command -v Xvfb >/dev/null 2>&1; then

@@ -101,6 +101,10 @@ int WindowApp::run() {
     return 0;
 }
 
+uint64_t WindowApp::getPresentedFrames() const {
+    return _renderer ? _renderer->getPresentedFrames() : 0;
+}
+
 std::string WindowApp::memoryLine() const {
     // Where the pictures' memory is: pixels in the process and the renderer's textures.
     const TextureCache* cache = TextureCache::getInstance();

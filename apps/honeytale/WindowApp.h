@@ -58,6 +58,8 @@ class WindowApp {
     bool frame();
     void handleEvent(const SDL_Event& event);
     HostOverlay* getOverlay() { return _overlay.get(); }
+    /// Frames presented so far (a frame that shows what the screen shows is not).
+    uint64_t getPresentedFrames() const;
     /// One line on where the pictures' memory is (said when the window closes).
     std::string memoryLine() const;
 

@@ -14,7 +14,9 @@ its threads (Mesa's drawing threads included). Taps go in through the X server (
   a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
 - home scene animating: --warp 1, its first page up with the bee flying behind it, 60 s from
   6 s; frame times are the gaps between presents;
-- peak RSS: VmHWM at the end of the title window and of the home run.
+- peak RSS: VmHWM at the end of the title window and of the home run;
+- the floor: the same figures of a bare SDL window of the same size and renderer showing one
+  picture of the design's size (bench/window/BareWindow.cpp), run in the same sitting.
 """
 import ctypes
 import json
@@ -156,9 +158,25 @@ def run(build, runs):
     display = Display()
     fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
-           "menu_cpu": [], "menu_fps": [], "first_line": []}
+           "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": []}
+    bare = os.path.join(build, "bench", "honeytale_bare_window")
     try:
         for _ in range(runs):
+            if os.access(bare, os.X_OK):
+                log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
+                env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
+                           LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+                           HONEYTALE_PRESENT_LOG=log)
+                spawn = time.monotonic_ns()
+                proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(2.5)
+                fig["bare_rss"].append(peak_rss_mib(proc.pid))
+                proc.wait()
+                shown = presents(log)
+                if shown:
+                    fig["bare_first"].append((shown[0] - spawn) / 1e6)
+
             w = Window(build, display, scratch, [])
             cpu, fps = w.sample(6, 21)
             fig["title_cpu"].append(cpu)
@@ -225,7 +243,8 @@ def main():
     med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
     rows = [
         ("first presented frame from spawn", f"{med['first']:.0f} ms", "<= 120 ms",
-         f"the window's own line: {med['first_line']:.0f} ms after its start"),
+         f"the window's own line: {med['first_line']:.0f} ms after its start; a bare SDL window "
+         f"(bench/window/BareWindow.cpp): {med['bare_first']:.0f} ms"),
         ("CPU at rest on the title (15 s, its ad up, the tap prompt blinking)", f"{med['title_cpu']:.1f} %",
          "<= 30 %", f"{med['title_fps']:.1f} frames shown a second"),
         ("CPU on a still screen: the title's menu waiting for a tap", f"{med['menu_cpu']:.1f} %", "<= 5 %",
@@ -233,7 +252,8 @@ def main():
         ("CPU on a still screen: a story page waiting for a tap", f"{med['still_cpu']:.1f} %", "<= 5 %",
          f"{med['still_fps']:.1f} frames shown a second"),
         ("peak RSS, title / home scene", f"{med['title_rss']:.0f} / {med['home_rss']:.0f} MiB",
-         "<= 120 / 140 MiB", "VmHWM, all threads (Mesa's llvmpipe included)"),
+         "<= 120 / 140 MiB", f"VmHWM, all threads (Mesa's llvmpipe included); the bare SDL window: "
+                             f"{med['bare_rss']:.0f} MiB"),
         ("home scene animating (the bee behind a page, 60 s)",
          f"{med['home_fps']:.1f} fps, longest {med['home_max_ms']:.1f} ms", "60 fps, none over 33 ms",
          f"{med['home_over33']:.0f} gaps over 33 ms; CPU {med['home_cpu']:.1f} %"),
