@@ -95,6 +95,9 @@ int WindowApp::run() {
                       static_cast<double>(_frames) / _frameSeconds,
                       static_cast<unsigned long long>(_renderer->getPresentedFrames()));
         say(line);
+        std::snprintf(line, sizeof line, "pacing: longest frame %.1f ms, %llu steps run late",
+                      _longestFrame * 1000, static_cast<unsigned long long>(_lateSteps));
+        say(line);
         say(memoryLine());
     }
     shutdown();
@@ -299,6 +302,13 @@ bool WindowApp::frame() {
         },
         [this](Scene* scene) { drawFrame(scene); });
     _frameSeconds = _clock.getSeconds();
+    if (steps > 0) {
+        // Pacing: the real time between frames that ran the game, and the steps run late (more
+        // than one in a frame: the screen skipped a picture).
+        if (_lastSteppedAt >= 0) _longestFrame = std::max(_longestFrame, _frameSeconds - _lastSteppedAt);
+        _lastSteppedAt = _frameSeconds;
+        if (steps > 1) _lateSteps += static_cast<uint64_t>(steps - 1);
+    }
     if (_reloadReportDue && steps > 0) {
         _reloadReportDue = false;
         const size_t count = _errors->entries().size();

@@ -99,6 +99,9 @@ class WindowApp {
     double _playedSeconds = 0;
     uint64_t _frames = 0;          // logic steps run, for the closing report of the measured rate
     double _frameSeconds = 0;      // real time they were run in
+    double _lastSteppedAt = -1;    // when the last frame that ran steps ran
+    double _longestFrame = 0;      // the longest time between two such frames
+    uint64_t _lateSteps = 0;       // steps beyond the first in a frame
     bool _reloaded = false;        // by --reload-after
     bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;

@@ -13,7 +13,9 @@ its threads (Mesa's drawing threads included). Taps go in through the X server (
 - still screens: the title's menu waiting for a tap (the ad closed, the title tapped), 15 s;
   a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
 - home scene animating: --warp 1, its first page up with the bee flying behind it, 60 s from
-  6 s; frame times are the gaps between presents;
+  6 s; frame times are the gaps between presents while the bee moves (it rests between flights:
+  gaps of 100 ms or more are rests), and the window's own count of its pacing (the longest time
+  between frames that ran the game, the steps run late), said when it quits at 90 s;
 - peak RSS: VmHWM at the end of the title window and of the home run;
 - the floor: the same figures of a bare SDL window of the same size and renderer showing one
   picture of the design's size (bench/window/BareWindow.cpp), run in the same sitting.
@@ -158,7 +160,8 @@ def run(build, runs):
     display = Display()
     fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
-           "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": []}
+           "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
+           "home_longest_frame": [], "home_late_steps": []}
     bare = os.path.join(build, "bench", "honeytale_bare_window")
     try:
         for _ in range(runs):
@@ -203,7 +206,7 @@ def run(build, runs):
 
             # The home scene: its first story page up and the bee flying behind it for 60 s, then
             # (the page's "next" button tapped until the story goes on) a page waiting for a tap.
-            w = Window(build, display, scratch, ["--warp", "1"])
+            w = Window(build, display, scratch, ["--warp", "1", "--quit-after", "90"])
             w.at(6)
             start = time.monotonic_ns()
             c0 = cpu_seconds(w.pid)
@@ -214,8 +217,10 @@ def run(build, runs):
             shown = [p for p in presents(w.log) if start <= p <= end]
             gaps = [(b - a) / 1e6 for a, b in zip(shown, shown[1:])]
             fig["home_fps"].append(len(shown) / ((end - start) / 1e9))
-            fig["home_max_ms"].append(max(gaps) if gaps else float("nan"))
-            fig["home_over33"].append(sum(1 for g in gaps if g > 33.4))
+            # The bee rests between flights: a gap of 100 ms or more is a rest, nothing to show.
+            moving = [g for g in gaps if g < 100]
+            fig["home_max_ms"].append(max(moving) if moving else float("nan"))
+            fig["home_over33"].append(sum(1 for g in moving if g > 33.4))
             for _ in range(4):
                 display.tap(460, 730)
                 time.sleep(0.7)
@@ -224,7 +229,14 @@ def run(build, runs):
             fig["still_cpu"].append(cpu)
             fig["still_fps"].append(fps)
             fig["home_rss"].append(peak_rss_mib(w.pid))
-            w.end()
+            try:
+                out, _ = w.proc.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                out = w.end()
+            paced = re.search(r"pacing: longest frame ([0-9.]+) ms, ([0-9]+) steps run late", out or "")
+            if paced:
+                fig["home_longest_frame"].append(float(paced.group(1)))
+                fig["home_late_steps"].append(int(paced.group(2)))
     finally:
         display.close()
         shutil.rmtree(scratch, ignore_errors=True)
@@ -232,6 +244,8 @@ def run(build, runs):
 
 
 def main():
+    # Ended early: the X server and the windows still go (the finally blocks run).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
     if not shutil.which("Xvfb"):
@@ -255,8 +269,10 @@ def main():
          "<= 120 / 140 MiB", f"VmHWM, all threads (Mesa's llvmpipe included); the bare SDL window: "
                              f"{med['bare_rss']:.0f} MiB"),
         ("home scene animating (the bee behind a page, 60 s)",
-         f"{med['home_fps']:.1f} fps, longest {med['home_max_ms']:.1f} ms", "60 fps, none over 33 ms",
-         f"{med['home_over33']:.0f} gaps over 33 ms; CPU {med['home_cpu']:.1f} %"),
+         f"longest {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} over 33 ms", "60 fps, none over 33 ms",
+         f"gaps between presents while the bee moves (rests of 100 ms or more left out); "
+         f"{med['home_fps']:.1f} frames shown a second; CPU {med['home_cpu']:.1f} %; the window's own count "
+         f"(all 90 s): longest frame {med['home_longest_frame']:.1f} ms, {med['home_late_steps']:.0f} steps run late"),
     ]
     print(f"Window figures: the honeytale window under Xvfb, Mesa software GL, SDL_AUDIODRIVER=dummy, "
           f"{WINDOW[0]}x{WINDOW[1]}; medians of {runs} processes")

@@ -167,7 +167,6 @@ void SdlRenderer::onBeginFrame() {
     setOutputSize(w, h);
     _recording.clear();
     _executed = 0;
-    _inLayer = false;
     _clip[0] = _clip[1] = 0;
     _clip[2] = w;
     _clip[3] = h;
@@ -222,7 +221,6 @@ bool SdlRenderer::beginLayer(int layer) {
     command.kind = Command::Kind::BEGIN_LAYER;
     command.layer = layer;
     _recording.push_back(command);
-    _inLayer = true;
     return true;
 }
 
@@ -230,7 +228,6 @@ void SdlRenderer::endLayer() {
     Command command;
     command.kind = Command::Kind::END_LAYER;
     _recording.push_back(command);
-    _inLayer = false;
 }
 
 SDL_Texture* SdlRenderer::canvas() {
@@ -581,9 +578,12 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
         v1 = std::max(v1, polygon.texels[i].y);
     }
     if (shown) {
-        // Only where the picture has some alpha: its texels' box mapped to the target.
-        const float su0 = std::max(u0, static_cast<float>(shown[0])), sv0 = std::max(v0, static_cast<float>(shown[1]));
-        const float su1 = std::min(u1, static_cast<float>(shown[2])), sv1 = std::min(v1, static_cast<float>(shown[3]));
+        // Only where the picture has some alpha: its texels' box mapped to the target, a texel
+        // wider each way for smooth sampling, which blends a texel into its neighbours.
+        const float su0 = std::max(u0, static_cast<float>(shown[0] - 1));
+        const float sv0 = std::max(v0, static_cast<float>(shown[1] - 1));
+        const float su1 = std::min(u1, static_cast<float>(shown[2] + 1));
+        const float sv1 = std::min(v1, static_cast<float>(shown[3] + 1));
         if (su1 <= su0 || sv1 <= sv0) return; // nothing of it shows
         const Vec2 p0 = polygon.points[0], t0 = polygon.texels[0];
         const Vec2 dp1 = polygon.points[1] - p0, dp2 = polygon.points[2] - p0;

@@ -131,7 +131,6 @@ class SdlRenderer : public Renderer {
     std::vector<Command> _shown;     // the frame on screen
     int _shownSize[2] = {0, 0};
     int _clip[4] = {};               // the clip while recording
-    bool _inLayer = false;           // recording into a layer
     size_t _executed = 0;            // commands of this frame already drawn whole (readPixels)
     bool _redrawAll = true;
     bool _partialRedraw = true;
