@@ -248,13 +248,12 @@ SDL_Texture* SdlRenderer::canvas() {
         SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
         _canvasWidth = w;
         _canvasHeight = h;
-        _redrawAll = true; // a new canvas holds nothing yet
+        _canvasCurrent = false; // a new canvas holds nothing yet
     }
     return _canvas;
 }
 
-void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
-    SDL_Texture* main = canvas();
+void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture* main) {
     const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
     const int* area = damage ? damage : whole;
     if (from == 0) {
@@ -428,24 +427,33 @@ void SdlRenderer::onEndFrame() {
         evictUnused();
         return;
     }
+    // A small change is redrawn in the canvas (the frame on screen kept between frames) and the
+    // canvas shown; a frame that changes most of the screen is drawn whole straight into the
+    // window (the canvas then no longer holds it, and is drawn whole at the next small change).
+    const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
     int damage[4];
-    const bool partial = _executed == 0 && canvas() && changedRect(damage);
-    if (partial) {
+    bool small = _executed == 0 && changedRect(damage);
+    if (small) {
         // A little around it: smooth sampling reads a pixel past a picture's edge.
-        const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
         const int grown[4] = {damage[0] - 2, damage[1] - 2, damage[2] + 4, damage[3] + 4};
         intersect(grown, whole, damage);
-        execute(0, _recording.size(), damage);
-        _lastRedrawn = Rect(static_cast<float>(damage[0]), static_cast<float>(damage[1]),
-                            static_cast<float>(damage[2]), static_cast<float>(damage[3]));
-    } else {
-        execute(_executed, _recording.size(), nullptr);
-        _lastRedrawn = Rect(0, 0, static_cast<float>(getOutputWidth()), static_cast<float>(getOutputHeight()));
+        small = static_cast<double>(damage[2]) * damage[3] < 0.6 * whole[2] * whole[3];
     }
-    if (SDL_Texture* main = canvas()) {
+    SDL_Texture* target = _executed > 0 ? _executedInto : small ? canvas() : nullptr;
+    if (_executed == 0 && small && target && _canvasCurrent) {
+        execute(0, _recording.size(), damage, target);
+        std::copy(damage, damage + 4, _lastRedrawnPixels);
+    } else {
+        execute(_executed, _recording.size(), nullptr, target);
+        std::copy(whole, whole + 4, _lastRedrawnPixels);
+    }
+    _lastRedrawn = Rect(static_cast<float>(_lastRedrawnPixels[0]), static_cast<float>(_lastRedrawnPixels[1]),
+                        static_cast<float>(_lastRedrawnPixels[2]), static_cast<float>(_lastRedrawnPixels[3]));
+    _canvasCurrent = target != nullptr && target == _canvas;
+    if (_canvasCurrent) {
         SDL_SetRenderTarget(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_RenderCopy(_renderer, main, nullptr, nullptr);
+        SDL_RenderCopy(_renderer, target, nullptr, nullptr);
     }
     SDL_RenderPresent(_renderer);
     _lastPresented = true;
@@ -618,8 +626,10 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
 Image SdlRenderer::readPixels() {
     const int w = getOutputWidth(), h = getOutputHeight();
     if (!_renderer || w <= 0 || h <= 0) return Image();
-    // What is recorded so far is drawn now, whole; the rest of the frame follows at its end.
-    execute(_executed, _recording.size(), nullptr);
+    // What is recorded so far is drawn now, whole, into the canvas (where it can be read while
+    // the window shows the frame before); the rest of the frame follows at its end.
+    if (_executed == 0) _executedInto = canvas();
+    execute(_executed, _recording.size(), nullptr, _executedInto);
     _executed = _recording.size();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {

@@ -102,9 +102,9 @@ class SdlRenderer : public Renderer {
                         bool premultipliedPixels);
     /// The picture of the whole output kept between frames; null when the renderer has none.
     SDL_Texture* canvas();
-    /// Draws commands [from, to) of this frame into the canvas (or the window), inside `damage`
-    /// (x, y, w, h); whole when `damage` is null.
-    void execute(size_t from, size_t to, const int* damage);
+    /// Draws commands [from, to) of this frame into `target` (the canvas, or null: the window),
+    /// inside `damage` (x, y, w, h); whole when `damage` is null.
+    void execute(size_t from, size_t to, const int* damage, SDL_Texture* target);
     /// The rectangle (x, y, w, h) that differs between the last frame shown and this one; false
     /// when the whole output must be drawn.
     bool changedRect(int* out) const;
@@ -132,6 +132,9 @@ class SdlRenderer : public Renderer {
     int _shownSize[2] = {0, 0};
     int _clip[4] = {};               // the clip while recording
     size_t _executed = 0;            // commands of this frame already drawn whole (readPixels)
+    SDL_Texture* _executedInto = nullptr; // where they were drawn
+    bool _canvasCurrent = false;     // the canvas holds the frame on screen
+    int _lastRedrawnPixels[4] = {};
     bool _redrawAll = true;
     bool _partialRedraw = true;
     bool _releaseUploaded = true;

@@ -109,12 +109,14 @@ TEST_F(SdlRendererRedrawTest, RedrawingAroundTheChangeGivesTheWholeFrame) {
         std::function<void()> change;
         bool small; // the redraw stays well inside the screen
     } steps[] = {
+        // A frame that changes most of the screen goes straight to the window; the next small
+        // change then draws the kept picture whole once.
         {"first frame", [] {}, false},
-        {"a box moves under another", [&] { red->setPosition(110, 95); }, true},
+        {"a box moves under another", [&] { red->setPosition(110, 95); }, false},
         {"a box fades", [&] { green->setOpacity(120); }, true},
         {"a picture turns", [&] { picture->setRotation(30); }, true},
         {"a transparent picture fades", [&] { half->setOpacity(128); }, false},
-        {"a box goes behind another", [&] { green->setLocalZOrder(-1); }, true},
+        {"a box goes behind another", [&] { green->setLocalZOrder(-1); }, false},
         {"a box is hidden", [&] { red->setVisible(false); }, true},
         {"a box is added", [&] {
              added = box(Color3B(250, 220, 0), 500, 100, 40, 40);
