@@ -395,6 +395,15 @@ void SdlRenderer::releaseUnusedTextures() {
             ++it;
         }
     }
+    // The transition's layers, once the frame on screen is no transition.
+    bool layered = false;
+    for (const Command& command : _shown)
+        layered = layered || command.kind == Command::Kind::BEGIN_LAYER;
+    if (!layered)
+        for (SDL_Texture*& layer : _layers) {
+            if (layer) SDL_DestroyTexture(layer);
+            layer = nullptr;
+        }
     for (auto it = _images.begin(); it != _images.end();) {
         if (it->second.lastUsed + 1 < _frame) {
             SDL_DestroyTexture(it->second.texture);

@@ -45,7 +45,8 @@ class SdlRenderer : public Renderer {
     /// Redraw only around what changed (on by default); off, every changed frame is drawn whole.
     void setPartialRedraw(bool partial) { _partialRedraw = partial; }
     /// Drops the textures of pictures the last frame did not draw and the texture cache no
-    /// longer holds (after a scene change), and text lines the last frame did not draw.
+    /// longer holds (after a scene change), text lines the last frame did not draw, and the
+    /// transitions' layers when the last frame was no transition.
     void releaseUnusedTextures();
     /// Whether a picture's pixels are freed once it is a texture (on by default; a texture made
     /// again reads the file again).
