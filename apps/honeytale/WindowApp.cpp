@@ -112,7 +112,8 @@ std::string WindowApp::memoryLine() const {
     // Where the pictures' memory is: pixels in the process and the renderer's textures.
     const TextureCache* cache = TextureCache::getInstance();
     char line[200];
-    std::snprintf(line, sizeof line, "memory: %zu pictures, %.1f MiB of their pixels in memory; %zu textures, %.1f MiB",
+    std::snprintf(line, sizeof line,
+                  "memory: %zu pictures, %.1f MiB of their pixels in memory; %zu textures, %.1f MiB",
                   cache->size(), static_cast<double>(cache->getPixelBytes()) / (1024 * 1024),
                   _renderer ? _renderer->getCachedTextureCount() : 0,
                   _renderer ? static_cast<double>(_renderer->getCachedTextureBytes()) / (1024 * 1024) : 0.0);

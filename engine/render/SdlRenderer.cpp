@@ -155,8 +155,8 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
         a.layer != b.layer || !(a.color == b.color) || a.count != b.count)
         return false;
     for (int i = 0; i < a.count; ++i)
-        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y || a.texels[i].x != b.texels[i].x ||
-            a.texels[i].y != b.texels[i].y)
+        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y ||
+            a.texels[i].x != b.texels[i].x || a.texels[i].y != b.texels[i].y)
             return false;
     return true;
 }
@@ -265,7 +265,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture
         const Command& command = _recording[i];
         switch (command.kind) {
         case Command::Kind::CLEAR:
-            SDL_SetRenderDrawColor(_renderer, command.color.r, command.color.g, command.color.b, command.color.a);
+            SDL_SetRenderDrawColor(_renderer, command.color.r, command.color.g, command.color.b,
+                                   command.color.a);
             if (damage && !inLayer) {
                 // Only the damaged pixels: the rest of the canvas already shows this frame.
                 SDL_RenderSetClipRect(_renderer, nullptr);
@@ -299,7 +300,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture
             SDL_Texture* texture = command.texture;
             const int width = command.width, height = command.height;
             if (polygon.source == RenderPolygon::Source::LAYER)
-                texture = polygon.layer >= 0 && polygon.layer < kLayerCount ? _layers[polygon.layer] : nullptr;
+                texture =
+                    polygon.layer >= 0 && polygon.layer < kLayerCount ? _layers[polygon.layer] : nullptr;
             if (polygon.source != RenderPolygon::Source::COLOR && (!texture || width <= 0 || height <= 0))
                 break;
             // Pictures blended premultiplied take a premultiplied tint; layers and plain colours
@@ -318,9 +320,10 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture
                 // SDL refuses the whole polygon when a coordinate lies a rounding error outside the
                 // picture.
                 vertices[k].tex_coord =
-                    texture ? SDL_FPoint{std::clamp(polygon.texels[k].x / static_cast<float>(width), 0.0f, 1.0f),
-                                         std::clamp(polygon.texels[k].y / static_cast<float>(height), 0.0f, 1.0f)}
-                            : SDL_FPoint{0, 0};
+                    texture
+                        ? SDL_FPoint{std::clamp(polygon.texels[k].x / static_cast<float>(width), 0.0f, 1.0f),
+                                     std::clamp(polygon.texels[k].y / static_cast<float>(height), 0.0f, 1.0f)}
+                        : SDL_FPoint{0, 0};
             }
             int indices[(RenderPolygon::kMaxPoints - 2) * 3];
             int n = 0;
@@ -341,7 +344,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture
 }
 
 bool SdlRenderer::changedRect(int* out) const {
-    if (_redrawAll || !_partialRedraw || _shownSize[0] != getOutputWidth() || _shownSize[1] != getOutputHeight())
+    if (_redrawAll || !_partialRedraw || _shownSize[0] != getOutputWidth() ||
+        _shownSize[1] != getOutputHeight())
         return false;
     for (const auto* list : {&_recording, &_shown})
         for (const Command& command : *list)
@@ -521,8 +525,8 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             if (cached.texture) SDL_DestroyTexture(cached.texture);
             cached.texture = nullptr;
             const PixelBuffer& pixels = texture->getPixels();
-            if (pixels.size() !=
-                static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4) {
+            if (pixels.size() != static_cast<size_t>(texture->getPixelsWide()) *
+                                     static_cast<size_t>(texture->getPixelsHigh()) * 4) {
                 _textures.erase(texture);
                 return nullptr;
             }

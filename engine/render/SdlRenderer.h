@@ -76,20 +76,20 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t serial = 0; // of the upload: a texture made again compares unequal
         uint64_t lastUsed = 0;
-        int shown[4] = {};   // the texels that are not fully transparent: x0, y0, x1, y1
+        int shown[4] = {}; // the texels that are not fully transparent: x0, y0, x1, y1
     };
     /// One recorded step of a frame.
     struct Command {
         enum class Kind : uint8_t { CLEAR, CLIP, FILL, BEGIN_LAYER, END_LAYER };
         Kind kind = Kind::CLEAR;
         int layer = -1;
-        Color4B color;           // CLEAR
-        int clip[4] = {};        // CLIP: x, y, w, h in target pixels; FILL: its pixels inside the clip
+        Color4B color;    // CLEAR
+        int clip[4] = {}; // CLIP: x, y, w, h in target pixels; FILL: its pixels inside the clip
         SDL_Texture* texture = nullptr;
-        uint64_t serial = 0;     // what the texture shows
-        int width = 0;           // of the texture
+        uint64_t serial = 0; // what the texture shows
+        int width = 0;       // of the texture
         int height = 0;
-        RenderPolygon polygon;   // FILL
+        RenderPolygon polygon; // FILL
 
         bool operator==(const Command& other) const;
     };
@@ -131,10 +131,10 @@ class SdlRenderer : public Renderer {
     std::vector<Command> _recording; // this frame
     std::vector<Command> _shown;     // the frame on screen
     int _shownSize[2] = {0, 0};
-    int _clip[4] = {};               // the clip while recording
-    size_t _executed = 0;            // commands of this frame already drawn whole (readPixels)
+    int _clip[4] = {};                    // the clip while recording
+    size_t _executed = 0;                 // commands of this frame already drawn whole (readPixels)
     SDL_Texture* _executedInto = nullptr; // where they were drawn
-    bool _canvasCurrent = false;     // the canvas holds the frame on screen
+    bool _canvasCurrent = false;          // the canvas holds the frame on screen
     int _lastRedrawnPixels[4] = {};
     bool _redrawAll = true;
     bool _partialRedraw = true;

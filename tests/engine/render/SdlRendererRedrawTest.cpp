@@ -44,7 +44,8 @@ struct Screen {
         std::vector<uint8_t> rgba(static_cast<size_t>(surface->w) * surface->h * 4);
         for (int y = 0; y < surface->h; ++y)
             std::memcpy(rgba.data() + static_cast<size_t>(y) * surface->w * 4,
-                        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                        static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch,
                         static_cast<size_t>(surface->w) * 4);
         return ht::Image(surface->w, surface->h, std::move(rgba));
     }
@@ -118,17 +119,21 @@ TEST_F(SdlRendererRedrawTest, RedrawingAroundTheChangeGivesTheWholeFrame) {
         {"a transparent picture fades", [&] { half->setOpacity(128); }, false},
         {"a box goes behind another", [&] { green->setLocalZOrder(-1); }, false},
         {"a box is hidden", [&] { red->setVisible(false); }, true},
-        {"a box is added", [&] {
+        {"a box is added",
+         [&] {
              added = box(Color3B(250, 220, 0), 500, 100, 40, 40);
              scene()->addChild(added);
-         }, true},
+         },
+         true},
         {"a box is removed", [&] { added->removeFromParent(); }, true},
         {"a clipped box scrolls", [&] { inside->setPosition(-80, -20); }, true},
         {"the clip moves", [&] { view->setPosition(380, 820); }, true},
-        {"two far apart change", [&] {
+        {"two far apart change",
+         [&] {
              red->setVisible(true);
              inside->setColor(Color3B::WHITE);
-         }, false},
+         },
+         false},
     };
     for (const Step& step : steps) {
         step.change();
@@ -167,7 +172,8 @@ TEST_F(SdlRendererRedrawTest, APictureKeepsOneCopyOnceItIsATexture) {
         screen.frame(scene());
         EXPECT_TRUE(texture->isReleased());
         EXPECT_EQ(texture->getPixelBytes(), 0u) << "the texture is the one copy";
-        EXPECT_EQ(screen.renderer->getCachedTextureBytes(), static_cast<size_t>(httest::kPictureW * httest::kPictureH * 4));
+        EXPECT_EQ(screen.renderer->getCachedTextureBytes(),
+                  static_cast<size_t>(httest::kPictureW * httest::kPictureH * 4));
         // Pixel (1, 1) of the picture, 10 times as big, at half scale: output pixels 5..9 from the
         // picture's left, from the bottom (y up) 10..14 of its 15.
         const ht::Image image = screen.shown();
@@ -176,7 +182,8 @@ TEST_F(SdlRendererRedrawTest, APictureKeepsOneCopyOnceItIsATexture) {
     // Another renderer (the one before is gone with its textures) reads the file again.
     Screen again;
     again.frame(scene());
-    EXPECT_TRUE(httest::near(again.shown().getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
+    EXPECT_TRUE(
+        httest::near(again.shown().getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
     EXPECT_TRUE(texture->isReleased());
 }
 
