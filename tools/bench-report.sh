@@ -4,6 +4,13 @@
 # window under Xvfb with Mesa's software GL, bench/report/window.py) when Xvfb is installed, then
 # the browser build's figures when build-web/ holds it. Run on a quiet machine: the figures are
 # wall times.
+case "${1:-}" in
+-h | --help)
+    # The comment above is the help; nothing is built.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 0
+    ;;
+esac
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
