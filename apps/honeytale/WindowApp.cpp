@@ -7,11 +7,13 @@
 
 #include "ContentLocator.h"
 #include "GameRestart.h"
+#include "SessionRecorder.h"
 #include "TempFolder.h"
 #include "Warp.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -172,6 +174,11 @@ std::string WindowApp::start() {
     say("mouse or touch plays; F5 reads the pack again; the Home key is the phone's home key; closing the "
         "window ends the game");
 
+    if (!_options.recordPath.empty()) {
+        if (std::string problem = startRecording(content); !problem.empty()) return problem;
+    } else if (_options.seedGiven) {
+        Random::seed(_options.seed);
+    }
     _errors = std::make_unique<ContentErrorPanel>();
     // In the log as well as over the game (the echo prints every log line already).
     if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
@@ -215,6 +222,7 @@ std::string WindowApp::launchGame() {
 
 std::string WindowApp::reload() {
     if (!_launched || _closing) return "the game is not running";
+    if (_session) return "not while recording a session (a recording plays one pack)";
     _input.cancelAll();
     _input.setInterceptor(nullptr);
     _errors->setNext(nullptr);
@@ -258,12 +266,19 @@ bool WindowApp::frame() {
     const float dt = _clock.tick();
     ++_frames;
     _frameSeconds += _clock.getLastFrameSeconds();
-    director->mainLoop(dt);
-    // In the background the director draws nothing; the window keeps the last scene and
-    // shows what the host does meanwhile (the reminders it schedules).
-    if (!director->isAnimating() && !_minimised && !director->isEnded())
-        drawFrame(director->getRunningScene());
-    AudioEngine::update(dt);
+    // A recorded session steps the game by 1/60 s, as many steps as real time calls for.
+    const int steps = _session ? _session->stepsDue() : 1;
+    const float step = _session ? session::SessionRecorder::kStep : dt;
+    for (int i = 0; i < steps; ++i) {
+        director->mainLoop(step);
+        // In the background the director draws nothing; the window keeps the last scene and
+        // shows what the host does meanwhile (the reminders it schedules).
+        if (!director->isAnimating() && !_minimised && !director->isEnded())
+            drawFrame(director->getRunningScene());
+        AudioEngine::update(step);
+        if (_session) _session->stepped();
+        if (director->isEnded()) break;
+    }
     _overlay->update(dt, CallLog::drain());
     if (_reloadReportDue) {
         _reloadReportDue = false;
@@ -368,6 +383,7 @@ void WindowApp::followLifecycle() {
     const bool background = _minimised || !_focused;
     if (background == _background) return;
     _background = background;
+    if (_session) _session->lifecycle(background);
     if (background) {
         say("in the background");
         app->applicationDidEnterBackground();
@@ -402,6 +418,7 @@ void WindowApp::closeWindow() {
     // answers by ending the director; the loop stops once it has.
     if (!_background) {
         _background = true;
+        if (_session) _session->lifecycle(true);
         app->applicationDidEnterBackground();
     }
     const std::string error = DesktopHost::appFinished();
@@ -412,6 +429,7 @@ void WindowApp::closeWindow() {
 }
 
 void WindowApp::shutdown() {
+    stopRecording();
     Director* director = Director::getInstance();
     if (_launched) {
         director->setDrawHook(nullptr);

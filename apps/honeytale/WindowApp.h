@@ -20,6 +20,10 @@ class Scene;
 class SdlRenderer;
 } // namespace ht
 
+namespace ht::session {
+class SessionRecorder;
+}
+
 namespace ht::window {
 
 /// One frame: window events and input -> Director::mainLoop(measured dt) (which draws through
@@ -68,6 +72,11 @@ class WindowApp {
     void closeWindow();
     /// reload(), and what it found on standard output.
     void reloadAndSay();
+    // The session recording (--record), in WindowRecording.cpp.
+    /// Starts it before the launch; "" or what is wrong.
+    std::string startRecording(const std::string& content);
+    /// Writes its end and says what was recorded.
+    void stopRecording();
     void shutdown();
 
     WindowOptions _options;
@@ -79,6 +88,7 @@ class WindowApp {
     std::string _tempDir; // holds the store of a warp without --save; removed at the end
     SdlInput _input;
     FrameClock _clock;
+    std::unique_ptr<session::SessionRecorder> _session; // while recording (--record)
     bool _sdlStarted = false;
     bool _pacedByVsync = false; // a 60 Hz screen with vsync sets the rate
     bool _launched = false;
