@@ -212,7 +212,9 @@ bool SessionReplay::play(Simulator& simulator) {
         if (!runLine(simulator, line)) return false;
         checkDue = true;
     }
-    if (checkDue && !verify()) return false;
+    // A recording cut short may have lost the change its last command made (the program died
+    // before writing it): that one is not held against the replay.
+    if (checkDue && _file.ended && !verify()) return false;
     picture("end");
     return true;
 }
@@ -223,7 +225,8 @@ std::string SessionReplay::summary() const {
     text += ", " + std::to_string(_changes) + " store changes as recorded; ";
     if (_file.ended) return text + "the recording ends properly";
     return text + std::string("the recording ends without its end line (cut short by a crash or a kill") +
-           (_file.cutShort ? ", inside a line, which was left out)" : ")");
+           (_file.cutShort ? ", inside what it was writing, which was left out" : "") +
+           "; what its last command stored was not checked)";
 }
 
 } // namespace ht::sim

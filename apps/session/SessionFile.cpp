@@ -73,6 +73,10 @@ std::string SessionFile::parse(const std::string& text, const std::string& name,
         if (!error.empty()) return where(i) + error;
     }
     if (out.header.packSha256.empty()) return where(first) + "the recording has no pack line";
+    // The header ends with the starting store's digest; a file that stops before it was cut short.
+    if (out.header.storeDigest.empty())
+        return where(i > 0 ? i - 1 : 0) + "the recording was cut short in its header (before the starting store's "
+                                          "digest): there is no session to replay";
     for (; i < lines.size(); ++i) {
         const std::string line = exact(lines[i]);
         if (trimmed(line).empty() || trimmed(line)[0] == '#') continue;
@@ -84,6 +88,17 @@ std::string SessionFile::parse(const std::string& text, const std::string& name,
         if (line.compare(0, 6, "store ") == 0)
             return where(i) + "a store line after the session began (the starting store comes first)";
         out.body.push_back({static_cast<int>(i + 1), line});
+    }
+    // A change is its lines and the digest after them: one cut off before its digest is left out.
+    if (!out.ended) {
+        size_t keep = out.body.size();
+        while (keep > 0 && (out.body[keep - 1].text.compare(0, 7, "stored ") == 0 ||
+                            out.body[keep - 1].text.compare(0, 8, "removed ") == 0))
+            --keep;
+        if (keep < out.body.size()) {
+            out.body.resize(keep);
+            out.cutShort = true;
+        }
     }
     return "";
 }

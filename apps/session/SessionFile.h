@@ -22,7 +22,8 @@ struct SessionFile {
     std::vector<Line> body;
     /// The recording was closed properly (its last line is "end").
     bool ended = false;
-    /// The last line was incomplete (the recording was cut short while writing it) and is left out.
+    /// The recording was cut short while writing its last line, or the lines of its last store
+    /// change: they are left out.
     bool cutShort = false;
 
     /// Reads a recording or a driver script; "" or "NAME:LINE: what is wrong".

@@ -37,7 +37,7 @@ struct SessionHeader {
     uint64_t seed = 0;
     int64_t clock = 0;
     StoreState store;
-    /// The digest the header gave for its store ("" when it gave none).
+    /// The digest the header gave for its store (its last line; "" until read).
     std::string storeDigest;
 
     /// The header's lines, each without its line break; `comment` (one line) follows the first.

@@ -110,9 +110,12 @@ void SessionRecorder::checkStore() {
     if (!isRecording()) return;
     StoreState now = StoreState::current();
     if (now == _store) return;
+    // One write for the whole change: a kill leaves it all or none of it.
+    std::vector<std::string> lines;
     for (const StoreState::Change& change : _store.changesTo(now))
-        _writer.line(change.removed ? "removed " + StoreState::quoteKey(change.key) : "stored " + change.text);
-    _writer.line("digest " + now.digest());
+        lines.push_back(change.removed ? "removed " + StoreState::quoteKey(change.key) : "stored " + change.text);
+    lines.push_back("digest " + now.digest());
+    _writer.lines(lines);
     _store = std::move(now);
 }
 

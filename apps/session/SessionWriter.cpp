@@ -48,6 +48,15 @@ void SessionWriter::line(const std::string& text) {
     writeAt(_end, text + "\n");
 }
 
+void SessionWriter::lines(const std::vector<std::string>& texts) {
+    std::string bytes;
+    for (const std::string& text : texts)
+        bytes += text + "\n";
+    _batchAt = -1;
+    _batchFrames = 0;
+    writeAt(_end, bytes);
+}
+
 void SessionWriter::frame() {
     if (_fd < 0) return;
     if (_batchAt < 0) _batchAt = _end;

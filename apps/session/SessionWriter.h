@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ht::session {
 
@@ -19,6 +20,9 @@ class SessionWriter {
     std::string open(const std::string& path);
     /// Appends a line (no line break in it); the frames counted so far stay in the line before.
     void line(const std::string& text);
+    /// Appends lines in one write, so that a process killed meanwhile leaves all of them or none
+    /// (but for a cut inside the last, which the reader leaves out).
+    void lines(const std::vector<std::string>& texts);
     /// One more frame: the last line becomes or stays "frames N".
     void frame();
     /// Writes "end" and closes the file.
