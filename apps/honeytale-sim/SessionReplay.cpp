@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
 
 #include <cstdio>
 #include <ostream>
@@ -97,6 +98,14 @@ void SessionReplay::picture(const std::string& what) {
 
 bool SessionReplay::verify() {
     if (!_file.isRecording) return true;
+    // Reading the whole store every frame would be most of the replay's time: it is read when the
+    // recording says it changed, or the store committed, or values are not yet committed.
+    UserDefault* store = UserDefault::getInstance();
+    if (!_expectedChanged && !_committed && store->isDurable() && store->pendingCount() == 0 &&
+        store->transactionDepth() == 0)
+        return true;
+    _expectedChanged = false;
+    _committed = false;
     const session::StoreState actual = session::StoreState::current();
     if (actual != _expected) {
         // The first key (in key order) that is not as recorded.
@@ -181,7 +190,15 @@ bool SessionReplay::runLine(Simulator& simulator, const session::SessionFile::Li
 }
 
 bool SessionReplay::play(Simulator& simulator) {
+    UserDefault::getInstance()->setCommitListener([this] { _committed = true; });
+    const bool played = playLines(simulator);
+    UserDefault::getInstance()->setCommitListener(nullptr);
+    return played;
+}
+
+bool SessionReplay::playLines(Simulator& simulator) {
     _sim = &simulator;
+    _committed = true; // the starting store is compared once
     _frameBase = simulator.frames();
     bool checkDue = false;
     for (const session::SessionFile::Line& line : _file.body) {
@@ -193,16 +210,19 @@ bool SessionReplay::play(Simulator& simulator) {
                     fail(line.number, "bad stored line: " + error);
                     return false;
                 }
+                _expectedChanged = true;
                 ++_changes;
                 continue;
             }
             if (text.compare(0, 8, "removed ") == 0) {
                 _expected.remove(ScriptLine::unquote(text.substr(8)));
+                _expectedChanged = true;
                 ++_changes;
                 continue;
             }
             if (text.compare(0, 7, "digest ") == 0) {
                 _expectedDigest = text.substr(7);
+                _expectedChanged = true;
                 continue;
             }
         }

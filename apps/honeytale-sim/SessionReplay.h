@@ -40,6 +40,7 @@ class SessionReplay {
     std::string summary() const;
 
   private:
+    bool playLines(Simulator& simulator);
     bool runLine(Simulator& simulator, const session::SessionFile::Line& line);
     bool touch(const std::string& command, const session::SessionFile::Line& line);
     /// The store now against the recording's; false (with the message) when they differ.
@@ -60,6 +61,8 @@ class SessionReplay {
     int64_t _changes = 0;
     int64_t _frameBase = 0; // the simulator's frame count when the session began
     int _pictures = 0;
+    bool _expectedChanged = true; // the recording changed what it expects since the last look
+    bool _committed = true;       // the store committed since the last look
 };
 
 } // namespace ht::sim
