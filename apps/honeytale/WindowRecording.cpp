@@ -36,7 +36,11 @@ std::string WindowApp::startRecording(const std::string& content) {
     settings.contentDir = content;
     settings.seedGiven = _options.seedGiven;
     settings.seed = _options.seed;
+#ifdef __EMSCRIPTEN__
+    settings.recordedBy = "honeytale (the browser)";
+#else
     settings.recordedBy = "honeytale (the window)";
+#endif
     settings.realSeconds = [this] { return _clock.getSeconds(); };
     if (std::string problem = recorder->begin(settings); !problem.empty()) return problem;
     _session = std::move(recorder);

@@ -20,3 +20,5 @@ rm -rf "$out"
 mkdir -p "$out"
 "$root/build/apps/honeytale-sim" --screenshots "$out" "$root/tests/web/title.sim" >/dev/null
 node "$root/tests/web/play.mjs" "$root/build-web/site" "$out/sim-title.png" "$out"
+# A session recorded in the page (?record) replays headless to the page's store.
+node "$root/tests/web/record.mjs" "$root/build-web/site" "$root/build/apps/honeytale-sim" "$out"
