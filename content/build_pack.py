@@ -22,8 +22,11 @@ NEXT = "次へ"
 CLOSE = "閉じる"
 BREAK = "改"  # "next2": ends a book page after this row
 
-# Width limits of the pages (characters per line) and how many lines fit.
+# Width limits of the pages (characters per line) and how many lines fit (the text box's fourth
+# line would run into its button).
 PAGE_LIMITS = {"pop": (14, 5), "box": (18, 3), "black": (14, 7)}
+MIN_ROWS, MAX_ROWS = 4, 15  # rows of a chapter's script
+MAX_NAME, MAX_NAME2 = 6, 10  # characters of a chapter's name and sub-title on the map's plates
 
 
 class StoryError(Exception):
@@ -42,6 +45,19 @@ def text_line_brake(text, width):
         if count >= width:
             pending = True
     return "".join(out)
+
+
+# Marks a line may not start with; the game's breaking keeps only 。 and × on the line before.
+LINE_START_MARKS = ("、", "。", "，", "．", ",", ".", "」", "』", "）", ")", "】", "〕", "〉", "》", "］", "]",
+                    "！", "？", "!", "?", "…", "‥", "・", "ー", "〜", "～")
+
+
+def bad_line_start(text, width):
+    """The first line the game's breaking would start with a closing mark or comma, or None."""
+    for number, line in enumerate(text_line_brake(text, width).split("\n")[1:], start=2):
+        if line.startswith(LINE_START_MARKS):
+            return number, line
+    return None
 
 
 def load_story(path):
@@ -97,14 +113,16 @@ def build_rows(ch):
             row["nextstage"] = src["to"]
         rows.append((kind, row))
     if not rows:
-        raise StoryError("chapter %d has no rows" % ch["number"])
+        raise StoryError("chapter %d has no rows; give it pages and an `end`" % ch["number"])
     last_kind, last = rows[-1]
     if ch["end"] is not None:
         if last_kind.startswith("choice"):
-            raise StoryError("chapter %d ends with a choice and an end %r" % (ch["number"], ch["end"]))
+            raise StoryError("chapter %d ends with a choice and an end %r; a choice leads on by itself: give "
+                             "end=None" % (ch["number"], ch["end"]))
         last["nextstage"] = ch["end"]
     elif last_kind != "choice2":
-        raise StoryError("chapter %d has neither an end nor a closing choice" % ch["number"])
+        raise StoryError("chapter %d has neither an end nor a closing choice; give end= the next chapter's "
+                         "number or \"end1\" … \"end4\", or end its rows with choice(...)" % ch["number"])
 
     # "next": a page whose following stop plays at once gets 次へ, else a close button. Sounds,
     # silent unlocks and background changes pass straight on to the row after them.
@@ -142,10 +160,16 @@ def build_rows(ch):
 
 def validate_chapter(ch, rows):
     n = ch["number"]
-    if not 4 <= len(rows) <= 15:
-        raise StoryError("chapter %d has %d rows (4 to 15 expected)" % (n, len(rows)))
-    if len(ch["name"]) > 6 or len(ch["name2"]) > 10:
-        raise StoryError("chapter %d: name or sub-title too long for the map plates" % n)
+    if not MIN_ROWS <= len(rows) <= MAX_ROWS:
+        raise StoryError("chapter %d has %d rows; a chapter has %d to %d (%s)" % (
+            n, len(rows), MIN_ROWS, MAX_ROWS,
+            "add pages" if len(rows) < MIN_ROWS else "split it into two chapters"))
+    if len(ch["name"]) > MAX_NAME:
+        raise StoryError("chapter %d: the name %r has %d characters; the story map's plates hold %d: shorten it"
+                         % (n, ch["name"], len(ch["name"]), MAX_NAME))
+    if len(ch["name2"]) > MAX_NAME2:
+        raise StoryError("chapter %d: the sub-title %r has %d characters; the plates hold %d: shorten it"
+                         % (n, ch["name2"], len(ch["name2"]), MAX_NAME2))
     for i, row in enumerate(rows):
         # After a page, an illustration or a background change the player plays a directly
         # following sound at once, whatever its threshold.
@@ -153,19 +177,91 @@ def validate_chapter(ch, rows):
             prev = rows[i - 1]
             if prev["disp"] != 1 and not prev["text"].startswith(("effect_se", "book_")) \
                     and prev["next"] not in ("選択肢", "選択") and prev["exp"] < row["exp"]:
-                raise StoryError("chapter %d row %d: the sound would play with row %d, before its threshold" % (n, i, i - 1))
+                raise StoryError("chapter %d row %d: the sound would play with row %d, before its threshold (a sound "
+                                 "right after a page plays with it); give it the page's level, or move it before "
+                                 "the page" % (n, i, i - 1))
         kind = ("box" if row["textbox"] else "black" if row["dispmode"] else "pop")
         text = row["text"]
         if text.startswith(("effect_", "bg_ch", "book_")):
             continue
         if row["next"] in ("選択肢", "選択"):
             if len(text) > 16:
-                raise StoryError("chapter %d row %d: choice title longer than 16 characters" % (n, i))
+                raise StoryError("chapter %d row %d: choice title of %d characters; shorten it to 16: %s"
+                                 % (n, i, len(text), text))
             continue
         width, lines = PAGE_LIMITS[kind]
+        bad = bad_line_start(text, width)
+        if bad:
+            raise StoryError("chapter %d row %d: line %d would start with %r (%s): the game breaks %s pages every %d "
+                             "characters; reword so that no line starts with a closing mark or a comma: %s"
+                             % (n, i, bad[0], bad[1][0], bad[1], kind, width, text))
         got = text_line_brake(text, width).count("\n") + 1
         if got > lines:
-            raise StoryError("chapter %d row %d: %d lines on a %s page (at most %d): %s" % (n, i, got, kind, lines, text))
+            raise StoryError("chapter %d row %d: %d lines on a %s page, which holds %d lines of %d characters: shorten "
+                             "the text or split it over two pages: %s" % (n, i, got, kind, lines, width, text))
+
+
+ALT_PLATE = 256  # a map entry's mark: the cleared plate uses the third plate image
+
+
+def chapter_targets(ch):
+    """The chapters the end of a chapter leads to (both options of a closing choice)."""
+    if ch["end"] is None:
+        return [r["to"] for r in ch["rows"] if r["kind"].startswith("choice")]
+    return [ch["end"]] if isinstance(ch["end"], int) else []
+
+
+def derive_map(story):
+    """The story map's rows from the story's structure: chapters by their distance from chapter 0
+    (the fewest chapter changes), up to three a row, the extra chapter (the last) on a row of its
+    own. Chapters that end the story, and the extra chapter, use the third plate image."""
+    chapters = {ch["number"]: ch for ch in story.CHAPTERS}
+    extra = max(chapters)
+    depth, todo = {0: 0}, [0]
+    while todo:
+        c = todo.pop(0)
+        for t in chapter_targets(chapters[c]):
+            if t in chapters and t not in depth:
+                depth[t] = depth[c] + 1
+                todo.append(t)
+    unreached = sorted(c for c in chapters if c not in depth and c != extra)
+    if unreached:
+        raise StoryError("chapters %s: no route from chapter 0 reaches them; lead to them with an `end` or a "
+                         "choice, or remove them" % ", ".join(map(str, unreached)))
+    rows = []
+    for level in sorted(set(d for c, d in depth.items() if c != extra)):
+        group = sorted(c for c, d in depth.items() if d == level and c != extra)
+        for i in range(0, len(group), 3):
+            rows.append(group[i:i + 3])
+    rows.append([extra])
+
+    def entry(c):
+        ending = isinstance(chapters[c]["end"], str) or c == extra
+        return c + (ALT_PLATE if ending else 0)
+
+    return [[entry(c) for c in row] for row in rows]
+
+
+def check_map(story, rows):
+    """A story's own MAP: rows of 1 to 3 chapters, every chapter on exactly one row."""
+    numbers = {ch["number"] for ch in story.CHAPTERS}
+    seen = {}
+    for r, row in enumerate(rows):
+        if not isinstance(row, (list, tuple)) or not 1 <= len(row) <= 3:
+            raise StoryError("MAP row %d: a row holds 1 to 3 chapters; split it" % r)
+        for e in row:
+            if not isinstance(e, int) or e < 0 or e & ~(0xFF | ALT_PLATE):
+                raise StoryError("MAP row %d: %r is not a chapter number (plus 256 for the third plate image)" % (r, e))
+            c = e & 0xFF
+            if c not in numbers:
+                raise StoryError("MAP row %d: chapter %d does not exist; remove it" % (r, c))
+            if c in seen:
+                raise StoryError("MAP rows %d and %d both hold chapter %d; keep it on one row" % (seen[c], r, c))
+            seen[c] = r
+    missing = sorted(numbers - set(seen))
+    if missing:
+        raise StoryError("MAP: chapters %s are on no row; add them" % ", ".join(map(str, missing)))
+    return [list(row) for row in rows]
 
 
 def build_lists(story):
@@ -184,17 +280,31 @@ def build_lists(story):
             "stage_name2": ch["name2"],
             "exp": ch["exp"],
             "maxexp": ch["maxexp"],
+            "choice": 1 if ch["end"] is None else 0,
         }
         rows = build_rows(ch)
         validate_chapter(ch, rows)
         message["stage_%d" % n] = rows
     numbers = sorted(ch["number"] for ch in story.CHAPTERS)
     if numbers != list(range(len(numbers))):
-        raise StoryError("chapters must be numbered 0 … n−1 without gaps")
+        raise StoryError("chapters must be numbered 0 … n−1 without gaps (they are %s)" % numbers)
+    if len(numbers) < 2:
+        raise StoryError("a story needs at least two chapters: chapter 0 and the extra chapter, the last")
+    if len(numbers) > 256:
+        raise StoryError("%d chapters: the story map names chapters 0 … 255; shorten the story" % len(numbers))
+    for ch in story.CHAPTERS:
+        if isinstance(ch["end"], str) and ch["end"] not in ("end1", "end2", "end3", "end4"):
+            raise StoryError("chapter %d: end %r is neither a chapter number nor \"end1\" … \"end4\"" % (
+                ch["number"], ch["end"]))
+        for t in chapter_targets(ch):
+            if t not in numbers:
+                raise StoryError("chapter %d leads to chapter %r, which the story does not have (chapters 0 … %d)"
+                                 % (ch["number"], t, len(numbers) - 1))
+    story_map = check_map(story, story.MAP) if hasattr(story, "MAP") else derive_map(story)
     return {
         "db_chara_parameter.plist": {"chara": chara},
         "db_item_parameter.plist": {"items": items},
-        "db_stage_parameter.plist": {"scene": scene},
+        "db_stage_parameter.plist": {"scene": scene, "map": story_map},
         "db_message_parameter.plist": {"message": message},
         "db_game_parameter.plist": {"game": dict(story.GAME)},
         "settings.plist": {"settings": dict(story.SETTINGS)},
@@ -227,7 +337,7 @@ def manifest_lines(story, lists):
                 used.add(row["text"].split(",")[1])
     missing = sorted(used - set(story.BACKGROUNDS))
     if missing:
-        raise StoryError("backgrounds without a recipe: " + ", ".join(missing))
+        raise StoryError("backgrounds without a recipe: %s; add them to BACKGROUNDS" % ", ".join(missing))
     for name in sorted(used):
         kind, top, bottom, ground, accent = story.BACKGROUNDS[name]
         cap, cap2 = name, ""

@@ -33,6 +33,8 @@ constexpr const char* kString = "Ljava/lang/String;";
 
 using Args = std::vector<JavaValue>;
 
+bool g_adStandIns = true;
+
 DesktopHostState& state() {
     return DesktopHostState::get();
 }
@@ -217,6 +219,14 @@ bool DesktopHost::isInstalled() {
 
 void DesktopHost::setDeviceDensity(float density) {
     DesktopHostState::get().density = density;
+}
+
+void DesktopHost::setAdStandIns(bool shown) {
+    g_adStandIns = shown;
+}
+
+bool DesktopHost::adStandIns() {
+    return g_adStandIns;
 }
 
 std::string DesktopHost::socialFinished() {

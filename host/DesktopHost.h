@@ -32,6 +32,12 @@ class DesktopHost {
     static bool isInstalled();
     /// The density getDeviceDensity() answers (1.0 by default).
     static void setDeviceDensity(float density);
+    /// Whether the stand-in ad networks show their ads (true, as the desktop does). Without
+    /// them (the browser build, which has no ad network) the kits and bridges still take every
+    /// call and keep their banners' state, but no banner is drawn and no interstitial shows; the
+    /// reward video still plays, so its reward is reachable. Kept across reset().
+    static void setAdStandIns(bool shown);
+    static bool adStandIns();
 
     // --- host commands: calls from the Java side into the game ----------------------------------
     // Each returns "" when delivered, or what is wrong (shown by the driver, nothing delivered).

@@ -44,6 +44,7 @@ DesktopHost::Banner& DesktopHostState::banner(const std::string& network, const 
 }
 
 void DesktopHostState::showInterstitial(const std::string& network, const std::string& spot) {
+    if (!DesktopHost::adStandIns()) return; // no ad network: the request comes to nothing
     interstitial.network = network;
     interstitial.spot = spot;
     interstitialsShown.push_back(network + " " + spot);

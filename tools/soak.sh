@@ -33,4 +33,7 @@ echo "play bot wall time: $(($(date +%s) - start)) s"
 echo
 "$build/tests/honeytale-store-killtest" --kills "${SOAK_KILLS:-1000}" --seed 7 --dir "${SOAK_KILL_DIR:-$build}" ||
     status=1
+echo
+# The planted faults of tests/mutants/, each of which the bot must catch.
+"$root/tools/mutants.sh" --build "$build" || status=1
 exit $status

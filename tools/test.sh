@@ -7,6 +7,8 @@ jobs=$(nproc)
 
 "$root/tools/setup.sh" "$root/build" -DHONEYTALE_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# The play bot must be able to fail: the unpatched control is clean and two planted faults are caught.
+HONEYTALE_JOBS="$jobs" "$root/tools/mutants.sh" --seeds 1-2 wrong-branch doubled-reward
 # The browser build, played in headless chromium.
 if [ "${HONEYTALE_SKIP_WEB:-0}" != "1" ]; then
     "$root/tests/web/run.sh"

@@ -121,6 +121,37 @@ std::string leave(int chapter, const WarpRequest& request, Exit& out, std::vecto
     return "";
 }
 
+/// The first route from `chapter` to `target`, options in order: the options taken, added to
+/// `branches`. Chapters found not to lead there are kept in `dead`, so each is looked at once.
+bool searchRoute(int chapter, int target, int chapters, std::map<int, int>& branches, std::set<int>& onPath,
+                 std::set<int>& dead) {
+    if (chapter == target) return true;
+    if (chapter < 0 || chapter >= chapters || dead.count(chapter) != 0 || !onPath.insert(chapter).second)
+        return false;
+    std::vector<int> scratch;
+    WarpRequest first;
+    first.branches[chapter] = 1;
+    Exit exit;
+    // Asking for option 1 works only where the chapter ends in a choice.
+    const bool choice = leave(chapter, first, exit, scratch).empty();
+    bool found = false;
+    if (!choice) {
+        found = leave(chapter, WarpRequest(), exit, scratch).empty() && exit.next >= 0 &&
+                searchRoute(exit.next, target, chapters, branches, onPath, dead);
+    } else {
+        for (int option = 1; option <= 2 && !found; ++option) {
+            WarpRequest step;
+            step.branches[chapter] = option;
+            found = leave(chapter, step, exit, scratch).empty() && exit.next >= 0 &&
+                    searchRoute(exit.next, target, chapters, branches, onPath, dead);
+            if (found) branches[chapter] = option;
+        }
+    }
+    onPath.erase(chapter);
+    if (!found) dead.insert(chapter);
+    return found;
+}
+
 int itemsFor(int exp, int perItem) {
     if (perItem <= 0 || exp <= 0) return 0;
     return (exp + perItem - 1) / perItem;
@@ -160,8 +191,20 @@ std::string parseWarpRoute(const std::string& text, WarpRequest& out) {
     return "";
 }
 
-std::string planWarp(const WarpRequest& request, WarpPlan& out) {
+std::string planWarp(const WarpRequest& given, WarpPlan& out) {
     auto* res = ResoucesManager::getInstance();
+    WarpRequest request = given;
+    bool searched = false;
+    if (given.branches.empty() && given.chapter > 0 && given.chapter < res->getSceneCount() - 1) {
+        // The first route, options in order, that reaches the chapter; the extra chapter (the
+        // last) is reached after every other one, along any route.
+        std::map<int, int> branches;
+        std::set<int> onPath, dead;
+        if (searchRoute(0, given.chapter, res->getSceneCount(), branches, onPath, dead)) {
+            searched = std::any_of(branches.begin(), branches.end(), [](const auto& b) { return b.second != 1; });
+            request.branches = std::move(branches);
+        }
+    }
     const int chapters = res->getSceneCount();
     if (request.chapter < 0 || request.chapter >= chapters)
         return "there is no chapter " + std::to_string(request.chapter) + " (the pack has chapters 0 to " +
@@ -253,6 +296,11 @@ std::string planWarp(const WarpRequest& request, WarpPlan& out) {
         if (c == 2) plan.tutorials[2] = true;
     }
     plan.tutorials[1] = plan.items >= kItemsBeforeTutorial1;
+    plan.routeSearched = searched;
+    for (int c : plan.route) {
+        auto taken = request.branches.find(c);
+        if (taken != request.branches.end() && c != plan.chapter) plan.choices[c] = taken->second;
+    }
     out = std::move(plan);
     return "";
 }
@@ -310,6 +358,12 @@ std::string describeWarp(const WarpPlan& plan) {
     std::string out = "warp: chapter " + std::to_string(plan.chapter) + " row " + std::to_string(plan.row) +
                       (plan.extraOpen ? " after every other chapter" : " along " + routeText(plan.route)) +
                       ", experience " + std::to_string(plan.exp);
+    if (plan.routeSearched) {
+        std::string route;
+        for (const auto& [chapter, option] : plan.choices)
+            route += (route.empty() ? "" : ",") + std::to_string(chapter) + ":" + std::to_string(option);
+        out += " (the first route that reaches it: --route " + route + ")";
+    }
     if (!plan.pictures.empty()) {
         out += ", pictures";
         for (int p : plan.pictures)

@@ -45,6 +45,10 @@ struct WarpPlan {
     bool extraOpen = false;
     /// Tutorials 0, 1, 2 already shown on the way.
     bool tutorials[3] = {false, false, false};
+    /// The option taken at each choice on the route (chapter -> 1 or 2).
+    std::map<int, int> choices;
+    /// No --route was given and the first route was not the one: the route was searched for.
+    bool routeSearched = false;
 };
 
 /// Reads "CHAPTER" or "CHAPTER:ROW" (whole numbers, 0 or more) into the request; "" or what is wrong.
@@ -54,6 +58,8 @@ std::string parseWarpRoute(const std::string& text, WarpRequest& out);
 
 /// Works the plan out from the pack the game reads; "" or what is wrong (a chapter or row that
 /// does not exist, a route that ends or loops before the chapter, a route step without a choice).
+/// Without branches in the request, the route is the first (options in order, option 1 first)
+/// that reaches the chapter.
 std::string planWarp(const WarpRequest& request, WarpPlan& out);
 /// Writes the plan into the saved progress through the game's accessors. Chapters off the route
 /// and pictures not unlocked on it are written back to their new-game values.
@@ -64,7 +70,8 @@ void enterHome();
 /// planWarp, applyWarp and enterHome; "" or what is wrong (then nothing was written).
 std::string warp(const WarpRequest& request, WarpPlan* plan = nullptr);
 
-/// One line about a plan: "warp: chapter 3 row 5 along 0 > 1 > 2 > 3, experience 40, pictures 1 2".
+/// One line about a plan: "warp: chapter 3 row 5 along 0 > 1 > 2 > 3, experience 40, pictures 1 2";
+/// a route that was searched for is named as the --route that gives it.
 std::string describeWarp(const WarpPlan& plan);
 
 } // namespace ht::authoring

@@ -108,7 +108,7 @@ std::set<int> ChapterFlow::reachableFrom(int start) const {
     return seen;
 }
 
-std::string ChapterFlow::toDot() const {
+std::string ChapterFlow::toDot(const std::vector<std::vector<int>>& mapRows) const {
     std::ostringstream out;
     const int extra = static_cast<int>(_chapters.size()) - 1;
     out << "digraph honeytale {\n"
@@ -148,6 +148,14 @@ std::string ChapterFlow::toDot() const {
                 << " [style=dashed, color=\"#d9534f\", fontcolor=\"#d9534f\", label=\"" << dotEscape(ch.title)
                 << "\"];\n";
         }
+    }
+    for (const std::vector<int>& row : mapRows) {
+        std::string same;
+        for (int entry : row) {
+            const int c = entry & 0xFF;
+            if (c < static_cast<int>(_chapters.size())) same += " c" + std::to_string(c) + ";";
+        }
+        if (row.size() > 1 && !same.empty()) out << "  { rank=same;" << same << " }\n";
     }
     for (const std::string& e : endings) {
         out << "  " << e << " [shape=doubleoctagon, fillcolor=\"#f8bbd0\", label=\"" << e << "\"];\n";

@@ -39,8 +39,9 @@ class ChapterFlow {
     const std::vector<ChapterNode>& chapters() const { return _chapters; }
     /// The chapters reachable from `start` through script ends and choices (start included).
     std::set<int> reachableFrom(int start) const;
-    /// The flow as a Graphviz digraph.
-    std::string toDot() const;
+    /// The flow as a Graphviz digraph; the chapters of each story-map row (entries as the stage
+    /// list holds them) are drawn side by side.
+    std::string toDot(const std::vector<std::vector<int>>& mapRows = {}) const;
 
     /// True for a row the scenario player takes as a choice ("next" is "選択肢" or "選択" and the
     /// text is no command).

@@ -4,21 +4,6 @@
 
 namespace htcontent {
 
-const std::vector<std::vector<int>>& GameFacts::mapRows() {
-    static const std::vector<std::vector<int>> rows = {
-        {0},  {1},      {2},      {3},      {4, 5},   {6, 7},   {8, 9, 10}, {11, 12, 13}, {14}, {15},
-        {16}, {17, 18}, {19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28},   {29},         {30}};
-    return rows;
-}
-
-int GameFacts::lastMappedChapter() {
-    return 30;
-}
-
-bool GameFacts::isChoiceChapter(int chapter) {
-    return chapter == 3 || chapter == 7 || chapter == 8 || chapter == 16 || chapter == 21;
-}
-
 const std::vector<NamedUse>& GameFacts::uiFrames() {
     static const std::vector<NamedUse> frames = {
         {"guage.png", "the status panel"},

@@ -1,7 +1,7 @@
 #pragma once
-// What the game itself names, independent of any pack: the fixed tables of the story map and
-// the stage selection, the sprite frames and files named in code, the keys of the game table
-// and the settings with their forms.
+// What the game itself names, independent of any pack: the sprite frames and files named in
+// code, the keys of the game table and the settings with their forms. (The story's shape, its
+// choices and map rows, is the pack's: game/data/StoryShape.h.)
 
 #include <string>
 #include <vector>
@@ -24,12 +24,6 @@ struct SettingKey {
 
 class GameFacts {
   public:
-    /// The chapters the story map's rows list, in row order (0 … 30).
-    static const std::vector<std::vector<int>>& mapRows();
-    /// Highest chapter number the story map and the stage selection know.
-    static int lastMappedChapter();
-    /// True for the chapters the stage selection shows as ending in a two-way choice.
-    static bool isChoiceChapter(int chapter);
     /// Sprite frames the code asks for by name (they may be in any of the three sheets).
     static const std::vector<NamedUse>& uiFrames();
     /// The three sheet lists registered at launch.

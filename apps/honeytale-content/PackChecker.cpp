@@ -14,7 +14,9 @@
 #include "engine/base/Utf8.h"
 #include "engine/resource/PlistReader.h"
 #include "game/data/ParameterRange.h"
+#include "game/data/StoryShape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +126,52 @@ bool parseRect(const std::string& s, float& x, float& y, float& w, float& h) {
     return std::sscanf(digits.c_str(), "{{%f,%f},{%f,%f}}%c", &x, &y, &w, &h, &tail) == 4;
 }
 
+/// Edits that turn one key into the other (insert, delete, replace, swap two neighbours).
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+const std::vector<std::string> kRowKeys = {"disp", "exp",  "color", "next",      "textbox", "dispmode",
+                                           "bg",   "text", "disp2", "nextstage", "next2"};
+const std::vector<std::string> kSceneKeys = {"bg",  "bgm",    "ex_bgm", "stage_name",
+                                             "stage_name2", "exp", "maxexp", "choice"};
+const std::vector<std::string> kCharaKeys = {"anim1", "anim2", "anim3", "anim4"};
+const std::vector<std::string> kItemKeys = {"anim1", "anim2"};
+
 } // namespace
+
+void PackChecker::unknownKeys(const ValueMap& m, const std::vector<std::string>& known, const std::string& file,
+                              const std::string& where) {
+    for (const auto& [key, value] : m) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        std::string nearest;
+        size_t best = 3; // more edits than this is another word, not a slip
+        for (const std::string& k : known) {
+            const size_t d = editDistance(key, k);
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        report(file, where, key,
+               "is not a key the game reads" +
+                   (nearest.empty() ? std::string(" (it is ignored)")
+                                    : "; did you mean \"" + nearest + "\"? (as it is, it is ignored)"));
+    }
+}
 
 PackChecker::PackChecker(std::string root) : _root(root), _files(std::move(root)) {}
 
@@ -299,6 +346,7 @@ bool PackChecker::loadList(const std::string& file, const std::string& tableKey,
         return false;
     }
     const ValueMap& top = root->asValueMap();
+    if (file == kStage) _stageRoot = top;
     auto it = top.find(tableKey);
     if (it == top.end()) {
         report(file, "", tableKey, "missing: the file's table");
@@ -322,6 +370,7 @@ std::vector<Problem> PackChecker::run() {
     checkScripts();
     checkCharacters();
     checkItems();
+    checkShape();
     checkFlow();
     checkPictures();
     checkGame();
@@ -465,17 +514,11 @@ void PackChecker::checkStages() {
             report(kStage, "scene", "scene_" + std::to_string(c),
                    "is past the last chapter (" + std::to_string(n - 1) + ") and never read");
     }
-    const int last = GameFacts::lastMappedChapter();
-    // Fewer chapters than the story map's rows are fine when no reachable row names a missing one
-    // (checked with the flow).
-    if (n > last + 1) {
-        report(kStage, "scene", "",
-               "chapters " + std::to_string(last + 1) + " … " + std::to_string(n - 1) +
-                   " are not on the story map, whose rows hold chapters 0 … " + std::to_string(last));
-    }
+    _closingChoice.assign(static_cast<size_t>(n), -2);
     for (const auto& [c, rec] : recs) {
         if (c >= n || !rec) continue;
         std::string where = "scene_" + std::to_string(c);
+        unknownKeys(*rec, kSceneKeys, kStage, where);
         std::string bg, bgm, exBgm, name, name2;
         int exp = 0, maxExp = 0;
         if (needText(*rec, kStage, where, "bg", "the chapter's background", bg)) {
@@ -531,6 +574,7 @@ void PackChecker::checkCharacters() {
                    "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
             continue;
         }
+        unknownKeys(*it->second, kCharaKeys, kChara, where);
         for (int k = 1; k <= 4; ++k) {
             std::string key = "anim" + std::to_string(k), stem;
             if (!needText(*it->second, kChara, where, key, "a character frame", stem)) continue;
@@ -558,6 +602,7 @@ void PackChecker::checkItems() {
                    "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
             continue;
         }
+        unknownKeys(*it->second, kItemKeys, kItem, where);
         for (const char* key : {"anim1", "anim2"}) {
             std::string stem;
             if (needText(*it->second, kItem, where, key, "an item frame", stem)) {
@@ -650,6 +695,7 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             continue;
         }
         const ValueMap& row = rows[i].asValueMap();
+        unknownKeys(row, kRowKeys, f, where);
         int disp = 0, exp = 0;
         std::string bg, text, next2;
         bool haveDisp = needInt(row, f, where, "disp", "read for every row", disp);
@@ -770,18 +816,9 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             }
         }
     }
-    // The stage selection knows which chapters end in a choice.
-    if (c <= GameFacts::lastMappedChapter()) {
-        if (GameFacts::isChoiceChapter(c) && !endsInChoice) {
-            report(f, base, "",
-                   "the stage selection shows chapter " + std::to_string(c) +
-                       " as ending in a two-way choice: its last two rows must be the choice");
-        } else if (!GameFacts::isChoiceChapter(c) && endsInChoice) {
-            report(f, rowWhere(c, count - 2), "next",
-                   "the stage selection shows chapter " + std::to_string(c) +
-                       " with one next chapter, but its script ends in a choice");
-        }
-    }
+    // The stage selection shows the choice from the declared shape (checked in checkShape).
+    if (static_cast<size_t>(c) < _closingChoice.size())
+        _closingChoice[static_cast<size_t>(c)] = endsInChoice ? firstChoice : -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -808,7 +845,11 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
     std::set<int> started = reached;
     for (int c : flow.reachableFrom(_chapterCount - 1))
         started.insert(c);
-    std::optional<MapRowGap> gap = StoryMapRows::firstGap(_chapterCount, started);
+    const StoryShape shape = StoryShape::read(_stageRoot);
+    // A map of the pack's own is checked whole (checkShape); the game's rows only as far as a
+    // player sees them.
+    if (shape.mapDeclared()) return;
+    std::optional<MapRowGap> gap = StoryMapRows::firstGap(shape.mapRows(), _chapterCount, started);
     if (!gap) return;
     std::string chapters;
     for (int c : gap->chapters)
@@ -818,7 +859,81 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
                "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
                ", would show chapter " + std::to_string(gap->missing) +
                ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
-               ")");
+               "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
+               "that lists the pack's chapters");
+}
+
+void PackChecker::checkShape() {
+    if (!_loaded[kStage]) return;
+    for (const auto& [key, value] : _stageRoot) {
+        if (key != "scene" && key != "map")
+            report(kStage, "", key,
+                   "is not read beside \"scene\" (the stage list holds \"scene\" and \"map\")" +
+                       std::string(editDistance(key, "map") <= 1 ? "; did you mean \"map\"?" : ""));
+    }
+    std::vector<StoryShape::Fault> faults;
+    const StoryShape shape = StoryShape::read(_stageRoot, &faults);
+    for (const StoryShape::Fault& f : faults)
+        report(kStage, f.where, f.key, f.message);
+    const int n = _chapterCount;
+
+    // "choice" against the script's last rows.
+    for (int c = 0; c < n && static_cast<size_t>(c) < _closingChoice.size(); ++c) {
+        const int choiceRow = _closingChoice[static_cast<size_t>(c)];
+        if (choiceRow == -2) continue; // no script to compare with, reported with the scripts
+        const bool script = choiceRow >= 0;
+        if (shape.endsInChoice(c) == script) continue;
+        const std::string where = "scene_" + std::to_string(c);
+        const std::string said = shape.choiceDeclared(c)
+                                     ? std::string("says ") + (script ? "0" : "1")
+                                     : std::string("is not given, so the game's own table (chapters 3, 7, 8, 16 "
+                                                   "and 21 end in choices) makes it ") +
+                                           (script ? "0" : "1");
+        if (script) {
+            report(kStage, where, "choice",
+                   said + " (one next chapter), but stage_" + std::to_string(c) + " ends in a choice (rows " +
+                       std::to_string(choiceRow) + " and " + std::to_string(choiceRow + 1) +
+                       "): the stage selection would show one link; set \"choice\" to 1");
+        } else {
+            report(kStage, where, "choice",
+                   said + " (a two-way choice), but stage_" + std::to_string(c) +
+                       " ends without one: the stage selection would read its last two rows as options; set "
+                       "\"choice\" to 0, or end the script with the two rows of a choice");
+        }
+    }
+
+    // Every chapter on exactly one row of the map.
+    std::map<int, std::vector<int>> rowsOf;
+    const std::vector<std::vector<int>>& rows = shape.mapRows();
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int entry : rows[r])
+            rowsOf[entry & StoryShape::kChapterMask].push_back(static_cast<int>(r));
+    const std::string mapName = shape.mapDeclared() ? std::string("\"map\"")
+                                                    : std::string("the game's own map rows (the pack gives no "
+                                                                  "\"map\"; they hold chapters 0 … 30)");
+    for (int c = 0; c < n; ++c) {
+        auto it = rowsOf.find(c);
+        if (it == rowsOf.end()) {
+            report(kStage, "map", "",
+                   "chapter " + std::to_string(c) + " is on no row of " + mapName +
+                       ", so the story map has no plate for it: add " + std::to_string(c) +
+                       (shape.mapDeclared() ? " to a row" : " to a \"map\" of the pack's own"));
+        } else if (it->second.size() > 1) {
+            std::string list;
+            for (int r : it->second)
+                list += (list.empty() ? "" : ", ") + std::to_string(r);
+            report(kStage, "map", "",
+                   "chapter " + std::to_string(c) + " is on rows " + list +
+                       "; a chapter has one plate: keep it on one row");
+        }
+    }
+    if (!shape.mapDeclared()) return;
+    for (const auto& [c, on] : rowsOf) {
+        if (c < n) continue;
+        report(kStage, "map row " + std::to_string(on.front()), "",
+               "names chapter " + std::to_string(c) + ", which the pack does not have (its chapters are 0 … " +
+                   std::to_string(n - 1) + "): remove it, or add scene_" + std::to_string(c));
+    }
 }
 
 void PackChecker::checkPictures() {
@@ -856,6 +971,10 @@ void PackChecker::checkGame() {
         if (trim(v).empty()) report(kGame, "game", key, "is empty");
         noteText(v, kGame, "game", key);
     }
+    std::vector<std::string> gameKeys = GameFacts::gameIntegerKeys();
+    for (const std::string& key : GameFacts::gameTextKeys())
+        gameKeys.push_back(key);
+    unknownKeys(game, gameKeys, kGame, "game");
     for (const std::string& key : GameFacts::gameUrlKeys()) {
         auto it = game.find(key);
         if (it == game.end()) continue;

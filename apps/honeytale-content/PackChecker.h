@@ -45,6 +45,8 @@ class PackChecker {
     void checkScript(int chapter, const ht::ValueVector& rows);
     void checkFlow();
     void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
+    /// The declared shape: "choice" against the scripts, every chapter on one map row.
+    void checkShape();
     void checkPictures();
     void checkGame();
     void checkSettings();
@@ -69,6 +71,9 @@ class PackChecker {
                         const std::string& name, bool png = false);
     void needFrame(const std::string& file, const std::string& where, const std::string& key,
                    const std::string& frame, const std::string& usedBy);
+    /// Names each key of `m` the game does not read, with the nearest one it does.
+    void unknownKeys(const ht::ValueMap& m, const std::vector<std::string>& known, const std::string& file,
+                     const std::string& where);
     void noteText(const std::string& text, const std::string& file, const std::string& where,
                   const std::string& key);
     /// A file the code opens by name: reported under its own path.
@@ -87,6 +92,9 @@ class PackChecker {
     int _chapterCount = 0;
     std::vector<int> _maxExp; // per chapter; 0 when unknown
     std::vector<bool> _hasBlackPage;
+    ht::ValueMap _stageRoot; // the stage list's root: "scene" and "map"
+    /// Per chapter: the row of the choice that ends its script, or -1 (-2 when unknown).
+    std::vector<int> _closingChoice;
     std::set<std::string> _frames;
     std::map<std::string, std::string> _frameSheet;
     std::set<int> _unlocked;

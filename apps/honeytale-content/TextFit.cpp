@@ -7,6 +7,7 @@
 #include "engine/resource/FontMetrics.h"
 #include "engine/resource/PlistReader.h"
 #include "game/app/GameManager.h"
+#include "game/data/StoryShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ const std::string kGame = "lists/db_game_parameter.plist";
 constexpr float kScreenWidth = 640, kScreenHeight = 1136;
 constexpr float kTextBoxLeft = 30, kTextBoxTop = 10, kTextBoxFont = 32;
 constexpr int kTextBoxWrap = 18;
+constexpr float kTextBoxButtonRight = 210, kTextBoxButtonDrop = 40;
 constexpr float kBlackLeft = 40, kBlackTopAboveCentre = 200, kBlackButtonY = 60, kBlackFont = 40;
 constexpr int kBlackWrap = 14;
 constexpr float kPopupLeft = 64, kPopupTop = 100, kPopupButtonBelowCentre = 170, kPopupFont = 32;
@@ -104,7 +106,7 @@ std::optional<std::string> textAt(const ValueMap& m, const std::string& key) {
 
 TextFit::TextFit(std::string root) : _root(std::move(root)) {}
 
-std::string TextFit::fault(const std::string& text, const TextBox& box) {
+std::string TextFit::fault(const std::string& text, const TextBox& box, const BoxButton* button) {
     const std::string broken =
         box.wrap > 0 ? GameManager::getInstance()->textLineBrake(text, box.wrap) : text;
     const std::vector<std::string> lines =
@@ -114,6 +116,19 @@ std::string TextFit::fault(const std::string& text, const TextBox& box) {
     size_t widest = 0;
     float widestWidth = -1;
     int over = 0;
+    const float lineHeight = ht::FontMetrics::lineHeight(kFont, box.fontSize);
+    // A line beside the box's button: the first that runs into it is named.
+    for (size_t i = 0; button != nullptr && i < lines.size(); ++i) {
+        const float top = static_cast<float>(i) * lineHeight, bottom = top + lineHeight;
+        if (bottom <= button->from + 0.5f || top >= button->to - 0.5f) continue;
+        const float w = ht::FontMetrics::lineWidth(kFont, box.fontSize, lines[i]);
+        if (w > button->width + 0.5f)
+            return "line " + std::to_string(i + 1) + " \"" + lines[i] + "\" is " + points(w) +
+                   " points wide and runs " + points(w - button->width) + " into " + button->name + " (" +
+                   points(button->width) + " points are free beside it, lines " +
+                   std::to_string(static_cast<int>(button->from / lineHeight) + 1) + " to " +
+                   std::to_string(static_cast<int>((button->to - 0.5f) / lineHeight) + 1) + "), " + how;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const float w = ht::FontMetrics::lineWidth(kFont, box.fontSize, lines[i]);
         if (w > box.width + 0.5f) ++over;
@@ -131,12 +146,36 @@ std::string TextFit::fault(const std::string& text, const TextBox& box) {
                " of " + how + more;
     }
     if (box.height > 0) {
-        const float height =
-            static_cast<float>(lines.size()) * ht::FontMetrics::lineHeight(kFont, box.fontSize);
+        const float height = static_cast<float>(lines.size()) * lineHeight;
         if (height > box.height + 0.5f) {
             return std::to_string(lines.size()) + " lines, " + points(height) + " points tall, " +
                    points(height - box.height) + " past the " + points(box.height) + " of " + how +
                    " (last line \"" + lines.back() + "\")";
+        }
+    }
+    return "";
+}
+
+std::string TextFit::badLineStart(const std::string& text, int wrap) {
+    // Closing marks, commas and stops: the game's breaking keeps only 。 and × on their line.
+    static const std::vector<std::string> kMarks = {"、", "。", "，", "．", ",", ".", "」", "』", "）", ")",
+                                                    "】", "〕", "〉", "》", "］", "]", "！", "？", "!", "?",
+                                                    "…", "‥", "・", "ー", "〜", "～"};
+    if (wrap <= 0) return "";
+    const std::string broken = GameManager::getInstance()->textLineBrake(text, wrap);
+    size_t start = 0;
+    int line = 1;
+    while ((start = broken.find('\n', start)) != std::string::npos) {
+        ++start;
+        ++line;
+        for (const std::string& mark : kMarks) {
+            if (broken.compare(start, mark.size(), mark) != 0) continue;
+            const size_t end = broken.find('\n', start);
+            return "line " + std::to_string(line) + " \"" +
+                   broken.substr(start, end == std::string::npos ? std::string::npos : end - start) +
+                   "\" starts with \"" + mark + "\": the game breaks lines every " + std::to_string(wrap) +
+                   " characters and keeps only 。 and × on the line before; reword the text so that no line "
+                   "starts with a closing mark or a comma";
         }
     }
     return "";
@@ -155,17 +194,35 @@ std::vector<Problem> TextFit::run() {
     const auto next = frames.get("next.png");
     const float nextHalf = next ? next->second / 2 : 0;
     auto add = [&](const std::string& file, const std::string& where, const std::string& key,
-                   const std::string& text, const TextBox& box) {
+                   const std::string& text, const TextBox& box, const BoxButton* button = nullptr) {
+        if (std::string start = badLineStart(text, box.wrap); !start.empty())
+            problems.push_back({file, where, key, start});
         if (box.width <= 0) return;
-        std::string message = fault(text, box);
+        std::string message = fault(text, box, button);
         if (!message.empty()) problems.push_back({file, where, key, message});
     };
 
     // Boxes from the frames they sit on; a missing frame is the checker's to report.
     TextBox textBox{"the text box (textbox.png)", kTextBoxFont, kTextBoxWrap, 0, 0, 0};
+    std::optional<BoxButton> textBoxButton;
     if (auto f = frames.get("textbox.png")) {
         textBox.width = f->first - kTextBoxLeft;
         textBox.height = f->second - 2 * kTextBoxTop;
+        // The advance button sits inside the box, right of centre, below the middle
+        // (game/scenario/SinarioLayer.cpp); its picture is next.png or close.png.
+        float bw = 0, bh = 0;
+        for (const char* name : {"next.png", "close.png"}) {
+            if (auto b = frames.get(name)) {
+                bw = std::max(bw, b->first);
+                bh = std::max(bh, b->second);
+            }
+        }
+        if (bw > 0) {
+            const float textTop = f->second - kTextBoxTop;
+            const float buttonX = f->first / 2 + kTextBoxButtonRight, buttonY = f->second / 2 - kTextBoxButtonDrop;
+            textBoxButton = BoxButton{"the text box's button (next.png, close.png)", textTop - (buttonY + bh / 2),
+                                      textTop - (buttonY - bh / 2), buttonX - bw / 2 - kTextBoxLeft};
+        }
     }
     TextBox black{"the black page",
                   kBlackFont,
@@ -197,7 +254,8 @@ std::vector<Problem> TextFit::run() {
                 add(kMessage, where, "text", step.text,
                     step.mode == 3   ? textBox
                     : step.mode == 2 ? black
-                                     : popup);
+                                     : popup,
+                    step.mode == 3 && textBoxButton ? &*textBoxButton : nullptr);
             } else if (step.kind == ScriptStep::Kind::Choice) {
                 add(kMessage, where, "text", step.text, choice);
                 add(kMessage, "stage_" + std::to_string(c) + " row " + std::to_string(step.row + 1), "text",
@@ -215,13 +273,15 @@ std::vector<Problem> TextFit::run() {
             plateHeight = plateHeight == 0 ? f->second : std::min(plateHeight, f->second);
         }
     }
-    const std::vector<std::vector<int>>& rows = GameFacts::mapRows();
+    const StoryShape shape = StoryShape::read(stageRoot);
+    const std::vector<std::vector<int>>& rows = shape.mapRows();
     for (int c = 0; scene && c < chapters; ++c) {
         const ValueMap* rec = mapAt(*scene, "scene_" + std::to_string(c));
         if (!rec) continue;
         size_t perRow = 1;
         for (const std::vector<int>& row : rows) {
-            if (std::find(row.begin(), row.end(), c) != row.end()) perRow = row.size();
+            for (int entry : row)
+                if ((entry & StoryShape::kChapterMask) == c) perRow = row.size();
         }
         const std::string where = "scene_" + std::to_string(c);
         TextBox title{perRow > 1 ? "a story-map plate in a row of " + std::to_string(perRow)

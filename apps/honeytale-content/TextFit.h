@@ -24,6 +24,15 @@ struct TextBox {
     float height = 0;
 };
 
+/// A button inside a box, beside the text's lines: lines running between `from` and `to` points
+/// below the text's top have only `width` points.
+struct BoxButton {
+    std::string name;
+    float from = 0;
+    float to = 0;
+    float width = 0;
+};
+
 class TextFit {
   public:
     /// `root` is the pack folder; its font is fonts/arial.ttf.
@@ -34,7 +43,10 @@ class TextFit {
     std::vector<Problem> run();
 
     /// What is wrong with `text` in `box`, or "" when it fits.
-    static std::string fault(const std::string& text, const TextBox& box);
+    static std::string fault(const std::string& text, const TextBox& box, const BoxButton* button = nullptr);
+    /// A line that the game's line breaking (every `wrap` characters) starts with a closing mark
+    /// or a comma, or "" when there is none.
+    static std::string badLineStart(const std::string& text, int wrap);
 
   private:
     std::string _root;

@@ -3,17 +3,20 @@
 //   honeytale-content check [DIR]                 every defect the game would meet, one per line
 //   honeytale-content graph [DIR] [-o FILE]       the chapter flow as DOT (or SVG/PNG/PDF via Graphviz)
 //   honeytale-content stats [DIR] [-o FILE.svg]   pages, thresholds and playing time per chapter and route
+//   honeytale-content new DIR                     a small story to start from (DIR/story.py)
 //
 // Without DIR the demo pack is taken from where the game looks for it.
 
 #include "ChapterFlow.h"
 #include "ContentLocator.h"
 #include "FlowGraphOutput.h"
+#include "NewStory.h"
 #include "PackChecker.h"
 #include "PlayStats.h"
 #include "StatsOutput.h"
 
 #include "engine/resource/PlistReader.h"
+#include "game/data/StoryShape.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +32,7 @@ constexpr int kUsage = 2;
 const char* const kSynopsis = "usage: honeytale-content check [DIR]\n"
                               "       honeytale-content graph [DIR] [-o FILE]\n"
                               "       honeytale-content stats [DIR] [-o CHART.svg]\n"
+                              "       honeytale-content new DIR\n"
                               "       honeytale-content [COMMAND] --help\n";
 
 const char* const kCheckHelp =
@@ -51,6 +55,12 @@ const char* const kStatsHelp =
     "  character, the pop-up and illustration delays, 10 s of loading between chapters). With -o it\n"
     "  also draws the time per chapter along each route as an SVG chart.\n";
 
+const char* const kNewHelp =
+    "new DIR: writes DIR/story.py, a small story to start from: three chapters and the extra chapter,\n"
+    "  one two-way choice, two endings and placeholder art. DIR is made, or must be empty. The story\n"
+    "  builds into a pack with content/build_pack.py of the source tree, passes check and plays; the\n"
+    "  command prints the steps.\n";
+
 void printHelp(const std::string& command) {
     std::printf("%s", kSynopsis);
     if (command.empty())
@@ -61,6 +71,7 @@ void printHelp(const std::string& command) {
     if (command.empty() || command == "check") std::printf("%s", kCheckHelp);
     if (command.empty() || command == "graph") std::printf("%s", kGraphHelp);
     if (command.empty() || command == "stats") std::printf("%s", kStatsHelp);
+    if (command.empty() || command == "new") std::printf("%s", kNewHelp);
     std::printf("\nWithout DIR the demo pack is used, looked for in:\n%s",
                 ht::apps::ContentLocator::searchHelp("  ").c_str());
 }
@@ -122,7 +133,8 @@ int graph(const std::string& dir, const std::string& out) {
     if (flow.chapters().empty()) {
         return noChapters(dir);
     }
-    std::string dot = flow.toDot();
+    // The story map's rows, as the pack declares them, keep their chapters side by side.
+    std::string dot = flow.toDot(StoryShape::read(stage).mapRows());
     if (out.empty()) {
         std::cout << dot;
         return 0;
@@ -168,7 +180,7 @@ int main(int argc, char** argv) {
         printHelp("");
         return 0;
     }
-    if (command != "check" && command != "graph" && command != "stats")
+    if (command != "check" && command != "graph" && command != "stats" && command != "new")
         return usage("unknown command " + command);
 
     std::string dir, out;
@@ -187,6 +199,16 @@ int main(int argc, char** argv) {
         } else {
             dir = arg;
         }
+    }
+    if (command == "new") {
+        if (dir.empty()) return usage("new needs a folder to write the story into");
+        if (!out.empty()) return usage("new takes no -o");
+        if (std::string problem = htcontent::NewStory::write(dir); !problem.empty()) {
+            std::fprintf(stderr, "honeytale-content: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("%s", htcontent::NewStory::nextSteps(dir).c_str());
+        return 0;
     }
     const char* doing = command == "check" ? "checking" : command == "graph" ? "drawing" : "measuring";
     dir = packDir(dir, doing);

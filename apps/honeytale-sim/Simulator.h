@@ -95,6 +95,8 @@ class Simulator {
         _scriptName = scriptName;
         _lineNumber = line - 1;
     }
+    /// The game's content-error log lines of the whole run, each once, in order.
+    const std::vector<std::string>& contentErrors() const { return _contentErrors; }
 
   private:
     using Handler = std::string (Simulator::*)(const ScriptLine&);
@@ -130,6 +132,7 @@ class Simulator {
     std::string cmdTapNode(const ScriptLine& line);
     std::string cmdBackground(const ScriptLine& line);
     std::string cmdForeground(const ScriptLine& line);
+    std::string cmdClock(const ScriptLine& line);
     std::string cmdSleep(const ScriptLine& line);
     std::string cmdWarp(const ScriptLine& line);
     std::string cmdReload(const ScriptLine& line);
@@ -174,6 +177,8 @@ class Simulator {
     bool _previousEcho = true;
     bool _muted = false;           // no log lines are kept while a kill tears the process down
     std::vector<std::string> _log; // engine log lines since the last `log`
+    std::vector<std::string> _contentErrors;  // distinct, in order
+    std::vector<std::string> _reloadErrors;   // those logged during the running reload
 
     bool _launched = false;
     bool _background = false;

@@ -17,10 +17,10 @@ namespace {
 
 const char* const kUsage =
     "usage: honeytale-sim [--content DIR] [--save FILE] [--clock EPOCH] [--seed N] [--screenshots DIR]\n"
-    "                     [--echo-log] [--expect FILE [--expect-failure]]\n"
+    "                     [--echo-log] [--strict] [--expect FILE [--expect-failure]]\n"
     "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n"
     "       honeytale-sim --replay FILE [--content DIR] [--save FILE] [--screenshots DIR] [--echo-log]\n"
-    "                     [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
+    "                     [--strict] [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
 
 void printHelp() {
     std::cout << kUsage
@@ -35,6 +35,8 @@ void printHelp() {
                  "  --seed N           seed of the random source (default 1)\n"
                  "  --screenshots DIR  folder for screenshot files given without an absolute path\n"
                  "  --echo-log         copy engine log lines to standard error as they happen\n"
+                 "  --strict           exit with status 1 when the game logged a content error (every run\n"
+                 "                     lists them on standard error at the end)\n"
                  "  --expect FILE      check: every line of FILE must be part of an output line, in order\n"
                  "  --expect-failure   with --expect: the script must also stop with an error\n"
                  "  --warp CHAPTER[:ROW]\n"
@@ -58,7 +60,7 @@ void printHelp() {
     std::cout << "\nPATH steps, separated by '/': a tag (1004), a child index in draw order ([0]), a node\n"
                  "name or a class name (TopScene); the path starts at the running scene.\n"
                  "\nexit status: 0 when every line ran (and the checks held), 1 after a script error or a\n"
-                 "failed check, 2 for bad options.\n";
+                 "failed check (or, with --strict, a content error), 2 for bad options.\n";
 }
 
 int usageError(const std::string& message) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     std::string script;
     std::string expectFile;
     bool expectFailure = false;
+    bool strict = false;
     std::string warpTarget, warpRoute;
     ht::authoring::WarpRequest warp;
     std::string replayFile;
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
                 return usageError("--seed needs a whole number, 0 or more");
             options.seed = static_cast<uint64_t>(seed);
             seedOrClockGiven = true;
+        } else if (arg == "--strict") {
+            strict = true;
         } else if (arg == "--echo-log") {
             options.echoLog = true;
         } else if (arg == "--expect") {
@@ -197,6 +202,15 @@ int main(int argc, char** argv) {
         if (status == 0) std::cerr << "honeytale-sim: " << replay.summary() << '\n';
     }
     if (status == 0 && in != nullptr) status = simulator.runScript(*in, name);
+    // What the pack got wrong, for an author who did not watch the log.
+    const std::vector<std::string>& errors = simulator.contentErrors();
+    if (!errors.empty()) {
+        std::cerr << "honeytale-sim: " << errors.size() << " content error" << (errors.size() == 1 ? "" : "s")
+                  << " during the run" << (strict ? " (--strict: exit status 1)" : "") << ":\n";
+        for (const std::string& line : errors)
+            std::cerr << "  " << line << '\n';
+        if (strict && status == 0) status = 1;
+    }
     if (expectFile.empty()) return status;
 
     std::string problem = expected.check(simulator.transcript());

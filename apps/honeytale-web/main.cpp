@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
+#include "host/DesktopHost.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -87,6 +88,16 @@ std::string quoted(const std::string& text) {
 // clang-format off
 EM_JS(void, ht_page_event, (const char* name, double at), {
     if (typeof HoneytalePage !== 'undefined') HoneytalePage.event(UTF8ToString(name), at);
+});
+// WebGL as SDL's renderer would ask for it, tried on a canvas of its own (a context once made on
+// the game's canvas would stay bound to it).
+EM_JS(int, ht_page_has_webgl, (), {
+    try {
+        var probe = document.createElement('canvas');
+        return probe.getContext('webgl') || probe.getContext('experimental-webgl') ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 // clang-format on
 
@@ -230,6 +241,28 @@ int main(int argc, char** argv) {
         ht::Random::seed(seed);
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
         break;
+    }
+    // --ads visible (the page's ?ads=visible): the desktop's stand-in ads, for tests; the browser
+    // has no ad network, so by default none shows (the reward video still plays).
+    bool adsVisible = false;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--ads") continue;
+        if (args[i + 1] != "visible" && args[i + 1] != "hidden") {
+            std::fprintf(stderr, "honeytale: --ads is \"visible\" or \"hidden\", not \"%s\"\n",
+                         args[i + 1].c_str());
+            return 2;
+        }
+        adsVisible = args[i + 1] == "visible";
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    ht::DesktopHost::setAdStandIns(adsVisible);
+    // Without WebGL SDL draws in software into a framebuffer of the window's size in CSS pixels,
+    // which a high-density canvas would show in its top-left corner only: software drawing
+    // keeps the canvas at one pixel per CSS pixel.
+    if (!ht_page_has_webgl()) {
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+        std::printf("honeytale: no WebGL in this browser: drawing in software at one pixel per CSS pixel\n");
     }
     ht::window::WindowOptions options;
     const std::string problem = ht::window::WindowOptions::parse(args, options);

@@ -233,6 +233,8 @@ void HostOverlay::buildBanners() {
     // banner along the bottom edge; the inline banner below `y` view pixels from the top; native
     // banners as the game places them, nend ones by their bottom edge and horizontal offset
     // from the centre, i-mobile ones by their centre's offset from the screen's centre.
+    // Without stand-in ad networks (the browser build) nothing is drawn and no touch is taken.
+    if (!DesktopHost::adStandIns()) return;
     for (const DesktopHost::Banner& b : DesktopHost::banners()) {
         if (!b.visible) continue;
         Rect r;
@@ -247,6 +249,10 @@ void HostOverlay::buildBanners() {
         } else {
             r = Rect(kWidth / 2 + b.x - 150, kHeight / 2 + b.y - 50, 300, 100);
         }
+        // A kit lays its view out inside the screen: a placement near an edge is pushed back in
+        // (the i-mobile native banner's (200, -450) would end 30 points past the right edge).
+        r.origin.x = std::clamp(r.origin.x, 0.0f, std::max(0.0f, kWidth - r.size.width));
+        r.origin.y = std::clamp(r.origin.y, 0.0f, std::max(0.0f, kHeight - r.size.height));
         box(_root, Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4),
             Color3B(90, 80, 20), 230);
         box(_root, r, Color3B(255, 236, 130), 230);
@@ -421,7 +427,7 @@ void HostOverlay::draw(Renderer& renderer) {
 std::vector<std::string> HostOverlay::describe() const {
     std::vector<std::string> lines;
     for (const DesktopHost::Banner& b : DesktopHost::banners())
-        if (b.visible) lines.push_back("banner " + b.network + " " + b.spot);
+        if (b.visible && DesktopHost::adStandIns()) lines.push_back("banner " + b.network + " " + b.spot);
     if (!DesktopHost::notifications().empty())
         lines.push_back("notifications " + std::to_string(DesktopHost::notifications().size()));
     if (!_links.empty()) lines.push_back("link " + _links.front());

@@ -59,6 +59,8 @@ class HostOverlay : public TouchInterceptor {
     const std::vector<Button>& getButtons() const { return _buttons; }
     /// Presses the button with that caption as a tap would; false when none shows.
     bool press(const std::string& caption);
+    /// Where the banners that show are drawn (design points), in the host's order.
+    const std::vector<Rect>& getBannerFrames() const { return _bannerRects; }
     /// A panel that takes every touch is showing.
     bool isModal() const { return _modal; }
     /// What shows, one line each from the bottom up ("banner nend 000001", "dialog review",

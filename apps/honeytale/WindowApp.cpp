@@ -28,6 +28,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -45,6 +47,13 @@ constexpr float kDesignHeight = 1136;
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// As near the process's start as the program can note it: before main, once the libraries are in.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+double secondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
 }
 
 void say(const std::string& line) {
@@ -80,11 +89,12 @@ int WindowApp::run() {
         return 2;
     }
     loop();
-    if (_frames > 1 && _frameSeconds > 0) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second",
+    if (_frames > 1 && _frameSeconds > 0 && _renderer) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second; %llu of them shown",
                       static_cast<unsigned long long>(_frames), _frameSeconds,
-                      static_cast<double>(_frames) / _frameSeconds);
+                      static_cast<double>(_frames) / _frameSeconds,
+                      static_cast<unsigned long long>(_renderer->getPresentedFrames()));
         say(line);
     }
     shutdown();
@@ -171,8 +181,10 @@ std::string WindowApp::start() {
     Log::setEchoToStderr(_options.echoLog);
     say("content " + content + ", saved game " + save + ", drawing with " + (info.name ? info.name : "SDL") +
         (_renderer->isPremultiplied() ? "" : " (plain alpha blending)"));
+#ifndef __EMSCRIPTEN__ // a page has no such keys, and F5 reloads it
     say("mouse or touch plays; F5 reads the pack again; the Home key is the phone's home key; closing the "
         "window ends the game");
+#endif
 
     if (!_options.recordPath.empty()) {
         if (std::string problem = startRecording(content); !problem.empty()) return problem;
@@ -210,7 +222,8 @@ std::string WindowApp::launchGame() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
-    director->setDrawHook([this](Scene* scene) { drawFrame(scene); });
+    // Drawn once after the frame's logic steps (see frame()).
+    _loop.attach(director);
     _overlay = std::make_unique<HostOverlay>();
     _errors->setNext(_overlay.get());
     _input.setInterceptor(_errors.get());
@@ -240,8 +253,6 @@ std::string WindowApp::reload() {
 // [SECTION] frames --------------------------------------------------------------------------
 
 void WindowApp::loop() {
-    Director* director = Director::getInstance();
-    _clock.tick();
     while (!_quit) {
         if (_minimised) {
             // Nothing shows: wait for the window to come back instead of spinning.
@@ -249,12 +260,17 @@ void WindowApp::loop() {
             if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
         }
         if (!frame()) break;
-        SDL_RendererInfo info{};
-        const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
-                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() &&
-                             !_minimised;
-        if (!vsynced) _clock.waitUntilNext(director->getAnimationInterval());
+        waitForNextStep();
     }
+}
+
+void WindowApp::waitForNextStep() {
+    // Asleep until the next logic step is due or input comes (what input changes shows at that
+    // step); a present paced by vsync has used the time up already.
+    const double left = _loop.untilNextStep();
+    if (left <= 0 || _quit) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000))) && !_quit) handleEvent(event);
 }
 
 bool WindowApp::frame() {
@@ -263,24 +279,21 @@ bool WindowApp::frame() {
     while (SDL_PollEvent(&event))
         handleEvent(event);
 
-    const float dt = _clock.tick();
-    ++_frames;
-    _frameSeconds += _clock.getLastFrameSeconds();
-    // A recorded session steps the game by 1/60 s, as many steps as real time calls for.
-    const int steps = _session ? _session->stepsDue() : 1;
-    const float step = _session ? session::SessionRecorder::kStep : dt;
-    for (int i = 0; i < steps; ++i) {
-        director->mainLoop(step);
-        // In the background the director draws nothing; the window keeps the last scene and
-        // shows what the host does meanwhile (the reminders it schedules).
-        if (!director->isAnimating() && !_minimised && !director->isEnded())
-            drawFrame(director->getRunningScene());
-        AudioEngine::update(step);
-        if (_session) _session->stepped();
-        if (director->isEnded()) break;
-    }
-    _overlay->update(dt, CallLog::drain());
-    if (_reloadReportDue) {
+    // The game's logic runs in fixed steps of the animation interval, as many as real time has
+    // made due; the picture is drawn once after them, and shown only if it changed.
+    // A session being recorded moves its clock on over a stall first (its steps follow).
+    if (_session) _session->beforeSteps();
+    const int steps = _loop.run(
+        [this](float step) {
+            ++_frames;
+            AudioEngine::update(step);
+            if (_session) _session->stepped(step);
+            _overlay->update(step, CallLog::drain());
+            if (!_background) _playedSeconds += step;
+        },
+        [this](Scene* scene) { drawFrame(scene); });
+    _frameSeconds = _clock.getSeconds();
+    if (_reloadReportDue && steps > 0) {
         _reloadReportDue = false;
         const size_t count = _errors->entries().size();
         say("read the pack again: " +
@@ -289,7 +302,6 @@ bool WindowApp::frame() {
     }
     if (director->isEnded()) return false;
 
-    if (!_background) _playedSeconds += dt;
     if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
         _captureDue = true;
     if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
@@ -302,6 +314,9 @@ bool WindowApp::frame() {
 
 void WindowApp::drawFrame(Scene* scene) {
     if (!_renderer || _minimised) return;
+    // What a scene change leaves behind goes once the new scene is on screen.
+    const bool sceneChanged = scene != _drawnScene;
+    _drawnScene = scene;
     _renderer->beginFrame();
     _renderer->drawScene(scene);
     if (_overlay) _overlay->draw(*_renderer);
@@ -313,6 +328,13 @@ void WindowApp::drawFrame(Scene* scene) {
         say(error.empty() ? "captured the window in " + _options.capturePath : error);
     }
     _renderer->endFrame();
+    if (sceneChanged) _renderer->releaseUnusedTextures();
+    if (_renderer->isFramePresented() && !_firstShown) {
+        _firstShown = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "first frame shown %.0f ms after start", secondsSinceStart() * 1000);
+        say(line);
+    }
 }
 
 // [SECTION] events --------------------------------------------------------------------------
@@ -336,6 +358,11 @@ void WindowApp::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             updateSizes();
+            if (_renderer) _renderer->redrawAll();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered: what the window showed may be gone.
+            if (_renderer) _renderer->redrawAll();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             _focused = false;

@@ -3,6 +3,7 @@
 
 #include "ContentErrorPanel.h"
 #include "FrameClock.h"
+#include "FrameLoop.h"
 #include "HostOverlay.h"
 #include "SdlInput.h"
 #include "WindowOptions.h"
@@ -26,9 +27,10 @@ class SessionRecorder;
 
 namespace ht::window {
 
-/// One frame: window events and input -> Director::mainLoop(measured dt) (which draws through
-/// the draw hook: the scene, then the host's overlay) -> AudioEngine::update(dt) -> the overlay
-/// follows the host -> wait for the next 1/60 s. Losing focus or being minimised sends the app to
+/// One frame: window events and input -> the logic steps due (each: Director::mainLoop(1/60 s),
+/// AudioEngine::update, the overlay follows the host) -> one picture of the scene and the host's
+/// overlay, shown only if it differs from the one on screen -> asleep until the next step is due
+/// or input comes. Losing focus or being minimised sends the app to
 /// the background (frames stop, the last picture stays); closing the window ends it. F5 reads the
 /// pack again (reload); content errors the game logs show in a panel over everything.
 class WindowApp {
@@ -65,6 +67,8 @@ class WindowApp {
     /// The launch as the phone's start-up does it, into the window (the first one and reloads).
     std::string launchGame();
     void loop();
+    /// Sleeps until the next logic step is due or input arrives.
+    void waitForNextStep();
     /// Background when minimised or unfocused, foreground otherwise; callbacks on changes only.
     void followLifecycle();
     void drawFrame(Scene* scene);
@@ -88,6 +92,7 @@ class WindowApp {
     std::string _tempDir; // holds the store of a warp without --save; removed at the end
     SdlInput _input;
     FrameClock _clock;
+    FrameLoop _loop{_clock};
     std::unique_ptr<session::SessionRecorder> _session; // while recording (--record)
     bool _sdlStarted = false;
     bool _pacedByVsync = false; // a 60 Hz screen with vsync sets the rate
@@ -98,12 +103,14 @@ class WindowApp {
     bool _minimised = false;
     bool _background = false;
     double _playedSeconds = 0;
-    uint64_t _frames = 0;          // frames run, for the closing report of the measured rate
-    double _frameSeconds = 0;      // their measured length, unclamped
+    uint64_t _frames = 0;          // logic steps run, for the closing report of the measured rate
+    double _frameSeconds = 0;      // real time they were run in
     bool _reloaded = false;        // by --reload-after
     bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;
     bool _captured = false;
+    bool _firstShown = false;     // the first frame has been presented (and said)
+    Scene* _drawnScene = nullptr; // the scene of the last picture drawn (compared only)
 };
 
 } // namespace ht::window

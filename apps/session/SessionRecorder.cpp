@@ -75,11 +75,13 @@ void SessionRecorder::sync() {
         _timing = true;
         _realStart = _settings.realSeconds();
     }
+    // More behind than the steps catch up: the rest is slept, in whole milliseconds as written
+    // (the driver adds what it reads).
+    const double catchUp = static_cast<double>(kMaxSteps + 1) / 60;
     const double behind = owed();
-    if (behind <= static_cast<double>(kMaxSteps + 1) / 60) return;
-    // Whole milliseconds, as written: the driver adds what it reads.
+    if (behind <= catchUp) return;
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", std::floor((behind - 1.0 / 60) * 1000) / 1000);
+    std::snprintf(text, sizeof text, "%.3f", std::floor((behind - catchUp) * 1000) / 1000);
     const double seconds = std::strtod(text, nullptr);
     if (seconds <= 0) return;
     checkStore();
@@ -89,16 +91,25 @@ void SessionRecorder::sync() {
     _clock->set(_base + static_cast<double>(_frames) / 60);
 }
 
-int SessionRecorder::stepsDue() {
-    if (!isRecording()) return 1;
+void SessionRecorder::beforeSteps() {
+    if (!isRecording()) return;
     sync();
     checkStore();
+}
+
+int SessionRecorder::stepsDue() {
+    if (!isRecording()) return 1;
+    beforeSteps();
     const double steps = std::floor(owed() * 60 + 0.25);
     return static_cast<int>(std::clamp(steps, 0.0, static_cast<double>(kMaxSteps)));
 }
 
-void SessionRecorder::stepped() {
-    if (!_clock) return;
+void SessionRecorder::stepped(float step) {
+    if (!_clock || !isRecording()) return;
+    if (step != kStep) {
+        _writer.fail("the game stepped by " + number(step) + " s, the driver only by 1/60 s");
+        return;
+    }
     ++_frames;
     // As the driver sets it: from the step count, so whole seconds stay exact.
     _clock->set(_base + static_cast<double>(_frames) / 60);

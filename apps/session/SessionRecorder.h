@@ -56,10 +56,15 @@ class SessionRecorder {
     std::string begin(Settings settings);
     bool isRecording() const { return _writer.isOpen(); }
 
-    /// The steps of kStep that real time calls for now (0 to kMaxSteps); run them, each followed
-    /// by stepped().
+    /// Before a shell's steps: moves the clock on over a stall (kMaxSteps' worth of real time is
+    /// left to the steps) and writes what the store got since the last look.
+    void beforeSteps();
+    /// beforeSteps(), and the steps of kStep that real time calls for now (0 to kMaxSteps), for a
+    /// shell without its own timing; run them, each followed by stepped().
     int stepsDue();
-    void stepped();
+    /// After each step: Director::mainLoop and AudioEngine::update of `step` seconds (kStep: the
+    /// driver's frames are of no other length, a recording of others stops with an error).
+    void stepped(float step = kStep);
     /// A touch the game was given, in design points (id 0 is the mouse, 1 and up fingers).
     void touch(TouchPhase phase, int id, const Vec2& design);
     void lifecycle(bool background);

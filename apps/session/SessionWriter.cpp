@@ -65,6 +65,13 @@ void SessionWriter::frame() {
     writeAt(_batchAt, "frames " + std::to_string(_batchFrames) + "\n");
 }
 
+void SessionWriter::fail(const std::string& error) {
+    if (_fd < 0) return;
+    _error = "the recording " + _path + " stops: " + error;
+    ::close(_fd);
+    _fd = -1;
+}
+
 void SessionWriter::close() {
     if (_fd < 0) return;
     line("end");

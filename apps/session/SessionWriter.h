@@ -27,6 +27,8 @@ class SessionWriter {
     void frame();
     /// Writes "end" and closes the file.
     void close();
+    /// Stops writing with an error (the recording ends where it is, without "end").
+    void fail(const std::string& error);
 
     bool isOpen() const { return _fd >= 0; }
     /// Bytes in the file.

@@ -2,6 +2,7 @@
 
 #include "Sha256.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -93,13 +94,15 @@ bool StoreState::parseEntry(const std::string& text, StoreEntry& out, std::strin
     errno = 0;
     char* end = nullptr;
     if (type == "int") {
+        // Whole numbers are kept in 64 bits (times in seconds since the epoch).
         const long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) {
+        if (value.empty() || errno != 0 || *end != '\0') {
             error = "bad int \"" + value + "\"";
             return false;
         }
         out.type = StoreEntry::Type::INT;
-        out.value = Value(static_cast<int>(v));
+        out.whole = v;
+        out.value = Value(static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)));
     } else if (type == "double") {
         const double v = std::strtod(value.c_str(), &end);
         if (value.empty() || *end != '\0') {
@@ -201,7 +204,7 @@ std::string StoreState::writeToStore() const {
         }
         switch (entry.type) {
         case StoreEntry::Type::INT:
-            store->setIntegerForKey(key.c_str(), entry.value.asInt());
+            store->setInteger64ForKey(key.c_str(), entry.whole);
             break;
         case StoreEntry::Type::DOUBLE:
             store->setDoubleForKey(key.c_str(), entry.value.asDouble());

@@ -83,10 +83,10 @@ MITSUBA, QUEEN, KUMA, HOTARU, YORU, CHOU = (
     "face_mitsuba", "face_queen", "face_kuma", "face_hotaru", "face_yoru", "face_chou")
 
 # --------------------------------------------------------------------------------------------
-# Chapters 0–30. The story map lists them in rows 0 | 1 | 2 | 3 | 4 5 | 6 7 | 8 9 10 |
-# 11 12 13 | 14 | 15 | 16 | 17 18 | 19 20 | 21 22 | 23 24 | 25 26 | 27 28 | 29 | 30, and the
-# stage selection expects chapters 3, 7, 8, 16 and 21 to end in a choice; every route below
-# walks down those rows in order. Chapter 30 is the extra chapter of the title scene.
+# Chapters 0–30. The builder writes each chapter's "choice" (chapters 3, 7, 8, 16 and 21 end in
+# one) and the story map's rows from this structure: chapters by their distance from chapter 0,
+# 0 | 1 | 2 | 3 | 4 5 | 6 7 | 8 9 10 | 11 12 13 | 14 | 15 | 16 | 17 18 | 19 20 | 21 22 | 23 24 |
+# 25 26 | 27 28 | 29 | 30, the game's own rows. Chapter 30 is the extra chapter of the title scene.
 # --------------------------------------------------------------------------------------------
 
 CHAPTERS = [
@@ -111,7 +111,7 @@ CHAPTERS = [
         se(1, "bell"),
         black(2, "ミツバは小さなつぼを背負い、はじめての旅に出ました。"),
         illust(2, 1),
-        pop(2, "さあ、大樹をめざして出発です！"),
+        pop(2, "さあ、大樹をめざして出発！"),
     ], end=2, hue=50),
 
     chapter(2, "クマじいの森", "森のはちみつ名人", "forest", [
@@ -137,7 +137,7 @@ CHAPTERS = [
     chapter(4, "ひかりの川", "ホタルとの出会い", "river", [
         pop(0, "川の水面に、小さな光がいくつもゆれています。"),
         box(0, HOTARU, "ホタル「こんにちは！わたしはホタル。光をさがしているの？」"),
-        box(0, MITSUBA, "ミツバ「うん！大樹に光を返したいの。」"),
+        box(0, MITSUBA, "ミツバ「うん！大樹に光を返したい。」"),
         box(1, HOTARU, "ホタル「じゃあ、いっしょに行こう！夜道なら、まかせて。」"),
         se(1, "water"),
         pop(1, "二ひきは、川ぞいの道を進みました。"),
@@ -150,7 +150,7 @@ CHAPTERS = [
         se(0, "step"),
         pop(0, "ぽたり、ぽたり。しずくの音だけがひびきます。"),
         black(1, "とつぜん、暗やみの中で八つの目が光りました。"),
-        box(1, YORU, "ヨル「……だれ？ここはぼくの巣だよ。」"),
+        box(1, YORU, "ヨル「……だれ？ここはぼくの巣。」"),
         box(1, MITSUBA, "ミツバ「ごめんなさい！泣き声が聞こえたから……」"),
         illust(2, 5),
         box(2, YORU, "ヨル「ぼくは泣いてなんかいない。……ついてきて。」"),
@@ -234,7 +234,7 @@ CHAPTERS = [
     chapter(14, "再会", "丘の上の長老", "hill", [
         pop(0, "丘の上で、なつかしい声がしました。"),
         box(0, KUMA, "クマじい「おお、ミツバ！よくここまで来たのう。」"),
-        box(0, HOTARU, "ホタル「わたしも、いっしょに行くよ！」"),
+        box(0, HOTARU, "ホタル「わたしも、いっしょに行く！」"),
         box(1, KUMA, "クマじい「大樹が心配でな。ここからなら大樹がよく見える。」"),
         illust(1, 10),
         note("（風が、少しつめたくなってきました。）"),
@@ -254,7 +254,7 @@ CHAPTERS = [
 
     chapter(16, "大樹のふもと", "上か、下か", "tree_foot", [
         pop(0, "ついに、はちみつの大樹のふもとにたどり着きました。"),
-        box(0, KUMA, "クマじい「光のみなもとは、てっぺんか、根っこの奥か……」"),
+        box(0, KUMA, "クマじい「光のみなもとは、木のてっぺんか根っこの奥か……」"),
         effect(1, "roots"),
         box(1, HOTARU, "ホタル「どっちに行っても、きっと意味があるよ。」"),
         choice(2, "枝をのぼって上へ", 17, "根っこをたどって下へ", 18),
@@ -283,7 +283,7 @@ CHAPTERS = [
         effect(0, "letter"),
         box(0, QUEEN, "女王さま「ミツバへ。光を返すには、心をこめたみつが必要です。」"),
         illust(1, 13),
-        box(1, MITSUBA, "ミツバ「心をこめたみつ……。わたしに、できるかな。」"),
+        box(1, MITSUBA, "ミツバ「心をこめたみつ……。わたしにできるかな。」"),
         pop(2, "空の上から、大樹のてっぺんがすぐそこに見えました。"),
     ], end=21, hue=205, item="star"),
 
@@ -316,7 +316,7 @@ CHAPTERS = [
     chapter(23, "ひとりの光", "ミツバの決心", "tree_top", [
         black(0, "ミツバは、自分の羽の光を大樹にそっと分けました。"),
         se(0, "sparkle"),
-        box(0, MITSUBA, "ミツバ「これで、少しは元気になるかな……」"),
+        box(0, MITSUBA, "ミツバ「これで、元気になるかな……」"),
         box(1, HOTARU, "ホタル「ミツバ！羽の光が、消えかけてるよ！」"),
         black(2, "ミツバは、大樹の枝の上でしずかに目を閉じました。"),
     ], end=25, hue=35, item="honey"),
@@ -324,7 +324,7 @@ CHAPTERS = [
     chapter(24, "みんなの光", "国じゅうに呼びかける", "festival", [
         pop(0, "ミツバは、国じゅうの虫たちに呼びかけました。"),
         box(0, CHOU, "チョウ姫「わたくしたちも、お手伝いしますわ。」"),
-        box(0, YORU, "ヨル「ぼくの巣の光も、ぜんぶ返すよ。」"),
+        box(0, YORU, "ヨル「ぼくの巣の光も、ぜんぶ返す。」"),
         pop(1, "みんなの集めたみつが、大樹のまわりに集まっていきます。"),
         se(1, "bell"),
         pop(2, "夜になると、大樹のまわりに灯りがともりはじめました。"),
@@ -360,7 +360,7 @@ CHAPTERS = [
     chapter(28, "祭りのあと", "またあした", "festival", [
         pop(0, "お祭りのあと、みんなは大樹の下で眠りました。"),
         box(0, MITSUBA, "ミツバ「来年も、みんなでお祭りしようね。」"),
-        box(1, CHOU, "チョウ姫「ええ、きっと。約束ですわ。」"),
+        box(1, CHOU, "チョウ姫「ええ、きっと。約束よ。」"),
         black(2, "大樹は毎年、お祭りの夜にだけ光るようになりました。"),
     ], end="end3", hue=5, item="lantern"),
 

@@ -8,6 +8,7 @@
 #include "Art.h"
 #include "Audio.h"
 #include "Icon.h"
+#include "WebIcons.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -153,6 +154,7 @@ int run(const char* manifest, const char* outDir, const char* font, const char* 
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icon") return writeAppIcon(argv[2]) ? 0 : 1; // the menu icon
+    if (argc == 3 && std::string(argv[1]) == "--web-icons") return writeWebIcons(argv[2]) ? 0 : 1;
     if (argc != 5) {
         std::fprintf(stderr, "usage: honeytale-packgen MANIFEST OUT_DIR FONT WAV_DIR\n");
         return 2;

@@ -208,6 +208,9 @@ void Director::releaseScenes() {
 
 void Director::purge() {
     _purgePending = false;
+    // An app that ends mid-transition does not play the incoming scene on its way out either.
+    if (auto* transition = dynamic_cast<TransitionScene*>(_runningScene)) transition->abandon();
+    if (auto* transition = dynamic_cast<TransitionScene*>(_nextScene)) transition->abandon();
     releaseScenes();
     _eventDispatcher->dropAllTouches();
     _animating = false;

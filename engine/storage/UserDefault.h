@@ -2,7 +2,10 @@
 // The persistent key-value store: typed values in an SQLite file, durable at every commit.
 
 #include "engine/base/Value.h"
+#include "engine/storage/StoreEntry.h"
+#include "engine/storage/StoreFile.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,39 +13,19 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace ht {
 
-/// One stored key, for listings (the driver's `save`).
-struct StoreEntry {
-    enum class Type { INT, DOUBLE, BOOL, STRING };
-    std::string key;
-    Type type = Type::INT;
-    Value value;
-
-    /// "int", "double", "bool" or "string".
-    static const char* typeName(Type type);
-    /// "KEY TYPE VALUE": doubles in their shortest exact form, bools as true/false, texts with
-    /// "\\" and line breaks escaped ("\\\\", "\\n", "\\r") so an entry stays on one line.
-    std::string line() const;
-};
-
-/// Typed store of 32-bit ints, doubles, bools and UTF-8 texts. Outside a transaction each set…
-/// call is committed to disk (SQLite WAL with synchronous=FULL) before it returns; inside one the
-/// writes wait for the outermost commit, which writes them all in one durable commit or none of
-/// them. A key never written reads as the type's zero. Reads come from an in-memory copy that
-/// every write goes through, so they see pending values at once.
+/// Typed store of ints (32 bits, and 64 bits for times), doubles, bools and UTF-8 texts. Outside
+/// a transaction each set… call is committed to disk (SQLite WAL with synchronous=FULL) before it
+/// returns; inside one the writes wait for the outermost commit, which writes them all in one
+/// durable commit or none of them. A key never written reads as the type's zero. Reads come from
+/// an in-memory copy that every write goes through, so they see pending values at once.
 ///
-/// The file is opened on first use at the store path. A damaged file (not a database, failing
-/// the integrity check, or missing its table while holding others) is moved aside
-/// ("<path>.damaged-<n>", never overwriting an older one) with a log line, and a fresh store is
-/// started. A file that is only unwritable (full disk, I/O error, read-only file or folder, a
-/// lock) is left untouched and read as it is (read-only if need be); writes are then held in
-/// memory, with one log line, and written out at the next durable write that works. A value of
-/// the wrong form for its type is converted when it can be and logged when it cannot. Main
-/// thread only.
+/// The file's life (opening, the lock against a second process, damaged and unwritable files) is
+/// StoreFile's: a file that cannot be written now is read as it is and the writes are held in
+/// memory, written out at the next durable write that works; a process that finds the save open
+/// in another one reads it and writes nothing. A value of the wrong form for its type is
+/// converted when it can be and logged when it cannot. Main thread only.
 class UserDefault {
   public:
     /// The path of an in-memory store (tests): nothing survives close().
@@ -61,20 +44,29 @@ class UserDefault {
     static void setStoreVfs(const std::string& name);
 
     void setIntegerForKey(const char* key, int value);
+    /// An int of 64 bits (times in seconds since the epoch); stored with the type "int".
+    void setInteger64ForKey(const char* key, int64_t value);
     void setDoubleForKey(const char* key, double value);
     void setBoolForKey(const char* key, bool value);
     void setStringForKey(const char* key, const std::string& value);
     /// The stored value, or 0 / 0.0 / false / "" when the key was never written. A key stored
     /// with another type is converted (a text read as a number like atoi/atof).
     int getIntegerForKey(const char* key);
+    /// The stored int in full, 64 bits (an int written as 32 bits reads as it is).
+    int64_t getInteger64ForKey(const char* key);
     double getDoubleForKey(const char* key);
     bool getBoolForKey(const char* key);
     std::string getStringForKey(const char* key);
     /// True when the key holds a value.
     bool hasKey(const char* key);
+    /// True when the key holds a whole number stored as an int; false when it is missing, stored
+    /// with another type, or of a form no int can be read from.
+    bool holdsInteger(const char* key);
     /// Removes a key (it reads as zero again).
     void deleteValueForKey(const char* key);
-    /// Every commit is already on disk when it returns; this only checkpoints the log file.
+    /// Every commit is already on disk when it returns; this copies the log into the file, so that
+    /// a damaged log can cost only what was committed after it. Inside a transaction it is done
+    /// after the outermost commit.
     void flush();
 
     /// Starts a transaction. Calls nest: each begin needs its commit or rollback, and only the
@@ -96,7 +88,9 @@ class UserDefault {
     /// True when every value written so far is on disk: false for the in-memory store, and while
     /// the file cannot be written (full disk, I/O error, read-only, locked) and values are held
     /// in memory until a durable write succeeds again.
-    bool isDurable() const { return _open && _fileBacked && !_held; }
+    bool isDurable() const { return _open && _file.state() == StoreFile::State::WRITABLE; }
+    /// True when another process had the save open: this one read it and writes nothing.
+    bool isInUseElsewhere() const { return _open && _file.state() == StoreFile::State::ELSEWHERE; }
     /// Number of keys written but not yet on disk (held, or inside an open transaction).
     size_t pendingCount() const { return _dirty.size(); }
     /// Closes the connection and drops the read copy and any open transaction; the next use
@@ -114,7 +108,10 @@ class UserDefault {
 
     struct Cached {
         StoreEntry::Type type;
-        Value value;
+        Value value;           // INT: `whole` held to 32 bits
+        int64_t whole = 0;     // INT: as stored
+        bool damaged = false;  // unreadable as its type: reads as the type's zero
+        bool narrowed = false; // a 32-bit read of a wider whole was logged
     };
     /// What one key was before the innermost transaction first changed it.
     struct Undo {
@@ -124,41 +121,19 @@ class UserDefault {
     };
     using Level = std::map<std::string, Undo>;
 
-    /// How far opening a store file got.
-    enum class Opening {
-        OK,         // read, and ready to write
-        READ_ONLY,  // read, but it cannot be written now
-        UNREADABLE, // not read: it cannot be opened or read now (not damaged)
-        DAMAGED     // not a store, or failing the integrity check
-    };
-
     void ensureOpen();
-    int connect(const std::string& name, int flags, std::string& why);
-    Opening openFile(const std::string& path, std::string& why);
-    Opening openReadOnly(const std::string& path, std::string& why);
-    Opening checkAndLoad(std::string& why);
-    bool prepareWrites(std::string& why);
-    void openMemory();
-    void closeConnection();
-    void moveAside(const std::string& path, const std::string& why);
-    int loadAll();
     void change(const char* key, const Cached* value);
     bool persist();
-    void hold(const std::string& why);
-    bool writeKey(const std::string& key);
     const Cached* find(const char* key);
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _delete = nullptr;
+    StoreFile _file;
     bool _open = false;
-    bool _fileBacked = false;
-    bool _held = false; // writing failed: values wait in memory for the next durable write
     unsigned _session = 0;
     std::map<std::string, Cached, std::less<>> _cache; // found by any text: a read builds no string
     std::set<std::string> _dirty;                      // keys whose value in _cache is not on disk yet
     std::vector<Level> _levels;                        // open transactions, outermost first
     std::function<void()> _commitListener;
+    bool _checkpointDue = false; // flush() asked for inside a transaction
 };
 
 } // namespace ht

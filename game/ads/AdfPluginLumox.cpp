@@ -1,5 +1,6 @@
 #include "game/ads/AdfPluginLumox.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/ProcessReset.h"
 #include "game/ads/AdfModulePlugin.h"
 #include "game/sound/SoundManager.h"
@@ -30,13 +31,21 @@ void AdfPluginLumox::startMovie(const char*) {
     SoundManager::getInstance()->setBgmVolume(kSilent);
 }
 
-void AdfPluginLumox::endMovie(const char*, int result) {
+void AdfPluginLumox::endMovie(const char* appId, int result) {
     // Full volume, not the saved one: the music comes back as the video network leaves it.
     SoundManager::getInstance()->setBgmVolume(kFull);
     // Held for the call: the callback may close the pop-up that asked for the video, and a
     // fresh process may be started from inside it.
+    // One reward per video shown: the callback is taken by the first end report, so a repeated
+    // or unasked-for one finds none.
+    Callback callback = std::move(_callback);
+    _callback = nullptr;
+    if (!callback) {
+        ht::log("video end reported (%s, result %d), but no video was asked for: no reward",
+                appId ? appId : "", result);
+        return;
+    }
     retain();
-    Callback callback = _callback;
-    if (callback) callback(this, result);
+    callback(this, result);
     release();
 }

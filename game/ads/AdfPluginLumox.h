@@ -17,8 +17,8 @@ class AdfPluginLumox : public ht::Ref {
     void showMovie(const char* appId, Callback callback);
     /// The video started: the music goes silent.
     void startMovie(const char* appId);
-    /// The video ended: music volume 1.0, then the stored callback with the result (it stays
-    /// stored, so a second end report runs it again).
+    /// The video ended: music volume 1.0, then the stored callback with the result. The callback
+    /// is used up: a second end report, or one with no video asked for, runs nothing (logged).
     void endMovie(const char* appId, int result);
     /// True when a callback is stored.
     bool hasCallback() const { return static_cast<bool>(_callback); }

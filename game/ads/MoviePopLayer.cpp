@@ -43,8 +43,8 @@ bool MoviePopLayer::init() {
         if (type != ht::Widget::TouchEventType::ENDED) return;
         SoundManager::getInstance()->playOpen();
         const std::string& appId = AdSettings::getInstance()->get(AdManager::kKeyMovieAppId);
-        // Every reported end grants the reward, whatever its result code; the pop-up closes if
-        // it is still there (a second end report finds it gone).
+        // The reported end of the video asked for grants the reward, whatever its result code,
+        // once; the pop-up closes if it is still there.
         AdfPluginLumox::getInstance()->showMovie(appId.c_str(), [self](AdfPluginLumox*, int) {
             AdManager::getInstance()->clearAdInter();
             ht::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kEventMovieFinished,

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
+#include "game/app/ReadyTimes.h"
 #include "game/device/LocalNotificationManager.h"
 #include "game/menu/TopScene.h"
 #include "game/sound/SoundManager.h"
@@ -60,6 +61,8 @@ void GameApplication::applicationDidEnterBackground() {
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    // Time spent away counts in full; a clock set back meanwhile must not freeze the timers.
+    ReadyTimes::bringWithinReach(GameManager::getInstance()->nowTimeSec());
     ht::Director::getInstance()->startAnimation();
     LocalNotificationManager::getInstance()->cancelLogin();
     SoundManager::getInstance()->sndResume();

@@ -11,6 +11,7 @@
 #include "engine/director/TransitionPageTurn.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/ReadyTimes.h"
 #include "game/data/ResoucesManager.h"
 #include "game/data/SaveKeys.h"
 #include "game/data/StorageManager.h"
@@ -67,7 +68,10 @@ void GameManager::initGame() {
 
     auto* res = ResoucesManager::getInstance();
     res->setBgmName("");
-    if (res->isSaveInit()) return;
+    if (res->isSaveInit()) {
+        ReadyTimes::bringWithinReach(nowTimeSec());
+        return;
+    }
 
     // The first launch: every default in one commit, the mark that a saved game exists last, so
     // that a launch interrupted before the commit writes every default again next time.
@@ -79,7 +83,7 @@ void GameManager::initGame() {
     res->setVoiceVolume(1.0f);
     setPrevScene(kSceneStepTitle);
 
-    const int now = nowTimeSec();
+    const int64_t now = nowTimeSec();
     res->setRecoveryTime(now);
     res->setRecoveryTwTime(now);
     res->setRecoveryMovieTime(now);
@@ -170,6 +174,9 @@ ht::Scene* GameManager::createSceneForStep(eSceneStep step) {
 }
 
 void GameManager::nextScene(eTransitionType transition) {
+    // The log is copied into the save at each scene change: a damaged log then costs at most the
+    // progress of one scene.
+    StorageManager::getInstance()->checkpoint();
     const eSceneStep step = getNextScene();
     ht::Scene* scene = createSceneForStep(step);
     // A damaged save can hold any number; the title is the safe place to go then.
@@ -231,8 +238,8 @@ std::vector<std::string> GameManager::split(const std::string& text, char separa
     return pieces;
 }
 
-int GameManager::nowTimeSec() {
-    return static_cast<int>(static_cast<int32_t>(ht::Clock::now()));
+int64_t GameManager::nowTimeSec() {
+    return ht::Clock::now();
 }
 
 std::string GameManager::fontName() {

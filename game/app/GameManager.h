@@ -19,6 +19,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,9 @@ class GameManager : public ht::Ref {
     ht::Vec2 getAngle2Vec2(double angle, double length);
     /// The pieces between separators: "" gives none, a trailing separator no empty last piece.
     std::vector<std::string> split(const std::string& text, char separator);
-    /// Now, in whole seconds since the epoch, from the engine's clock.
-    int nowTimeSec();
+    /// Now, in whole seconds since the epoch, from the engine's clock: 64 bits, so the game plays on
+    /// past 2038-01-19 03:14:07 UTC.
+    int64_t nowTimeSec();
     /// Font file of every system-font label: "fonts/arial.ttf".
     std::string fontName();
     /// True when the visible height is exactly 1136 points.

@@ -52,13 +52,17 @@ ResoucesManager::ListSource& listSource() {
     return source;
 }
 
-std::shared_ptr<const ht::ValueMap> readList(const char* assetPath) {
+std::shared_ptr<const ht::ValueMap> readList(const char* assetPath, std::string& why) {
     const ResoucesManager::ListSource& source = listSource();
     std::shared_ptr<const ht::ValueMap> list;
-    if (source)
+    why.clear();
+    if (source) {
         list = source(assetPath);
-    else
+    } else {
         list = std::make_shared<const ht::ValueMap>(ht::PlistReader::readMap(assetPath));
+        // A file that is there but is no list (broken XML, say) is named for what the reader found.
+        if (list->empty()) why = ht::PlistReader::lastError();
+    }
     return list ? list : std::make_shared<const ht::ValueMap>();
 }
 
@@ -82,11 +86,16 @@ void ResoucesManager::setListSource(ListSource source) {
 
 void ResoucesManager::load() {
     // The order in which the lists are read: character, item, stage, message, game.
-    _charaTable = readList(kLists[static_cast<int>(List::Chara)].file);
-    _itemTable = readList(kLists[static_cast<int>(List::Item)].file);
-    _stageTable = readList(kLists[static_cast<int>(List::Stage)].file);
-    _messageTable = readList(kLists[static_cast<int>(List::Message)].file);
-    _gameTable = readList(kLists[static_cast<int>(List::Game)].file);
+    auto why = [this](List list) -> std::string& { return _unreadable[static_cast<int>(list)]; };
+    _charaTable = readList(kLists[static_cast<int>(List::Chara)].file, why(List::Chara));
+    _itemTable = readList(kLists[static_cast<int>(List::Item)].file, why(List::Item));
+    _stageTable = readList(kLists[static_cast<int>(List::Stage)].file, why(List::Stage));
+    _messageTable = readList(kLists[static_cast<int>(List::Message)].file, why(List::Message));
+    _gameTable = readList(kLists[static_cast<int>(List::Game)].file, why(List::Game));
+    // A list that is there but cannot be read is named once, now, with where the reader stopped.
+    for (int i = 0; i < 5; ++i)
+        if (!_unreadable[i].empty())
+            reportOnce(std::string("content error: ") + kLists[i].file + ": " + _unreadable[i]);
 }
 
 // --- lookups with reporting ------------------------------------------------------------------
@@ -126,8 +135,10 @@ const ht::ValueMap* ResoucesManager::table(List list, const std::string& recordN
         break;
     }
     if (file->empty()) {
-        reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
-                   describeLookup(info, recordName, key) + ")");
+        // An unreadable list was named as it was read; each lookup would only repeat it.
+        if (_unreadable[static_cast<int>(list)].empty())
+            reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
+                       describeLookup(info, recordName, key) + ")");
         return nullptr;
     }
     auto it = file->find(info.tableKey);
@@ -248,6 +259,26 @@ ht::ValueMap ResoucesManager::getGameValue() {
 int ResoucesManager::getSceneCount() {
     const ht::ValueMap* t = table(List::Stage, "", nullptr);
     return t ? static_cast<int>(t->size()) : 0;
+}
+
+bool ResoucesManager::isEveryListRead() {
+    return _charaTable && !_charaTable->empty() && _itemTable && !_itemTable->empty() && _stageTable &&
+           !_stageTable->empty() && _messageTable && !_messageTable->empty() && _gameTable &&
+           !_gameTable->empty();
+}
+
+const StoryShape& ResoucesManager::getStoryShape() {
+    if (_shape == nullptr) {
+        std::vector<StoryShape::Fault> faults;
+        _shape = std::make_unique<StoryShape>(StoryShape::read(*_stageTable, &faults));
+        const char* file = kLists[static_cast<int>(List::Stage)].file;
+        for (const StoryShape::Fault& f : faults) {
+            std::string where = f.where;
+            if (!f.key.empty()) where += (where.empty() ? "" : " ") + std::string("key \"") + f.key + "\"";
+            reportOnce(std::string("content error: ") + file + ": " + where + ": " + f.message);
+        }
+    }
+    return *_shape;
 }
 
 int ResoucesManager::getSceneExp(int chapter) {
@@ -427,7 +458,9 @@ bool ResoucesManager::chapterOutsidePack(int chapter) {
 
 int ResoucesManager::getSceneNumber() {
     const int chapter = store()->loadInt(kKeySceneNumber);
-    if (!chapterOutsidePack(chapter)) return chapter;
+    // A text or a bool in its place reads as some number, but names no chapter the player was in.
+    const bool notANumber = store()->holdsNonInt(kKeySceneNumber);
+    if (!notANumber && !chapterOutsidePack(chapter)) return chapter;
     // The chapter the player was in: the last one reached and not completed, at its start.
     int fallback = 0;
     for (int c = getSceneCount() - 1; c > 0; --c) {
@@ -436,8 +469,12 @@ int ResoucesManager::getSceneNumber() {
             break;
         }
     }
-    reportDamaged(kKeySceneNumber, chapter,
-                  "no such chapter; read as chapter " + std::to_string(fallback) + ", from its start");
+    const std::string readAs = "read as chapter " + std::to_string(fallback) + ", from its start";
+    if (notANumber)
+        reportOnce(std::string("damaged saved value: ") + kKeySceneNumber + " is not a whole number; " +
+                   readAs);
+    else
+        reportDamaged(kKeySceneNumber, chapter, "no such chapter; " + readAs);
     StorageManager::Batch repair;
     store()->saveInt(kKeySceneNumber, fallback);
     store()->saveInt(kKeySceneIndex, 0);
@@ -475,30 +512,30 @@ void ResoucesManager::setExp(int exp) {
     store()->saveInt(kKeyExp, exp);
 }
 
-int ResoucesManager::getItemResultTime(int slot) {
-    return store()->loadInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
+int64_t ResoucesManager::getItemResultTime(int slot) {
+    return store()->loadInt64(saveKeyWithIndex(kKeyItemResultTime, slot).c_str());
 }
-void ResoucesManager::setItemResultTime(int slot, int time) {
-    store()->saveInt(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
+void ResoucesManager::setItemResultTime(int slot, int64_t time) {
+    store()->saveInt64(saveKeyWithIndex(kKeyItemResultTime, slot).c_str(), time);
 }
 
-int ResoucesManager::getRecoveryTime() {
-    return store()->loadInt(kKeyRecoveryTime);
+int64_t ResoucesManager::getRecoveryTime() {
+    return store()->loadInt64(kKeyRecoveryTime);
 }
-void ResoucesManager::setRecoveryTime(int time) {
-    store()->saveInt(kKeyRecoveryTime, time);
+void ResoucesManager::setRecoveryTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryTime, time);
 }
-int ResoucesManager::getRecoveryTwTime() {
-    return store()->loadInt(kKeyRecoveryTwTime);
+int64_t ResoucesManager::getRecoveryTwTime() {
+    return store()->loadInt64(kKeyRecoveryTwTime);
 }
-void ResoucesManager::setRecoveryTwTime(int time) {
-    store()->saveInt(kKeyRecoveryTwTime, time);
+void ResoucesManager::setRecoveryTwTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryTwTime, time);
 }
-int ResoucesManager::getRecoveryMovieTime() {
-    return store()->loadInt(kKeyRecoveryMovieTime);
+int64_t ResoucesManager::getRecoveryMovieTime() {
+    return store()->loadInt64(kKeyRecoveryMovieTime);
 }
-void ResoucesManager::setRecoveryMovieTime(int time) {
-    store()->saveInt(kKeyRecoveryMovieTime, time);
+void ResoucesManager::setRecoveryMovieTime(int64_t time) {
+    store()->saveInt64(kKeyRecoveryMovieTime, time);
 }
 
 bool ResoucesManager::isSceneClear(int chapter) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
+#include "game/data/StoryShape.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,10 @@ class ResoucesManager : public ht::Ref {
     using ListSource = std::function<std::shared_ptr<const ht::ValueMap>(const std::string& assetPath)>;
     static void setListSource(ListSource source);
 
+    /// True when each of the five lists was read and holds something (a reload after a fix can
+    /// tell a pack the game cannot play from one it can).
+    bool isEveryListRead();
+
     // --- tables (copies) -----------------------------------------------------------------
     /// Record "chara_%d" of the "chara" table.
     ht::ValueMap getCharaValue(int chara);
@@ -42,6 +47,9 @@ class ResoucesManager : public ht::Ref {
     // --- chapters ------------------------------------------------------------------------
     /// Number of chapter records in the "scene" table.
     int getSceneCount();
+    /// The story's shape as the stage list declares it (the game's own tables where it says
+    /// nothing); a fault of the declaration is reported once, when the shape is first asked for.
+    const StoryShape& getStoryShape();
     /// Experience per collected item in the chapter.
     int getSceneExp(int chapter);
     /// Experience that fills the chapter's gauge.
@@ -136,17 +144,17 @@ class ResoucesManager : public ht::Ref {
     int getExp();
     void setExp(int exp);
     /// Time an item slot is ready, epoch s.
-    int getItemResultTime(int slot);
-    void setItemResultTime(int slot, int time);
+    int64_t getItemResultTime(int slot);
+    void setItemResultTime(int slot, int64_t time);
     /// Time from which the item-recovery button is ready, epoch s.
-    int getRecoveryTime();
-    void setRecoveryTime(int time);
+    int64_t getRecoveryTime();
+    void setRecoveryTime(int64_t time);
     /// Time from which a tweet is rewarded again, epoch s.
-    int getRecoveryTwTime();
-    void setRecoveryTwTime(int time);
+    int64_t getRecoveryTwTime();
+    void setRecoveryTwTime(int64_t time);
     /// Time from which the reward video is offered again, epoch s.
-    int getRecoveryMovieTime();
-    void setRecoveryMovieTime(int time);
+    int64_t getRecoveryMovieTime();
+    void setRecoveryMovieTime(int64_t time);
     /// The chapter has been completed.
     bool isSceneClear(int chapter);
     void onSceneClear(int chapter);
@@ -227,4 +235,6 @@ class ResoucesManager : public ht::Ref {
     std::shared_ptr<const ht::ValueMap> _gameTable;
     std::shared_ptr<const ht::ValueMap> _messageTable;
     std::set<std::string> _reported;
+    std::unique_ptr<StoryShape> _shape; // read on first use
+    std::string _unreadable[5];         // by List: why a list that is there could not be read
 };

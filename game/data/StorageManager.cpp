@@ -25,6 +25,11 @@ void StorageManager::saveInt(const char* key, int value) {
     written(key);
 }
 
+void StorageManager::saveInt64(const char* key, int64_t value) {
+    ht::UserDefault::getInstance()->setInteger64ForKey(key, value);
+    written(key);
+}
+
 void StorageManager::saveDouble(const char* key, double value) {
     ht::UserDefault::getInstance()->setDoubleForKey(key, value);
     written(key);
@@ -46,6 +51,19 @@ void StorageManager::written(const char* key) {
 
 int StorageManager::loadInt(const char* key) {
     return ht::UserDefault::getInstance()->getIntegerForKey(key);
+}
+
+int64_t StorageManager::loadInt64(const char* key) {
+    return ht::UserDefault::getInstance()->getInteger64ForKey(key);
+}
+
+bool StorageManager::holdsNonInt(const char* key) {
+    ht::UserDefault* store = ht::UserDefault::getInstance();
+    return store->hasKey(key) && !store->holdsInteger(key);
+}
+
+void StorageManager::checkpoint() {
+    ht::UserDefault::getInstance()->flush();
 }
 
 double StorageManager::loadDouble(const char* key) {

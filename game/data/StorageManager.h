@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/storage/StoreTransaction.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,11 +28,19 @@ class StorageManager : public ht::Ref {
 
     /// Store a value; outside a Batch it is on disk when the call returns.
     void saveInt(const char* key, int value);
+    /// A time in seconds since the epoch, 64 bits (an int stored as 32 bits reads as it is).
+    void saveInt64(const char* key, int64_t value);
     void saveDouble(const char* key, double value);
     void saveBool(const char* key, bool value);
     void saveString(const char* key, std::string value);
     /// The stored value, or 0 / 0.0 / false / "" when the key was never written.
     int loadInt(const char* key);
+    int64_t loadInt64(const char* key);
+    /// True when the key holds a value that is no int: stored with another type, or a form no
+    /// whole number can be read from (a damaged value). False for a missing key.
+    bool holdsNonInt(const char* key);
+    /// Copies the store's write-ahead log into its file (at each scene change).
+    void checkpoint();
     double loadDouble(const char* key);
     bool loadBool(const char* key);
     std::string loadString(const char* key);

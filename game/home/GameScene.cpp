@@ -34,6 +34,8 @@
 #include "game/sound/SoundManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -77,6 +79,11 @@ void showHomeBanners(bool visible) {
     ads->adBannerAdHidden(AdManager::kAdImobileNative, visible);
 }
 
+// Seconds left until a ready time, as the panel shows them (a wait beyond an int is held to one).
+int waitSeconds(int64_t time, int64_t now) {
+    return static_cast<int>(std::min<int64_t>(time - now, INT_MAX));
+}
+
 void changeBgm(const std::string& name) {
     SoundManager::getInstance()->changeBGM(name, kBgmFadeSeconds);
 }
@@ -106,9 +113,10 @@ bool GameScene::init() {
     if (!ht::Layer::init()) return false;
     ResoucesManager* rm = ResoucesManager::getInstance();
 
-    // The opening chapter 0 is dressed as chapter 1.
-    int chapter = rm->getSceneNumber();
-    if (chapter == 0) chapter = 1;
+    // The opening chapter 0 is dressed as chapter 1; its experience still counts against its own
+    // maximum, which the gauge shows from the start.
+    const int saved = rm->getSceneNumber();
+    const int chapter = saved == 0 ? 1 : saved;
     const int exp = rm->getExp();
 
     const std::string bgName = rm->getSceneBackGroundName(chapter, exp);
@@ -133,7 +141,7 @@ bool GameScene::init() {
     if (StatusLayer* status = StatusLayer::create()) {
         status->setTag(kTagStatus);
         addChild(status);
-        status->updateExp(exp, rm->getSceneMaxExp(chapter));
+        status->updateExp(exp, rm->getSceneMaxExp(saved));
         status->updateStageName(chapter);
     }
 
@@ -188,31 +196,31 @@ void GameScene::onExit() {
 
 void GameScene::update(float /*dt*/) {
     ResoucesManager* rm = ResoucesManager::getInstance();
-    const int now = GameManager::getInstance()->nowTimeSec();
+    const int64_t now = GameManager::getInstance()->nowTimeSec();
     auto* status = dynamic_cast<StatusLayer*>(getChildByTag(kTagStatus));
     auto* buttons = dynamic_cast<GameButtonLayer*>(getChildByTag(kTagButtons));
 
-    const int tweetTime = rm->getRecoveryTwTime();
+    const int64_t tweetTime = rm->getRecoveryTwTime();
     const bool tweetReady = now >= tweetTime;
     if (status != nullptr) {
         status->updateRecoveryTweetCount(tweetReady ? 1 : 0);
-        status->updateTweetText(tweetReady ? -1 : tweetTime - now);
+        status->updateTweetText(tweetReady ? -1 : waitSeconds(tweetTime, now));
     }
     if (buttons != nullptr) buttons->enableButton(GameButtonLayer::kTagTweet, tweetReady);
 
-    const int movieTime = rm->getRecoveryMovieTime();
+    const int64_t movieTime = rm->getRecoveryMovieTime();
     const bool movieReady = now >= movieTime;
     if (status != nullptr) {
         status->updateRecoveryMovieCount(movieReady ? 1 : 0);
-        status->updateMovieText(movieReady ? -1 : movieTime - now);
+        status->updateMovieText(movieReady ? -1 : waitSeconds(movieTime, now));
     }
     if (buttons != nullptr) buttons->enableButton(GameButtonLayer::kTagMovie, movieReady);
 
-    const int recoveryTime = rm->getRecoveryTime();
+    const int64_t recoveryTime = rm->getRecoveryTime();
     const bool recoveryReady = now >= recoveryTime;
     if (status != nullptr) {
         status->updateRecoveryCount(recoveryReady ? 1 : 0);
-        status->updateRecoveryText(recoveryReady ? -1 : recoveryTime - now);
+        status->updateRecoveryText(recoveryReady ? -1 : waitSeconds(recoveryTime, now));
     }
     if (buttons != nullptr) buttons->enableButton(GameButtonLayer::kTagRecovery, recoveryReady);
 
@@ -382,7 +390,7 @@ void GameScene::onMovieFinished(ht::EventCustom* /*event*/) {
     ht::log("GameScene 動画再生終了");
     StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
-    const int now = GameManager::getInstance()->nowTimeSec();
+    const int64_t now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryMovieTime(now + rm->getMovieSec());
     // The reward: the item recovery is ready at once.
     rm->setRecoveryTime(now);
@@ -396,7 +404,7 @@ void GameScene::onTweetFinished(ht::EventCustom* /*event*/) {
     }
     StorageManager::Batch step;
     ResoucesManager* rm = ResoucesManager::getInstance();
-    const int now = GameManager::getInstance()->nowTimeSec();
+    const int64_t now = GameManager::getInstance()->nowTimeSec();
     rm->setRecoveryTwTime(now + rm->getTweetSec());
     LocalNotificationManager::getInstance()->showTweetRecovery();
     rm->setRecoveryTime(now);
@@ -405,7 +413,7 @@ void GameScene::onTweetFinished(ht::EventCustom* /*event*/) {
 
 void GameScene::onRecoveryButton(ht::EventCustom* /*event*/) {
     ResoucesManager* rm = ResoucesManager::getInstance();
-    const int now = GameManager::getInstance()->nowTimeSec();
+    const int64_t now = GameManager::getInstance()->nowTimeSec();
     if (now < rm->getRecoveryTime()) return;
     StorageManager::Batch step;
     if (auto* items = dynamic_cast<ItemLayer*>(getChildByTag(kTagItems))) items->resetAll();

@@ -21,7 +21,7 @@ bool ItemLayer::init() {
 
 void ItemLayer::resetAll() {
     ResoucesManager* rm = ResoucesManager::getInstance();
-    const int now = GameManager::getInstance()->nowTimeSec();
+    const int64_t now = GameManager::getInstance()->nowTimeSec();
     const int count = rm->getItemMax();
     const int scene = rm->getSceneNumber();
     for (int i = 0; i < count; ++i) {

@@ -142,7 +142,7 @@ void ItemSprite::update(float /*dt*/) {
     switch (_status) {
     case kStatusWait: {
         setVisible(false);
-        const int now = GameManager::getInstance()->nowTimeSec();
+        const int64_t now = GameManager::getInstance()->nowTimeSec();
         // Strictly later: an item ready at this very second appears at the next one.
         if (now > ResoucesManager::getInstance()->getItemResultTime(_slot)) {
             _status = kStatusRest;
@@ -154,7 +154,7 @@ void ItemSprite::update(float /*dt*/) {
     }
     case kStatusRest: {
         setVisible(true);
-        const int now = GameManager::getInstance()->nowTimeSec();
+        const int64_t now = GameManager::getInstance()->nowTimeSec();
         // Neighbouring slots hop two seconds apart.
         const int hopSecond = (_slot % 2 == 0) ? 2 : 0;
         if (now % 4 != hopSecond) break;

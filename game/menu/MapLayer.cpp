@@ -20,36 +20,14 @@
 #include "game/sound/SoundManager.h"
 
 namespace {
-// --- the row table ----------------------------------------------------------------------------
-// Each row: up to three chapter entries; the low 8 bits are the chapter index, kEntryAltPlate
-// marks a chapter whose cleared plate uses the third plate image. Unused slots hold -1.
-constexpr int kAlt = MapLayer::kEntryAltPlate;
-// clang-format off
-constexpr int kRowTable[MapLayer::kRowCount][MapLayer::kMaxEntries] = {
-    {0, -1, -1},                 // row 0
-    {1, -1, -1},                 // row 1
-    {2, -1, -1},                 // row 2
-    {3, -1, -1},                 // row 3
-    {4, 5, -1},                  // row 4
-    {6, 7, -1},                  // row 5
-    {8, 9, 10},                  // row 6
-    {11, 12, 13 | kAlt},         // row 7
-    {14, -1, -1},                // row 8
-    {15, -1, -1},                // row 9
-    {16, -1, -1},                // row 10
-    {17, 18, -1},                // row 11
-    {19, 20, -1},                // row 12
-    {21, 22 | kAlt, -1},         // row 13
-    {23, 24, -1},                // row 14
-    {25, 26, -1},                // row 15
-    {27, 28 | kAlt, -1},         // row 16
-    {29 | kAlt, -1, -1},         // row 17
-    {30 | kAlt, -1, -1},         // row 18
-};
-// clang-format on
-constexpr int kRowUsed[MapLayer::kRowCount] = {1, 1, 1, 1, 2, 2, 3, 3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1};
+// The row table is the pack's (ResoucesManager::getStoryShape): each row up to three chapter
+// entries; the low 8 bits are the chapter index, kEntryAltPlate marks a chapter whose cleared
+// plate uses the third plate image.
+const std::vector<std::vector<int>>& rowTable() {
+    return ResoucesManager::getInstance()->getStoryShape().mapRows();
+}
 
-constexpr int kChapterMask = 0xFF;
+constexpr int kChapterMask = StoryShape::kChapterMask;
 
 // --- timings, s -------------------------------------------------------------------------------
 constexpr float kPopInSeconds = 0.3f;
@@ -75,14 +53,18 @@ constexpr float kSubDrop = 20;
 
 // [SECTION] the row table ---------------------------------------------------------------------
 
+int MapLayer::rowCount() {
+    return static_cast<int>(rowTable().size());
+}
+
 int MapLayer::rowEntryCount(int row) {
-    if (row < 0 || row >= kRowCount) return 0;
-    return kRowUsed[row];
+    if (row < 0 || row >= rowCount()) return 0;
+    return static_cast<int>(rowTable()[static_cast<size_t>(row)].size());
 }
 
 int MapLayer::rowEntry(int row, int i) {
-    if (row < 0 || row >= kRowCount || i < 0 || i >= kMaxEntries) return -1;
-    return kRowTable[row][i];
+    if (i < 0 || i >= rowEntryCount(row)) return -1;
+    return rowTable()[static_cast<size_t>(row)][static_cast<size_t>(i)];
 }
 
 float MapLayer::plateOffset(int count, int i) {
@@ -137,13 +119,15 @@ void MapLayer::countReachedRows() {
     auto* resources = ResoucesManager::getInstance();
     _rowCount = 0;
     _reachedChapterCount = 0;
-    for (int row = 0; row < kRowCount; ++row) {
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row) {
         bool reached = false;
-        for (int i = 0; i < kRowUsed[row]; ++i)
-            reached = reached || resources->isSceneStart(kRowTable[row][i] & kChapterMask);
+        const int used = rowEntryCount(row);
+        for (int i = 0; i < used; ++i)
+            reached = reached || resources->isSceneStart(rowEntry(row, i) & kChapterMask);
         // The list stops at the first row with nothing reached, even when later chapters were.
         if (!reached) break;
-        _reachedChapterCount += kRowUsed[row];
+        _reachedChapterCount += used;
         ++_rowCount;
     }
 }
@@ -201,15 +185,15 @@ ssize_t MapLayer::numberOfCellsInTableView(ht::TableView*) {
 ht::TableViewCell* MapLayer::tableCellAtIndex(ht::TableView*, ssize_t idx) {
     auto* cell = ht::TableViewCell::create();
     const int row = static_cast<int>(idx);
-    if (row < 0 || row >= kRowCount) return cell;
+    if (row < 0 || row >= rowCount()) return cell;
 
     auto* game = GameManager::getInstance();
     auto* resources = ResoucesManager::getInstance();
     const float centre = ht::Director::getInstance()->getVisibleSize().width / 2;
-    const int used = kRowUsed[row];
+    const int used = rowEntryCount(row);
 
     for (int i = 0; i < used; ++i) {
-        const int entry = kRowTable[row][i];
+        const int entry = rowEntry(row, i);
         const int chapter = entry & kChapterMask;
         const bool reached = resources->isSceneStart(chapter);
 

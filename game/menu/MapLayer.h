@@ -9,6 +9,7 @@
 #include "engine/scene/TableViewDelegate.h"
 #include "engine/scene/Widget.h"
 #include "game/app/create_func.h"
+#include "game/data/StoryShape.h"
 
 namespace ht {
 class EventListenerCustom;
@@ -38,15 +39,15 @@ class MapLayer : public ht::Layer,
         kTagPlateSub = 2,   ///< the sub-title label
     };
 
-    /// Rows of the fixed row table.
-    static constexpr int kRowCount = 19;
     /// Chapter entries a row holds at most.
-    static constexpr int kMaxEntries = 3;
+    static constexpr int kMaxEntries = StoryShape::kMaxEntries;
     /// Bit of an entry marking a chapter whose cleared plate uses the third plate image.
-    static constexpr int kEntryAltPlate = 0x100;
+    static constexpr int kEntryAltPlate = StoryShape::kEntryAltPlate;
     /// Height of a row, points.
     static constexpr float kRowHeight = 120;
 
+    /// Rows of the story map: the pack's "map", or the game's own 19 rows.
+    static int rowCount();
     /// Number of chapter entries row `row` holds (0 outside the table).
     static int rowEntryCount(int row);
     /// Entry `i` of row `row`: the chapter index in the low 8 bits, kEntryAltPlate; -1 when unused.

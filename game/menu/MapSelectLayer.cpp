@@ -21,15 +21,6 @@
 #include "game/sound/SoundManager.h"
 
 namespace {
-// --- the choice table -------------------------------------------------------------------------
-// 1: the chapter ends in a two-way choice (its last two script rows); 0: one next chapter.
-constexpr int kChoiceTable[MapSelectLayer::kChoiceTableSize] = {
-    0, 0, 0, 1, 0, 0, 0, 1, 1, 0, //  0 …  9
-    0, 0, 0, 0, 0, 0, 1, 0, 0, 0, // 10 … 19
-    0, 1, 0, 0, 0, 0, 0, 0, 0, 0, // 20 … 29
-    0,                            // 30
-};
-
 // --- timings, s -------------------------------------------------------------------------------
 constexpr float kPopInSeconds = 0.3f;
 constexpr float kPopInStartScale = 0.01f;
@@ -98,8 +89,7 @@ bool isEndingMarker(const std::string& nextStage) {
 } // namespace
 
 bool MapSelectLayer::isChoiceChapter(int chapter) {
-    if (chapter < 0 || chapter >= kChoiceTableSize) return false;
-    return kChoiceTable[chapter] == 1;
+    return ResoucesManager::getInstance()->getStoryShape().endsInChoice(chapter);
 }
 
 // [SECTION] creation --------------------------------------------------------------------------

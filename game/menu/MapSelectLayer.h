@@ -43,9 +43,8 @@ class MapSelectLayer : public ht::Layer, public create_func<MapSelectLayer> {
         kTagRetryClose = 5025, ///< child of the box
     };
 
-    /// Chapters of the fixed choice table (0 … kChoiceTableSize − 1).
-    static constexpr int kChoiceTableSize = 31;
-    /// True when the chapter ends in a two-way choice (false outside the table).
+    /// True when the chapter ends in a two-way choice: the pack's "choice", or the game's own
+    /// table (chapters 3, 7, 8, 16 and 21) where the pack says nothing.
     static bool isChoiceChapter(int chapter);
 
     ~MapSelectLayer() override;

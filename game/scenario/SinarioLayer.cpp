@@ -547,6 +547,9 @@ bool SinarioLayer::buildTextBoxPage(const SinarioRow& row, const std::string& te
     modalEnable(true);
     popupEnable(false);
     popupTextBoxButtonEnable(false);
+    // A black page before it stays as the backdrop, without its advance button: covered by the
+    // text box, it would step the story past the text box.
+    popupBlackButtonEnable(false);
 
     ht::Node* background = textBoxBg();
     ht::Node* box = textBox();

@@ -9,6 +9,8 @@
 
 #include "engine/resource/PlistReader.h"
 
+#include "game/data/StoryShape.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,7 +67,7 @@ TEST_F(DemoPack, ThirtyOneChaptersWithScriptsOfFourToFifteenRows) {
 TEST_F(DemoPack, ChoicesSitWhereTheStageSelectionExpectsThem) {
     ChapterFlow flow = ChapterFlow::fromTables(_stage, _message);
     for (const auto& node : flow.chapters()) {
-        EXPECT_EQ(!node.choices.empty(), htcontent::GameFacts::isChoiceChapter(node.number)) << node.number;
+        EXPECT_EQ(!node.choices.empty(), StoryShape::defaultChoice(node.number)) << node.number;
         if (node.choices.empty()) {
             EXPECT_TRUE(node.next >= 0 || !node.ending.empty()) << node.number;
         }

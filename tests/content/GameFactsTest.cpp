@@ -5,6 +5,8 @@
 #include "GlyphCoverage.h"
 #include "Problem.h"
 
+#include "game/data/StoryShape.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,8 +53,9 @@ TEST(GameFacts, EveryUiFrameIsNamedOnce) {
 
 TEST(GameFacts, MapRowsHoldChaptersZeroToThirtyOnce) {
     std::vector<int> all;
-    for (const auto& r : GameFacts::mapRows())
-        all.insert(all.end(), r.begin(), r.end());
+    for (const auto& r : StoryShape::defaultMapRows())
+        for (int e : r)
+            all.push_back(e & StoryShape::kChapterMask);
     ASSERT_EQ(all.size(), 31u);
     for (int i = 0; i <= 30; ++i)
         EXPECT_EQ(all[static_cast<size_t>(i)], i);

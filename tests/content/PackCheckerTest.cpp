@@ -94,6 +94,9 @@ std::vector<Defect> defects() {
     auto onScene = [](int chapter, std::function<void(ValueMap&)> f) {
         return [=](PackCopy& p) { p.edit(kStage, [&](ValueMap& root) { f(scene(root, chapter)); }); };
     };
+    auto onMap = [](std::function<void(ValueVector&)> f) {
+        return [=](PackCopy& p) { p.edit(kStage, [&](ValueMap& root) { f(root["map"].asValueVector()); }); };
+    };
     auto onTable = [](std::string list, std::string table, std::function<void(ValueMap&)> f) {
         return [=](PackCopy& p) { p.edit(list, [&](ValueMap& root) { f(root[table].asValueMap()); }); };
     };
@@ -163,14 +166,16 @@ std::vector<Defect> defects() {
                       rows.resize(5);
                       rows[4].asValueMap()["nextstage"] = Value(4);
                   }),
-         "stage_3: the stage selection shows chapter 3 as ending in a two-way choice"},
+         "lists/db_stage_parameter.plist: scene_3: \"choice\": says 1 (a two-way choice), but stage_3 ends "
+         "without one"},
         {"SinglePathChapterEndingInChoice",
          onScript(4,
                   [](ValueVector& rows) {
                       rows[7].asValueMap()["next"] = Value("選択肢");
                       rows.push_back(rows[7]);
                   }),
-         "stage_4 row 7: \"next\": the stage selection shows chapter 4 with one next chapter"},
+         "scene_4: \"choice\": says 0 (one next chapter), but stage_4 ends in a choice (rows 7 and 8): the "
+         "stage selection would show one link; set \"choice\" to 1"},
         {"UnreachableChapter", onRow(2, 7, [](ValueMap& r) { r["nextstage"] = Value(4); }),
          "stage_3: never reached: no chapter leads here from chapter 0"},
         // Records.
@@ -182,8 +187,84 @@ std::vector<Defect> defects() {
                      for (int c = 5; c <= 30; ++c)
                          t.erase("scene_" + std::to_string(c));
                  }),
+         "map row 4: names chapter 5, which the pack does not have (its chapters are 0 … 4): remove it, or add "
+         "scene_5"},
+        {"TooFewChaptersForTheGamesOwnMap",
+         [](PackCopy& p) {
+             p.edit(kStage, [](ValueMap& root) {
+                 root.erase("map");
+                 for (int c = 5; c <= 30; ++c)
+                     root["scene"].asValueMap().erase("scene_" + std::to_string(c));
+             });
+         },
          "scene: row 4 of the story map (chapters 4, 5), which a player reaches with chapter 4, would show "
-         "chapter 5, which the pack does not have (its chapters are 0 … 4)"},
+         "chapter 5, which the pack does not have (its chapters are 0 … 4); the pack gives no \"map\""},
+        // Keys the game does not read, with the nearest it does.
+        {"RowKeyTypo",
+         onRow(1, 1,
+               [](ValueMap& r) {
+                   r["dsip2"] = r["disp2"];
+                   r.erase("disp2");
+               }),
+         "stage_1 row 1: \"dsip2\": is not a key the game reads; did you mean \"disp2\"? (as it is, it is ignored)"},
+        {"SceneKeyTypo", onScene(2, [](ValueMap& s) { s["maxepx"] = Value(60); }),
+         "scene_2: \"maxepx\": is not a key the game reads; did you mean \"maxexp\"?"},
+        {"CharacterKeyTypo",
+         onTable(kChara, "chara", [](ValueMap& t) { t["chara_3"].asValueMap()["anim5"] = Value("x"); }),
+         "chara_3: \"anim5\": is not a key the game reads; did you mean \"anim1\"?"},
+        {"GameKeyFarFromAny", onTable(kGame, "game", [](ValueMap& t) { t["colour_scheme"] = Value("x"); }),
+         "game: \"colour_scheme\": is not a key the game reads (it is ignored)"},
+        {"StageListMapTypo", [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["maps"] = root["map"]; }); },
+         "lists/db_stage_parameter.plist: \"maps\": is not read beside \"scene\" (the stage list holds \"scene\" "
+         "and \"map\"); did you mean \"map\"?"},
+        // The declared shape: "choice" beside each chapter, "map" beside "scene".
+        {"UndeclaredChoiceTakesTheGamesTable",
+         [](PackCopy& p) {
+             p.edit(kStage, [](ValueMap& root) { scene(root, 4).erase("choice"); });
+             p.edit(kMessage, [](ValueMap& root) {
+                 ValueVector& rows = PackCopy::script(root, 4);
+                 rows[7].asValueMap()["next"] = Value("選択肢");
+                 rows.push_back(rows[7]);
+             });
+         },
+         "scene_4: \"choice\": is not given, so the game's own table (chapters 3, 7, 8, 16 and 21 end in "
+         "choices) makes it 0 (one next chapter), but stage_4 ends in a choice"},
+        {"ChoiceNotZeroOrOne", onScene(2, [](ValueMap& s) { s["choice"] = Value("yes"); }),
+         "scene/scene_2: \"choice\": is \"yes\"; write 1 when the chapter ends in a two-way choice"},
+        {"ChoiceAsTextIsRead", onScene(2, [](ValueMap& s) { s["choice"] = Value("0"); }), ""},
+        {"ChapterMissingFromMap", onMap([](ValueVector& rows) { rows[7].asValueVector().pop_back(); }),
+         "lists/db_stage_parameter.plist: map: chapter 13 is on no row of \"map\", so the story map has no "
+         "plate for it: add 13 to a row"},
+        {"ChapterListedTwice", onMap([](ValueVector& rows) { rows[8].asValueVector().push_back(Value(15)); }),
+         "map: chapter 15 is on rows 8, 9; a chapter has one plate: keep it on one row"},
+        {"MapRowOfFour", onMap([](ValueVector& rows) { rows[6].asValueVector().push_back(Value(31)); }),
+         "map row 6: holds 4 entries; a row shows 1 to 3 chapters"},
+        {"MapEntryNotAChapter", onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 512); }),
+         "map row 8: entry 0 \"526\" is not a chapter number 0 … 255, plus 256 for the third plate image"},
+        {"MapNamesAChapterThePackLacks", onMap([](ValueVector& rows) { rows.push_back(Value(ValueVector{Value(31)})); }),
+         "map row 19: names chapter 31, which the pack does not have (its chapters are 0 … 30)"},
+        {"MapNotAnArray", [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["map"] = Value("rows"); }); },
+         "lists/db_stage_parameter.plist: \"map\": is not an array"},
+        {"ThirdPlateMarkIsFine", onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 256); }), ""},
+        {"ChoiceMovedToAnotherChapter",
+         [](PackCopy& p) {
+             // Chapter 4 asks (to 6 or 7) instead of leading to 6; the shape says so, so all agrees.
+             p.edit(kStage, [](ValueMap& root) { scene(root, 4)["choice"] = Value(1); });
+             p.edit(kMessage, [](ValueMap& root) {
+                 ValueVector& rows = PackCopy::script(root, 4);
+                 ValueMap first = rows[7].asValueMap();
+                 first["next"] = Value("選択肢");
+                 first["text"] = Value("川へ");
+                 first["nextstage"] = Value(6);
+                 ValueMap second = first;
+                 second["next"] = Value("選択");
+                 second["text"] = Value("洞窟へ");
+                 second["nextstage"] = Value(7);
+                 rows.push_back(Value(second));
+                 rows[7] = Value(first);
+             });
+         },
+         ""},
         {"StrayRecordName", onTable(kStage, "scene", [](ValueMap& t) { t["scene_x"] = t["scene_1"]; }),
          "scene: \"scene_x\": is not a record the game reads"},
         {"StageWithoutMusicKey", onScene(4, [](ValueMap& s) { s.erase("bgm"); }),

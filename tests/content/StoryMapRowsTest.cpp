@@ -4,6 +4,8 @@
 
 #include "StoryMapRows.h"
 
+#include "game/data/StoryShape.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -42,7 +44,7 @@ TEST(StoryMapRows, FirstReachableRowNamingAMissingChapter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<MapRowGap> gap = StoryMapRows::firstGap(c.chapters, c.started);
+        std::optional<MapRowGap> gap = StoryMapRows::firstGap(StoryShape::defaultMapRows(), c.chapters, c.started);
         if (c.row < 0) {
             EXPECT_FALSE(gap.has_value());
             continue;
@@ -57,18 +59,21 @@ TEST(StoryMapRows, FirstReachableRowNamingAMissingChapter) {
 }
 
 TEST(StoryMapRows, RowsShownStopAtTheFirstUnstartedRow) {
-    EXPECT_EQ(StoryMapRows::reachableRowCount({}), 0);
-    EXPECT_EQ(StoryMapRows::reachableRowCount({0}), 1);
-    EXPECT_EQ(StoryMapRows::reachableRowCount({0, 1, 2, 3, 5}), 5);
-    EXPECT_EQ(StoryMapRows::reachableRowCount({0, 1, 2, 3, 8}), 4);
-    EXPECT_EQ(StoryMapRows::reachableRowCount(upTo(30)), 19);
+    EXPECT_EQ(StoryMapRows::reachableRowCount(StoryShape::defaultMapRows(), {}), 0);
+    EXPECT_EQ(StoryMapRows::reachableRowCount(StoryShape::defaultMapRows(), {0}), 1);
+    EXPECT_EQ(StoryMapRows::reachableRowCount(StoryShape::defaultMapRows(), {0, 1, 2, 3, 5}), 5);
+    EXPECT_EQ(StoryMapRows::reachableRowCount(StoryShape::defaultMapRows(), {0, 1, 2, 3, 8}), 4);
+    EXPECT_EQ(StoryMapRows::reachableRowCount(StoryShape::defaultMapRows(), upTo(30)), 19);
 }
 
 TEST(StoryMapRows, PackWithoutTheLastMapRowsChapterIsAccepted) {
-    // Without chapter 30 the extra chapter is 29; row 18 (chapter 30) is never shown.
+    // Without chapter 30 the extra chapter is 29; row 18 (chapter 30) of the game's own rows is
+    // never shown.
     PackCopy pack("fewer-chapters");
-    pack.edit("lists/db_stage_parameter.plist",
-              [](ht::ValueMap& root) { root["scene"].asValueMap().erase("scene_30"); });
+    pack.edit("lists/db_stage_parameter.plist", [](ht::ValueMap& root) {
+        root["scene"].asValueMap().erase("scene_30");
+        root.erase("map");
+    });
     for (const std::string& line : pack.problems())
         EXPECT_EQ(line.find("story map"), std::string::npos) << line;
 }

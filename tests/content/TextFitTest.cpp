@@ -77,6 +77,57 @@ TEST_F(TextFitBox, TooManyLinesRunBelowTheBox) {
     EXPECT_NE(fault.find(" past the 100 of a low box"), std::string::npos) << fault;
 }
 
+TEST_F(TextFitBox, LinesBesideAButtonHaveOnlyTheRoomLeftOfIt) {
+    const TextBox box{"a box", 32, 10, 0, 600, 0};
+    // Lines 3 and 4 (64 … 128 points below the top) stand beside a button; 200 points are free.
+    const htcontent::BoxButton button{"the button", 70, 120, 200};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two full lines stay above it", repeat("あ", 20), ""},
+        {"a short line beside it", repeat("あ", 20) + "いい", ""},
+        {"a full third line runs into it", repeat("あ", 30), "line 3 \"" + repeat("あ", 10) +
+                                                               "\" is 320 points wide and runs 120 into the button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fault = TextFit::fault(c.text, box, &button);
+        if (c.expected.empty())
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+    }
+}
+
+TEST(TextFitLineStart, ClosingMarksAndCommasMayNotStartALine) {
+    struct Case {
+        std::string text;
+        int wrap;
+        std::string expected; // "" none
+    };
+    const Case cases[] = {
+        {"あいう」", 3, "line 2 \"」\" starts with \"」\""},
+        {"あいう、えお", 3, "line 2 \"、えお\" starts with \"、\""},
+        {"あいう。えお", 3, ""},  // the full stop stays on the line before
+        {"あいう。」", 3, "line 2 \"」\""},
+        {"あいうえ）", 2, "line 3 \"）\""},
+        {"「あいう", 3, ""},      // an opening mark is fine at a line's end
+        {"あいうえおか", 3, ""},
+        {"あ、い", 0, ""},        // no breaking, no line start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string fault = TextFit::badLineStart(c.text, c.wrap);
+        if (c.expected.empty())
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+    }
+}
+
 TEST_F(TextFitBox, LabelWrappingNeverOverflowsSidewaysButGrowsDown) {
     const TextBox sub{"a sub-title", 18, 0, 140, 140, 40};
     EXPECT_EQ(TextFit::fault("short", sub), "");
@@ -114,6 +165,17 @@ TEST(TextFitPack, EachKindOfTextIsMeasuredInItsOwnBox) {
          "scene_4: \"stage_name\": line 1 \"" + repeat("あ", 7) +
              "\" is 210 points wide, 20 past the 190 of "
              "a story-map plate in a row of 2, 30 pt"},
+        {"text-box page under the button", kMessage,
+         [&](ValueMap& root) { PackCopy::row(root, 1, 1)["text"] = Value(repeat("あ", 18 * 5)); },
+         "lists/db_message_parameter.plist: stage_1 row 1: \"text\": line 5 \"" + repeat("あ", 18) +
+             "\" is 576 points wide and runs 171 into the text box's button (next.png, close.png) (405 points "
+             "are free beside it, lines 5 to 7)"},
+        {"text-box line starting with a closing mark", kMessage,
+         [&](ValueMap& root) { PackCopy::row(root, 1, 1)["text"] = Value(repeat("あ", 18) + "」"); },
+         "stage_1 row 1: \"text\": line 2 \"」\" starts with \"」\": the game breaks lines every 18 characters"},
+        {"pop-up line starting with a comma", kMessage,
+         [&](ValueMap& root) { PackCopy::row(root, 1, 0)["text"] = Value(repeat("あ", 14) + "、いい"); },
+         "stage_1 row 0: \"text\": line 2 \"、いい\" starts with \"、\": the game breaks lines every 14"},
         {"tutorial taller than the screen", kGame,
          [&](ValueMap& root) { root["game"].asValueMap()["tutorial2"] = Value(repeat("あ\n", 40) + "あ"); },
          "lists/db_game_parameter.plist: game: \"tutorial2\": 41 lines, "},

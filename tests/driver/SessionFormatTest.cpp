@@ -113,6 +113,7 @@ TEST(SessionFormatTest, StoreEntriesReadBackAsTheyWereWritten) {
         entry.key = c.key;
         entry.type = c.type;
         entry.value = c.value;
+        if (c.type == ht::StoreEntry::Type::INT) entry.whole = c.value.asInt();
         EXPECT_EQ(StoreState::entryText(entry), c.text);
         ht::StoreEntry back;
         std::string error;
@@ -121,7 +122,13 @@ TEST(SessionFormatTest, StoreEntriesReadBackAsTheyWereWritten) {
         EXPECT_EQ(back.type, c.type);
         EXPECT_EQ(StoreState::entryText(back), c.text);
     }
-    for (const char* bad : {"A int", "A int 1.5", "A int 99999999999", "A bool yes", "A float 1", "\"A int 1",
+    // Times are 64-bit whole numbers.
+    ht::StoreEntry time;
+    std::string error;
+    ASSERT_TRUE(StoreState::parseEntry("t int 4102444800", time, error)) << error;
+    EXPECT_EQ(time.whole, 4102444800LL);
+    EXPECT_EQ(StoreState::entryText(time), "t int 4102444800");
+    for (const char* bad : {"A int", "A int 1.5", "A int 99999999999999999999", "A bool yes", "A float 1", "\"A int 1",
                             "A string bad\\escape"}) {
         ht::StoreEntry entry;
         std::string error;
@@ -246,9 +253,10 @@ TEST(SessionFormatTest, TheRecorderStepsWithRealTimeAndSleepsOverAStall) {
         ht::UserDefault::getInstance()->setIntegerForKey("k", 7);
         // A stall of 10 s: the most steps at once, the rest a sleep of the clock.
         now += 10;
+        EXPECT_EQ(recorder.stepsDue(), 15);
+        run(15);
         EXPECT_EQ(recorder.stepsDue(), 1);
         run(1);
-        EXPECT_EQ(recorder.stepsDue(), 0);
         // As the driver sets its clock: the start, the sleeps, the frames.
         EXPECT_EQ(ht::Clock::now(), start + 10);
         recorder.touch(ht::session::SessionRecorder::TouchPhase::BEGAN, 2, ht::Vec2(320.5f, 1.f / 3));
@@ -263,10 +271,10 @@ TEST(SessionFormatTest, TheRecorderStepsWithRealTimeAndSleepsOverAStall) {
     std::string body;
     for (const auto& line : file.body)
         body += line.text + "\n";
-    // The sleep: the timer ran 10.2875 s, the frames 17/60 s; all of the rest but one frame's
-    // worth, in whole milliseconds.
+    // The sleep: the timer ran 10.2875 s, the frames 17/60 s; all of the rest but what 16 steps
+    // take up (the steps that follow catch up 15), in whole milliseconds.
     EXPECT_EQ(body, "launch\nframes 17\nstored k int 7\ndigest " + ht::session::Sha256::of("k int 7\n").substr(0, 16) +
-                        "\nsleep 9.987\nframes 1\npress 320.5 0.33333334 2\n");
+                        "\nsleep 9.737\nframes 16\npress 320.5 0.33333334 2\n");
 }
 
 } // namespace

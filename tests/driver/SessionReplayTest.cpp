@@ -69,7 +69,7 @@ class SessionReplayTest : public ::testing::Test {
 
     /// Runs honeytale-sim with the options; its exit status, _out and _err.
     int sim(const std::string& options) {
-        const int status = std::system((shellQuoted(HONEYTALE_SIM_BINARY) + " " + options + " >" +
+        const int status = std::system((shellQuoted(HONEYTALE_SIM_APP) + " " + options + " >" +
                                         shellQuoted(_dir + "/out.txt") + " 2>" + shellQuoted(_dir + "/err.txt"))
                                            .c_str());
         _out = readFile(_dir + "/out.txt");

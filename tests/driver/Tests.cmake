@@ -76,10 +76,26 @@ if(HT_DRIVER_UNIT_SOURCES)
   target_link_libraries(honeytale_driver_tests PRIVATE honeytale_sim GTest::gtest GTest::gtest_main)
   target_compile_definitions(honeytale_driver_tests PRIVATE
     HONEYTALE_DRIVER_SCRIPTS="${HT_DRIVER_DIR}"
-    HONEYTALE_SIM_BINARY="$<TARGET_FILE:honeytale_sim_app>"
+    HONEYTALE_SIM_APP="$<TARGET_FILE:honeytale_sim_app>"
     HONEYTALE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     HONEYTALE_BINARY_DIR="${PROJECT_BINARY_DIR}"
     HONEYTALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(honeytale_driver_tests honeytale_sim_app)
   gtest_discover_tests(honeytale_driver_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS driver)
+endif()
+
+# Content errors: listed on standard error at the end of every run; --strict makes them fail it.
+if(TARGET honeytale_sim_app)
+  set(HT_STRICT_PACK ${PROJECT_SOURCE_DIR}/tests/fixtures/game/data/basic)
+  add_test(NAME driver.content_errors_listed
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --content ${HT_STRICT_PACK} ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_listed PROPERTIES LABELS driver TIMEOUT 120
+                       PASS_REGULAR_EXPRESSION "3 content errors during the run:\n  content error: background picture")
+  add_test(NAME driver.content_errors_strict
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict --content ${HT_STRICT_PACK}
+                   ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict PROPERTIES LABELS driver TIMEOUT 120 WILL_FAIL TRUE)
+  add_test(NAME driver.content_errors_strict_clean
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict_clean PROPERTIES LABELS driver TIMEOUT 120)
 endif()

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/data/ResoucesManager.h"
+#include "tests/support/ContentOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -232,8 +233,8 @@ TEST_F(WarpTest, AWarpThatCannotBeMadeSaysWhyAndWritesNothing) {
         {"warp 3 7", "there is no row 7 in chapter 3: its last row is 6"},
         {"warp 3 99", "(lists/db_message_parameter.plist, message/stage_3)"},
         {"warp 31 0", "there is no chapter 31 (the pack has chapters 0 to 30)"},
-        {"warp 5 0", "chapter 5 is not reached along the route 0 > 1 > 2 > 3 > 4 > 6"},
-        {"warp 5 0", "> end4 (choose options with --route CHAPTER:OPTION)"},
+        {"warp 5 0 3:1", "chapter 5 is not reached along the route 0 > 1 > 2 > 3 > 4 > 6"},
+        {"warp 5 0 3:1", "> end4 (choose options with --route CHAPTER:OPTION)"},
         {"warp 4 0 3:2", "chapter 4 is not reached along the route 0 > 1 > 2 > 3 > 5 >"},
         {"warp 4 0 2:2", "--route 2:2: chapter 2 ends without a choice"},
         {"warp 4 0 40:1", "--route 40:1: there is no chapter 40"},
@@ -247,6 +248,39 @@ TEST_F(WarpTest, AWarpThatCannotBeMadeSaysWhyAndWritesNothing) {
     // Still the new game, on the title.
     play("expect-scene TopScene\nexpect-save A65SX002 0\nexpect-save A65SX013_1 false\nexpect-save "
          "A65SX014_1 false");
+}
+
+// Without a route the warp takes the first route, options in order, that reaches the chapter,
+// and names it.
+TEST_F(WarpTest, WithoutARouteTheFirstRouteThatReachesTheChapterIsTaken) {
+    play("launch\nwait 1");
+    struct Case {
+        const char* line;
+        const char* said; // "" when the first options reach it
+        std::vector<int> cleared;
+    };
+    const std::vector<Case> cases = {
+        {"warp 4 0", "", {0, 1, 2, 3}},
+        {"warp 5 0", "along 0 > 1 > 2 > 3 > 5, experience 0 (the first route that reaches it: --route 3:2)",
+         {0, 1, 2, 3}},
+        {"warp 13 3", "along 0 > 1 > 2 > 3 > 4 > 6 > 8 > 13, experience 30 (the first route that reaches it: "
+                      "--route 3:1,8:2)",
+         {0, 1, 2, 3, 4, 6, 8}},
+        {"warp 12 0", "(the first route that reaches it: --route 3:2,7:2)", {0, 1, 2, 3, 5, 7, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        _out.str("");
+        play(c.line);
+        if (*c.said != '\0') EXPECT_NE(_out.str().find(c.said), std::string::npos) << _out.str();
+        else EXPECT_EQ(_out.str().find("first route"), std::string::npos) << _out.str();
+        auto* res = ResoucesManager::getInstance();
+        for (int chapter = 0; chapter < res->getSceneCount(); ++chapter) {
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), chapter) != c.cleared.end();
+            EXPECT_EQ(savedBool(indexed("A65SX011", chapter)), cleared) << "chapter " << chapter;
+        }
+        play("wait 2");
+    }
 }
 
 TEST_F(WarpTest, AllOfAWarpsProgressIsWrittenInOneCommit) {
@@ -273,6 +307,30 @@ TEST_F(WarpTest, TheWarpedProgressIsKeptAcrossARestartAndAReload) {
     // A reload comes back to the home scene with the same progress.
     play("reload\nexpect-scene GameScene\nwait 2\nexpect-save A65SX002 1\nexpect-save A65SX004 7\n"
          "expect-save A65SX005 30\nexpect-save A65SX011_0 true");
+}
+
+// A pack of another shape (five chapters, the choice at chapter 1, the extra chapter 4): the warp
+// finds the second way of its choice, and the extra chapter after both endings.
+TEST(WarpOnAnotherShape, FindsTheRouteThroughThePacksOwnChoice) {
+    if (!Simulator::checkOptions(SimOptions{}).empty()) GTEST_SKIP() << "the demo pack is not built";
+    ContentOverlay pack(std::string(HONEYTALE_SOURCE_DIR) + "/tests/fixtures/game/shape",
+                        Simulator::defaultContentDir());
+    SimOptions options;
+    options.contentDir = pack.dir();
+    std::ostringstream out, err;
+    Simulator sim(options, out, err);
+    for (const char* line : {"launch", "wait 1", "warp 3 0", "wait 4", "expect-scene GameScene",
+                             "expect-node GameScene/1002/1001 visible=true", "expect-save A65SX002 3",
+                             "expect-save A65SX011_1 true", "expect-save A65SX011_2 false"})
+        ASSERT_TRUE(sim.runLine(line)) << line << ": " << sim.lastError();
+    EXPECT_NE(out.str().find("warp: chapter 3 row 0 along 0 > 1 > 3, experience 0 (the first route that "
+                             "reaches it: --route 1:2)"),
+              std::string::npos)
+        << out.str();
+    for (const char* line : {"warp 4 0", "wait 4", "expect-save A65SX002 4", "expect-save A65SX011_2 true",
+                             "expect-save A65SX011_3 true", "expect-save A65SX021 1"})
+        ASSERT_TRUE(sim.runLine(line)) << line << ": " << sim.lastError();
+    EXPECT_FALSE(sim.runLine("warp 2 0 1:3"));
 }
 
 } // namespace

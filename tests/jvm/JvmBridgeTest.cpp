@@ -358,9 +358,10 @@ TEST_F(JvmBridgeTest, TheVideoReportsReachThePlugInWithTheirStringsAndResult) {
     EXPECT_EQ(ht::AudioEngine::getVolume(bgm), 0.0f);
     callJava("AdfModuleManager", "resultEndMovie", "(Ljava/lang/String;I)V", id, static_cast<jint>(-7));
     EXPECT_EQ(ht::AudioEngine::getVolume(bgm), 1.0f);
+    // A repeated end report: the video asked for has been rewarded already.
     callJava("AdfModuleManager", "resultEndMovie", "(Ljava/lang/String;I)V", id, static_cast<jint>(0));
     env->DeleteLocalRef(id);
-    EXPECT_EQ(results, (std::vector<int>{-7, 0}));
+    EXPECT_EQ(results, std::vector<int>{-7});
 }
 
 TEST_F(JvmBridgeTest, AppFinishedEndsTheDirector) {

@@ -8,20 +8,24 @@
 #include "tests/soak/PlayBot.h"
 
 #include "Simulator.h"
+#include "tests/soak/Oracle.h"
 #include "tests/soak/StoryModel.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/event/EventCustom.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/jni/CallLog.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/scene/Button.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/storage/UserDefault.h"
 #include "game/ads/MoviePopLayer.h"
+#include "game/app/GameEvents.h"
 #include "game/app/ModalLayer.h"
 #include "game/collection/OnePictureLayer.h"
 #include "game/collection/ResultLayer.h"
@@ -29,7 +33,9 @@
 #include "game/data/SaveKeys.h"
 #include "game/device/TweetLayer.h"
 #include "game/home/GameScene.h"
+#include "game/home/GameButtonLayer.h"
 #include "game/home/ItemSprite.h"
+#include "game/home/StatusLayer.h"
 #include "game/menu/MapLayer.h"
 #include "game/menu/MapScene.h"
 #include "game/menu/MapSelectLayer.h"
@@ -178,11 +184,17 @@ struct PlayBot::Impl {
     explicit Impl(BotOptions o)
         : options(std::move(o)),
           model(options.contentDir.empty() ? Simulator::defaultContentDir() : options.contentDir),
-          rng(options.seed * 0x9E3779B97F4A7C15ull + 17) {}
+          oracle(model), rng(options.seed * 0x9E3779B97F4A7C15ull + 17) {}
 
     BotOptions options;
     StoryModel model;
+    Oracle oracle;
     std::mt19937_64 rng;
+    /// Frames in which the game's actions ran (the app launched and in the foreground): the
+    /// clock of the changes the game makes later.
+    int64_t playFrames = 0;
+    std::vector<int> itemsTaken; // slots whose items announced themselves during a tap
+    bool sleptSinceFrame = false; // the clock moved without a frame since the last one
     std::ostringstream out, err;
     std::unique_ptr<Simulator> sim;
     BotReport report;
@@ -237,16 +249,42 @@ struct PlayBot::Impl {
 
     void frames(int n) {
         if (n <= 0) return;
+        const bool playing = sim->state() == Simulator::AppState::RUNNING;
         command("frames " + std::to_string(n));
+        if (playing) sleptSinceFrame = false;
         report.frames += n;
+        if (playing) playFrames += n;
     }
     void waitSeconds(double lo, double hi) {
         frames(static_cast<int>(std::lround((lo + (hi - lo) * rand01()) * 60)));
     }
-    void tapAt(const ht::Vec2& p) {
+    /// A tap anywhere; on the home scene it may take an item (the one the tap reached, the
+    /// front one where items overlap): the model learns which slot's item the game took, never
+    /// what taking it gives. The slot taken, or -1.
+    int tapAt(const ht::Vec2& p) {
+        const int64_t now = sim->now();
+        itemsTaken.clear();
         command(format("tap %.2f %.2f", std::clamp(p.x, 1.0f, kScreenW - 1),
                        std::clamp(p.y, 1.0f, kScreenH - 1)));
         report.frames += 1;
+        playFrames += 1;
+        sleptSinceFrame = false;
+        int slot = -1;
+        for (int taken : itemsTaken) {
+            oracle.itemCollected(taken, now, playFrames);
+            slot = taken;
+        }
+        itemsTaken.clear();
+        return slot;
+    }
+
+    /// Items announce themselves when taken ("W1A5IQKK006", the item as user data): the bot
+    /// hears which slot's item it was.
+    void listenForItems() {
+        ht::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kEventItemTap, [this](ht::EventCustom* event) {
+                if (auto* item = static_cast<ItemSprite*>(event->getUserData())) itemsTaken.push_back(item->getCharaIndex());
+            });
     }
     void tap(ht::Node* node, const std::string& kind) {
         move(kind);
@@ -265,6 +303,7 @@ struct PlayBot::Impl {
     }
     void sleepFor(double seconds) {
         ++report.sleeps;
+        sleptSinceFrame = true;
         command("sleep " + std::to_string(static_cast<int64_t>(seconds)));
     }
 
@@ -369,7 +408,13 @@ struct PlayBot::Impl {
         tweetPosted = false;
         moviePending.clear();
         movieStarted = false;
+        oracle.processEnded();
+        const bool fresh = !oracle.expected().exists;
+        const int64_t now = sim->now();
         command("launch");
+        listenForItems();
+        // The first launch sets a new game up.
+        if (fresh && ht::UserDefault::getInstance()->getBoolForKey(kKeySaveInit)) oracle.newGame(now);
     }
 
     void kill() {
@@ -380,6 +425,7 @@ struct PlayBot::Impl {
         for (const ht::StoreEntry& e : ht::UserDefault::getInstance()->entries())
             before.push_back(e.line());
         command("kill");
+        oracle.processEnded();
         std::vector<std::string> after;
         for (const ht::StoreEntry& e : ht::UserDefault::getInstance()->entries())
             after.push_back(e.line());
@@ -434,6 +480,14 @@ struct PlayBot::Impl {
             frames(randInt(1, 60));
             return;
         }
+        edge += 0.002;
+        if (roll < edge) {
+            // A share report nobody asked for.
+            move("unasked share report");
+            shareReport();
+            frames(randInt(1, 30));
+            return;
+        }
         edge += 0.0003;
         if (roll < edge) {
             // The host ends the activity: the next launch is a new process too.
@@ -444,7 +498,7 @@ struct PlayBot::Impl {
         }
         if (hostMove()) return;
         ht::Director* director = ht::Director::getInstance();
-        if ((director->isInTransition() || director->getNextScene() != nullptr) && chance(0.9)) {
+        if (director->isInTransition() || director->getNextScene() != nullptr) {
             waitSeconds(0.2, 1.0);
             return;
         }
@@ -473,7 +527,10 @@ struct PlayBot::Impl {
 
     void drainCalls() {
         for (const std::string& call : ht::CallLog::drain()) {
-            if (call.find("launchTwitter") != std::string::npos) tweetPosted = true;
+            if (call.find("launchTwitter") != std::string::npos) {
+                tweetPosted = true;
+                oracle.shareStarted();
+            }
             const size_t at = call.find("showMovie");
             if (at != std::string::npos) {
                 // java org/lumox/cpp/AdfModuleManager showMovie (Ljava/lang/String;)V "ID"
@@ -481,8 +538,17 @@ struct PlayBot::Impl {
                 const size_t q2 = q1 == std::string::npos ? q1 : call.find('"', q1 + 1);
                 moviePending = q2 == std::string::npos ? "app" : call.substr(q1 + 1, q2 - q1 - 1);
                 movieStarted = false;
+                oracle.videoShown();
             }
         }
+    }
+
+    /// The host reports a share as sent ("social-finished"); only the home scene hears it.
+    void shareReport() {
+        const int64_t now = sim->now();
+        const bool home = dynamic_cast<GameScene*>(sceneLayer()) != nullptr;
+        command("host social-finished");
+        if (home) oracle.shareFinished(now);
     }
 
     /// Answers what the host shows over the game; true when a move was made. While the host has
@@ -523,7 +589,9 @@ struct PlayBot::Impl {
                 return true;
             }
             move("video");
+            const int64_t now = sim->now();
             command("host movie-end " + moviePending + " " + std::to_string(randInt(0, 3)));
+            oracle.videoEnded(now, options.realWorld);
             moviePending.clear();
             movieStarted = false;
             frames(randInt(1, 30));
@@ -556,8 +624,8 @@ struct PlayBot::Impl {
             // The splash or the tap-to-start picture: a tap anywhere, sometimes after a while.
             if (chance(0.5)) return waitSeconds(0.3, 3);
             move("tap to start");
-            return tapAt(
-                ht::Vec2(static_cast<float>(randInt(20, 620)), static_cast<float>(randInt(20, 1100))));
+            tapAt(ht::Vec2(static_cast<float>(randInt(20, 620)), static_cast<float>(randInt(20, 1100))));
+            return;
         }
         if (ht::Node* popup = top->getChildByTag(TopScene::kTagPopup)) {
             ht::Node* close = findTag(popup, TopScene::kTagPopupClose);
@@ -571,7 +639,10 @@ struct PlayBot::Impl {
         const bool endingShown = last.endingFirst != 0;
         std::vector<Option> options;
         if (usable(start))
-            options.push_back({endingShown ? 0.05 : 0.75, [this, start] { tap(start, "title start"); }});
+            options.push_back({endingShown ? 0.05 : 0.75, [this, start] {
+                                   tap(start, "title start");
+                                   if (dynamic_cast<GameScene*>(sceneLayer()) != nullptr) oracle.startTapped(playFrames);
+                               }});
         if (usable(map))
             options.push_back({endingShown ? 0.9 : 0.15, [this, map] {
                                    // After an ending the story goes on from the map; otherwise a
@@ -639,6 +710,14 @@ struct PlayBot::Impl {
         if (auto* tweet = findFirst<TweetLayer>(home)) return tweetMove(tweet);
         if (auto* movie = findFirst<MoviePopLayer>(home)) return movieMove(movie);
         if (player != nullptr && scenarioMove(player)) return;
+        if (loadingShown(home)) {
+            // The loading screen swallows every touch until it has faded.
+            if (chance(0.1)) {
+                move("tap the loading screen");
+                tapAt(ht::Vec2(static_cast<float>(randInt(10, 630)), static_cast<float>(randInt(10, 1120))));
+            }
+            return waitSeconds(0.5, 2);
+        }
 
         std::vector<Option> options;
         if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
@@ -652,10 +731,7 @@ struct PlayBot::Impl {
                 if (onScreen(centreOf(item))) ready.push_back(item);
             }
             if (!ready.empty())
-                options.push_back({8, [this, ready]() mutable {
-                                       tap(pick(ready), "tap item");
-                                       waitSeconds(0.1, 0.8);
-                                   }});
+                options.push_back({8, [this, ready, items]() mutable { tapItem(items, pick(ready)); }});
             ht::Node* buttons = home->getChildByTag(GameScene::kTagButtons);
             auto button = [buttons](int tag) {
                 ht::Node* b = childTag(buttons, tag);
@@ -663,7 +739,9 @@ struct PlayBot::Impl {
             };
             if (ht::Node* b = button(4))
                 options.push_back({ready.empty() ? 4.0 : 0.3, [this, b] {
+                                       const int64_t now = sim->now();
                                        tap(b, "recovery");
+                                       oracle.recoveryUsed(now);
                                        waitSeconds(0.5, 2);
                                    }});
             if (ht::Node* b = button(2))
@@ -696,6 +774,86 @@ struct PlayBot::Impl {
         }
         if (options.empty()) return waitSeconds(0.3, 2); // the home scene has been freed (an ending)
         choose(options);
+    }
+
+    /// The chapter change's loading screen: a plain layer over the home scene holding a veil.
+    static bool loadingShown(GameScene* home) {
+        for (ht::Node* child : home->getChildren()) {
+            if (child->getTag() != -1 || dynamic_cast<MoviePopLayer*>(child) != nullptr) continue;
+            if (!child->getChildren().empty() && dynamic_cast<ModalLayer*>(child->getChildren()[0]) != nullptr)
+                return true;
+        }
+        return false;
+    }
+
+    /// A tap on an item: the model learns which slot's item the game took (the one the tap
+    /// reached, the front one where items overlap), never what taking it gives.
+    void tapItem(ht::Node* items, ItemSprite* item) {
+        std::vector<std::pair<ItemSprite*, int>> before;
+        bool covered = false;
+        const ht::Vec2 p = centreOf(item);
+        for (ht::Node* child : items->getChildren()) {
+            auto* other = dynamic_cast<ItemSprite*>(child);
+            if (other == nullptr) continue;
+            before.push_back({other, other->getStatus()});
+            if (other != item && other->isVisible() &&
+                other->getBoundingBox().containsPoint(other->getParent()->convertToNodeSpace(p)))
+                covered = true;
+        }
+        const int slot = item->getCharaIndex();
+        move("tap item");
+        if (tapAt(centreOf(item)) < 0) {
+            // Under a page, the loading screen or an ending nothing can be taken.
+            check(covered || oracle.showing().kind != Showing::NOTHING, [&] {
+                return "a tap on the item of slot " + std::to_string(slot) + ", on screen and ready, was not taken";
+            });
+        }
+        waitSeconds(0.1, 0.8);
+    }
+
+    static std::string withoutBreaks(std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        return text;
+    }
+
+    /// The page on screen is the one the model has.
+    void checkPageOnScreen(SinarioLayer* player, int buttonTag) {
+        const Showing& showing = oracle.showing();
+        if (showing.kind != Showing::PAGE) return;
+        int holder = SinarioLayer::kTagPopup, labelTag = SinarioLayer::kTagPopupLabel;
+        if (buttonTag == SinarioLayer::kTagBlackButton) {
+            holder = SinarioLayer::kTagBlack;
+            labelTag = SinarioLayer::kTagBlackLabel;
+        } else if (buttonTag == SinarioLayer::kTagTextBoxButton) {
+            holder = SinarioLayer::kTagTextBoxBg;
+            labelTag = SinarioLayer::kTagTextBoxLabel;
+        }
+        auto* label = dynamic_cast<ht::Label*>(findTag(player->getChildByTag(holder), labelTag));
+        const std::string shown = label != nullptr ? withoutBreaks(label->getString()) : "(no text)";
+        const std::string expected = withoutBreaks(showing.stop.text);
+        check(shown == expected, [&] {
+            return "chapter " + std::to_string(oracle.expected().chapter) + " shows the page \"" + shown +
+                   "\", the model has row " + std::to_string(showing.stop.row) + ", \"" + expected + "\"";
+        });
+    }
+
+    /// The two options on screen are the script's, in its order.
+    void checkChoiceOnScreen(ht::Node* option1, ht::Node* option2) {
+        const Showing& showing = oracle.showing();
+        if (showing.kind != Showing::CHOICE) return;
+        const ChapterFacts& facts = model.chapter(oracle.expected().chapter);
+        if (!facts.isChoice()) return;
+        ht::Node* options[2] = {option1, option2};
+        for (int k = 0; k < 2; ++k) {
+            auto* button = dynamic_cast<ht::Button*>(options[k]);
+            const std::string shown = button != nullptr ? withoutBreaks(button->getTitleText()) : "(none)";
+            const std::string& expected = facts.titles[static_cast<size_t>(k)];
+            check(shown == withoutBreaks(expected), [&] {
+                return "option " + std::to_string(k + 1) + " of chapter " +
+                       std::to_string(oracle.expected().chapter) + "'s choice reads \"" + shown +
+                       "\", the script has \"" + expected + "\"";
+            });
+        }
     }
 
     /// The story's own buttons; true when a move was made.
@@ -733,9 +891,11 @@ struct PlayBot::Impl {
                 return true;
             }
             choiceChapter = chapter;
-            choiceTarget = player->getSelectTarget(option);
+            choiceTarget = facts.isChoice() ? facts.next[static_cast<size_t>(option - 1)] : -1;
             choiceLaunch = report.launches;
+            checkChoiceOnScreen(option1, option2);
             tap(option == 1 ? option1 : option2, "choice");
+            oracle.optionTaken(option, playFrames, sim->now());
             waitSeconds(0.3, 2);
             return true;
         }
@@ -747,7 +907,9 @@ struct PlayBot::Impl {
                 waitSeconds(0.5, 4); // reading slowly
                 return true;
             }
+            checkPageOnScreen(player, tag);
             tap(button, "advance");
+            oracle.pageAdvanced(playFrames);
             waitSeconds(0.2, 1.5);
             return true;
         }
@@ -771,10 +933,19 @@ struct PlayBot::Impl {
         if (auto* picture = dynamic_cast<BackgroundLayer*>(ending->getChildByTag(EndingLayer::kTagPicture))) {
             const std::string& name = picture->getBgName();
             if (name.size() == 4 && name.compare(0, 3, "end") == 0) report.endings.insert(name[3] - '0');
+            // The ending the script names.
+            if (oracle.showing().kind == Showing::ENDING) {
+                const std::string expected = "end" + std::to_string(oracle.showing().stop.target);
+                check(name == expected, [&] {
+                    return "chapter " + std::to_string(oracle.expected().chapter) + " ends in \"" + name +
+                           "\", its script in \"" + expected + "\"";
+                });
+            }
         }
         ht::Node* button = findTag(ending, EndingLayer::kTagButton);
         if (usable(button) && chance(0.7)) {
             tap(button, "ending return");
+            oracle.endingReturned(playFrames);
             return waitSeconds(0.5, 2.5);
         }
         waitSeconds(0.5, 3);
@@ -783,7 +954,12 @@ struct PlayBot::Impl {
     void tweetMove(TweetLayer* tweet) {
         if (tweetPosted && chance(0.6)) {
             move("tweet");
-            command("host social-finished");
+            shareReport();
+            // The host now and then reports a share twice.
+            if (chance(0.3)) {
+                move("tweet report again");
+                shareReport();
+            }
             tweetPosted = false;
             return waitSeconds(0.3, 1);
         }
@@ -876,6 +1052,8 @@ struct PlayBot::Impl {
                                        replayChapter = select->getChapter();
                                        wantChapter = -1;
                                        tap(yes, "replay");
+                                       if (dynamic_cast<GameScene*>(sceneLayer()) != nullptr)
+                                           oracle.replayConfirmed(replayChapter, playFrames);
                                    }});
             if (usable(no)) options.push_back({0.1, [this, no] { tap(no, "replay no"); }});
             if (usable(close)) options.push_back({0.05, [this, close] { tap(close, "replay close"); }});
@@ -1026,6 +1204,7 @@ struct PlayBot::Impl {
         if (last.valid) checkHistory(last, now);
         checkScene(now);
         checkLeaks();
+        checkOracle();
         last = now;
     }
 
@@ -1172,6 +1351,102 @@ struct PlayBot::Impl {
                    (expected ? expected : "no scene") + "), but the screen shows " +
                    (layer == nullptr ? std::string("nothing") : layer->getDescription());
         });
+    }
+
+    /// The store and the screen against the model of the story.
+    Progress readProgress() const {
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        Progress p;
+        p.exists = store->getBoolForKey(kKeySaveInit);
+        p.chapter = store->getIntegerForKey(kKeySceneNumber);
+        p.index = store->getIntegerForKey(kKeySceneIndex);
+        p.exp = store->getIntegerForKey(kKeyExp);
+        p.itemCount = store->getIntegerForKey(kKeyItemCount);
+        p.endingFirst = store->getIntegerForKey(kKeyEndingFirst);
+        p.lastMap = store->getIntegerForKey(kKeyFlagLastMap);
+        for (int c = 0; c < model.chapterCount(); ++c) {
+            p.furthest.push_back(store->getIntegerForKey(storeKey(kKeySceneClearIndex, c).c_str()));
+            p.started.push_back(store->getBoolForKey(storeKey(kKeySceneStart, c).c_str()));
+            p.cleared.push_back(store->getBoolForKey(storeKey(kKeySceneClear, c).c_str()));
+        }
+        p.pictures.push_back(false);
+        for (int k = 1; k <= kPictureCount; ++k)
+            p.pictures.push_back(store->getBoolForKey(storeKey(kKeyPictureFlag, k).c_str()));
+        p.recovery = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTime));
+        p.tweet = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTwTime));
+        p.movie = TimeRange::at(store->getIntegerForKey(kKeyRecoveryMovieTime));
+        for (int i = 0; i < model.game().maxItem; ++i)
+            p.slots.push_back(TimeRange::at(store->getIntegerForKey(storeKey(kKeyItemResultTime, i).c_str())));
+        return p;
+    }
+
+    void checkOracle() {
+        if (!oracle.expected().exists) return;
+        if (sim->state() == Simulator::AppState::RUNNING) {
+            if (auto* top = dynamic_cast<TopScene*>(sceneLayer()))
+                if (top->getChildByTag(TopScene::kTagButtonLayer) != nullptr) oracle.titleShown();
+        }
+        const std::string diff = oracle.match(readProgress(), playFrames, sim->now());
+        check(diff.empty(), [&] { return "the store is not what the story's model says: " + diff; });
+        if (diff.empty()) checkHomeScreen();
+    }
+
+    /// The home scene shows what the model has: the gauge's experience and maximum, the stage
+    /// name, the bonus buttons ready exactly when their timers are, and every ready slot's item.
+    void checkHomeScreen() {
+        if (sim->state() != Simulator::AppState::RUNNING) return;
+        ht::Director* director = ht::Director::getInstance();
+        if (director->isInTransition() || director->getNextScene() != nullptr) return;
+        auto* home = dynamic_cast<GameScene*>(sceneLayer());
+        if (home == nullptr || !home->isRunning()) return;
+        const Progress& p = oracle.expected();
+        const ChapterFacts& facts = model.chapter(p.chapter);
+        if (ht::Node* status = home->getChildByTag(GameScene::kTagStatus)) {
+            auto* gauge = dynamic_cast<ht::Label*>(status->getChildByTag(StatusLayer::kTagExpLabel));
+            const std::string expected = std::to_string(p.exp) + "/" + std::to_string(facts.maxExp);
+            check(gauge == nullptr || gauge->getString() == expected, [&] {
+                return "the gauge reads \"" + gauge->getString() + "\", the model has " + expected;
+            });
+            // The opening chapter is dressed as chapter 1.
+            auto* name = dynamic_cast<ht::Label*>(status->getChildByTag(StatusLayer::kTagStageLabel));
+            const std::string& stage = model.chapter(p.chapter == 0 ? 1 : p.chapter).name;
+            check(name == nullptr || name->getString() == stage, [&] {
+                return "the status panel names the stage \"" + name->getString() + "\", chapter " +
+                       std::to_string(p.chapter) + "'s name is \"" + stage + "\"";
+            });
+        }
+        // The buttons follow their timers at every frame; the last frame saw this second or the one
+        // before (a sleep since then moved the clock without a frame).
+        const int64_t now = sim->now();
+        if (!sleptSinceFrame) {
+            ht::Node* buttons = home->getChildByTag(GameScene::kTagButtons);
+            const std::pair<int, const TimeRange*> timers[] = {
+                {GameButtonLayer::kTagTweet, &p.tweet}, {GameButtonLayer::kTagMovie, &p.movie}, {GameButtonLayer::kTagRecovery, &p.recovery}};
+            for (const auto& [tag, time] : timers) {
+                auto* button = dynamic_cast<ht::Button*>(childTag(buttons, tag));
+                if (button == nullptr || !time->exact()) continue;
+                const bool enabled = button->isEnabled();
+                const bool readyNow = now >= time->lo, readyBefore = now - 1 >= time->lo;
+                check(enabled == readyNow || enabled == readyBefore, [&] {
+                    return "button " + std::to_string(tag) + " is " + (enabled ? "enabled" : "disabled") +
+                           " at " + std::to_string(now) + ", its timer is ready from " + std::to_string(time->lo);
+                });
+            }
+        }
+        // An item waits only until its slot is ready (a second after, at the latest).
+        if (ht::Node* items = home->getChildByTag(GameScene::kTagItems)) {
+            for (ht::Node* child : items->getChildren()) {
+                auto* item = dynamic_cast<ItemSprite*>(child);
+                if (item == nullptr || item->getStatus() != ItemSprite::kStatusWait) continue;
+                const int slot = item->getCharaIndex();
+                if (!oracle.slotSettled(slot, playFrames) || static_cast<size_t>(slot) >= p.slots.size()) continue;
+                const TimeRange& ready = p.slots[static_cast<size_t>(slot)];
+                check(sleptSinceFrame || now <= ready.hi + 1, [&] {
+                    return "the item of slot " + std::to_string(slot) + " is still waiting at " +
+                           std::to_string(now) + ", its slot is ready from " + ready.describe();
+                });
+            }
+        }
     }
 
     /// At a settled title menu the objects outside the node tree and the caches, and the

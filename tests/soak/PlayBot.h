@@ -51,6 +51,9 @@ struct BotOptions {
     int preferredEnding = 0;
     /// End the run once the preferred ending has been seen (the time budget still applies).
     bool stopAtPreferredEnding = false;
+    /// The real world's moves too: the clock set back, forward, to 0 and across 2038; repeated,
+    /// late and unasked host answers; a second game process on the same save.
+    bool realWorld = false;
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
     /// Called after each step's move, before its checks, with the step number (tests use it to

@@ -5,7 +5,8 @@ if(NOT TARGET honeytale_sim)
 endif()
 
 set(HT_SOAK_DIR ${CMAKE_CURRENT_SOURCE_DIR}/soak)
-add_library(honeytale_soak_bot STATIC ${HT_SOAK_DIR}/PlayBot.cpp ${HT_SOAK_DIR}/StoryModel.cpp)
+add_library(honeytale_soak_bot STATIC ${HT_SOAK_DIR}/PlayBot.cpp ${HT_SOAK_DIR}/StoryModel.cpp
+            ${HT_SOAK_DIR}/Oracle.cpp)
 target_include_directories(honeytale_soak_bot PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(honeytale_soak_bot PUBLIC honeytale_sim)
 

@@ -4,10 +4,11 @@
 // tab that must not take the save. Prints the measured figures at the end.
 // Usage: node play.mjs SITE_DIR SIM_TITLE_PNG OUT_DIR
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+
+import { createServer } from '../../apps/honeytale-web/serve.mjs';
 
 const [siteArg, simTitle, outDir] = process.argv.slice(2);
 const site = siteArg && path.resolve(siteArg);
@@ -33,23 +34,12 @@ function check(ok, what) {
 }
 
 // [SECTION] the page's server ---------------------------------------------------------------
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                       'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-});
+// As tools/web.sh serves it (compressed copies where the browser takes them).
+const server = createServer(site);
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-// Seeded as the headless driver is by default, so the flowers grow where tools/opening.sim finds them.
-const url = `http://127.0.0.1:${server.address().port}/?seed=1`;
+// Seeded as the headless driver is by default, so the flowers grow where tools/opening.sim finds
+// them; with the desktop's stand-in ads, whose launch interstitial this play closes by mouse.
+const url = `http://127.0.0.1:${server.address().port}/?seed=1&ads=visible`;
 
 // [SECTION] the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));

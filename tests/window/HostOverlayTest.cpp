@@ -294,3 +294,74 @@ TEST_F(HostOverlayTest, APressThatSlidesOffItsButtonDoesNothing) {
 }
 
 } // namespace
+
+TEST_F(HostOverlayTest, TheHomeScenesNativeBannersLieAtTheirPlacementsInsideTheScreen) {
+    // The home scene of a new game, its opening pages put away.
+    play("wait 3.5\ntap 320 300\nwait 1\ntap-node TopScene/1005/1010\nwait 6\nexpect-scene GameScene\n"
+         "tap-node GameScene/1002/1016/1009\nwait 8\ntap-node GameScene/1002/1016/1009\nwait 6\n"
+         "tap-node GameScene/1002/1016/1009\nwait 6\ntap-node GameScene/1002/1001/1010\nwait 2\n"
+         "expect-node GameScene/1002/1001 visible=false\nwait 10");
+    follow();
+    if (!ht::DesktopHost::interstitial().network.empty()) {
+        ASSERT_TRUE(tapButton("Close"));
+    }
+    // The home scene's placements (x, y as the game passes them): nend native C at (120, 384),
+    // scale 0.6, is 600 × 200 scaled, centred 120 right of the middle, bottom edge at 384; the
+    // i-mobile native banner at (200, -450) is 300 × 100 around (520, 118) and would end 30
+    // points past the right edge, so it is pushed in.
+    struct Expected {
+        const char* line;
+        ht::Rect frame;
+    };
+    const Expected expected[] = {
+        {"banner nend-native 000004", ht::Rect(260, 384, 360, 120)},
+        {"banner imobile-native 000012", ht::Rect(340, 68, 300, 100)},
+    };
+    const std::vector<std::string> lines = overlay().describe();
+    std::vector<std::string> banners;
+    for (const std::string& line : lines)
+        if (line.rfind("banner ", 0) == 0) banners.push_back(line);
+    ASSERT_EQ(banners.size(), overlay().getBannerFrames().size());
+    for (const Expected& e : expected) {
+        const auto it = std::find(banners.begin(), banners.end(), e.line);
+        ASSERT_NE(it, banners.end()) << e.line << " does not show";
+        const ht::Rect& r = overlay().getBannerFrames()[static_cast<size_t>(it - banners.begin())];
+        EXPECT_NEAR(r.origin.x, e.frame.origin.x, 0.01) << e.line;
+        EXPECT_NEAR(r.origin.y, e.frame.origin.y, 0.01) << e.line;
+        EXPECT_NEAR(r.size.width, e.frame.size.width, 0.01) << e.line;
+        EXPECT_NEAR(r.size.height, e.frame.size.height, 0.01) << e.line;
+    }
+    for (size_t i = 0; i < banners.size(); ++i) {
+        const ht::Rect& r = overlay().getBannerFrames()[i];
+        EXPECT_TRUE(r.origin.x >= 0 && r.origin.y >= 0 && r.getMaxX() <= 640 && r.getMaxY() <= 1136)
+            << banners[i] << " runs off the screen: " << r.origin.x << ", " << r.origin.y << ", "
+            << r.size.width << " x " << r.size.height;
+    }
+}
+
+TEST_F(HostOverlayTest, WithoutStandInAdNetworksOnlyTheRewardVideoShows) {
+    struct Restore {
+        ~Restore() { ht::DesktopHost::setAdStandIns(true); }
+    } restore;
+    ht::DesktopHost::setAdStandIns(false);
+    // A launch of its own, so the launch interstitial is asked for with the stand-ins gone.
+    play("kill\nlaunch\nwait 3.5\ntap 320 300\nwait 1\nexpect-node TopScene/1005 opacity=255");
+    follow();
+    EXPECT_TRUE(ht::DesktopHost::interstitial().network.empty()) << "an interstitial shows";
+    EXPECT_TRUE(ht::DesktopHost::isBannerVisible("000003")) << "the host keeps what the game asked for";
+    for (const std::string& line : overlay().describe())
+        EXPECT_NE(line.rfind("banner ", 0), 0u) << line;
+    EXPECT_TRUE(overlay().getBannerFrames().empty());
+    EXPECT_EQ(allText().find("AD "), std::string::npos) << allText();
+    // Where banner B would be, the game gets the touch.
+    EXPECT_FALSE(tap(ht::Vec2(320, 280)));
+
+    int result = -100;
+    AdfPluginLumox::getInstance()->showMovie("000000000000000000000001",
+                                             [&](AdfPluginLumox*, int r) { result = r; });
+    follow();
+    follow(HostOverlay::kVideoSeconds + 0.1f);
+    EXPECT_TRUE(shows("video ended"));
+    EXPECT_TRUE(tapButton("Close"));
+    EXPECT_EQ(result, HostOverlay::kVideoWatched) << "the reward path works";
+}

@@ -246,6 +246,20 @@ TEST_F(DirectorTest, ResetDuringATransitionHandsNothingOver) {
     EXPECT_TRUE(has("b.deleted@31"));
 }
 
+TEST_F(DirectorTest, EndDuringATransitionHandsNothingOver) {
+    director()->runWithScene(logged("a"));
+    step(1);
+    director()->replaceScene(TransitionFadeTR::create(2, logged("b")));
+    step(30);
+    log.clear();
+    director()->end();
+    step(1);
+    // An app that ends mid-transition never plays the incoming scene: it hears no transition end.
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("b.finish"), std::string::npos) << line;
+    EXPECT_TRUE(director()->isEnded());
+}
+
 TEST_F(DirectorTest, NoUpdatesOrActionsWhileAnimationIsStopped) {
     Scene* scene = runScene();
     Node* node = Node::create();

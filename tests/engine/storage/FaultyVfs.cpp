@@ -83,6 +83,9 @@ int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out
     File* file = reinterpret_cast<File*>(f);
     // The index file of the log is made next to the store on first use; a read-only folder refuses it.
     if (s_faults.readOnlyFolder && !exists(std::string(file->path) + "-shm")) return SQLITE_CANTOPEN;
+    // On a full disk the index file cannot be given its pages.
+    if (s_faults.writeError && s_faults.writesBeforeFailure <= 0 && !exists(std::string(file->path) + "-shm"))
+        return SQLITE_FULL;
     return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -126,6 +129,11 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     return SQLITE_OK;
 }
 
+int xSleep(sqlite3_vfs*, int microseconds) {
+    ++s_faults.sleeps;
+    return s_real->xSleep(s_real, microseconds);
+}
+
 } // namespace
 
 void install() {
@@ -135,6 +143,7 @@ void install() {
         s_vfs.zName = kName;
         s_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
         s_vfs.xOpen = xOpen;
+        s_vfs.xSleep = xSleep;
         s_vfs.pNext = nullptr;
         s_methods = sqlite3_io_methods{3,
                                        xClose,

@@ -8,7 +8,8 @@ namespace FaultyVfs {
 constexpr const char* kName = "honeytale-faulty";
 
 struct Faults {
-    int writeError = 0;           // every write of any file returns this (SQLITE_FULL, SQLITE_IOERR)
+    int writeError = 0;           // every write of any file returns this (SQLITE_FULL, SQLITE_IOERR);
+                                  // a log index (-shm) that does not exist yet cannot be made either
     int syncError = 0;            // every sync returns this
     int readError = 0;            // every read of the store file returns this
     bool readOnlyFile = false;    // the store file opens read-only, as without write permission
@@ -17,6 +18,7 @@ struct Faults {
     // Counters, for what did happen.
     int syncs = 0;
     int writes = 0;
+    int sleeps = 0; // waits of SQLite's busy handler
 };
 
 /// Registers the VFS (once) and clears every fault and counter.

@@ -45,7 +45,8 @@ class StoreFaultTest : public ::testing::Test {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(_dir.path())) {
             const std::string name = e.path().filename().string();
-            if (name != "save.db" && name != "save.db-wal" && name != "save.db-shm") out.push_back(name);
+            if (name != "save.db" && name != "save.db-wal" && name != "save.db-shm" && name != "save.db.lock")
+                out.push_back(name);
         }
         return out;
     }
@@ -144,6 +145,7 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeWrittenKeepsItsFileAndEveryValue) {
         EXPECT_EQ(log.count("cannot write"), 1) << "one line for the whole spell";
         EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "(no log)" : log.lines().back());
         EXPECT_TRUE(bytes() == before) << "the file is untouched";
+        EXPECT_EQ(FaultyVfs::faults().sleeps, 0) << "no write waits for a lock: it is held instead";
 
         // Writing works again: the next durable write takes every held value with it.
         lock.reset();
@@ -204,8 +206,8 @@ TEST_F(StoreFaultTest, ValuesOfAnotherFormAreConvertedOrLoggedNeverSilentlyReset
         {"bool", "0.0", "bool false", ""},
         {"bool", "NULL", "bool false", "holds NULL"},
         {"bool", "'maybe'", "bool false", "holds the text \"maybe\""},
-        {"int", "4294967296", "int 2147483647", "holds 4294967296, outside 32 bits"},
-        {"int", "-4294967297", "int -2147483648", "holds -4294967297, outside 32 bits"},
+        {"int", "4294967296", "int 4294967296", ""}, // 64 bits, as times are stored
+        {"int", "-4294967297", "int -4294967297", ""},
         {"int", "'12'", "int 12", ""},
         {"int", "3.0", "int 3", ""},
         {"int", "3.5", "int 0", "holds 3.5"},
@@ -240,6 +242,15 @@ TEST_F(StoreFaultTest, ValuesOfAnotherFormAreConvertedOrLoggedNeverSilentlyReset
         EXPECT_EQ(named, cases[i].logged[0] ? 1 : 0);
     }
     EXPECT_EQ(store()->getIntegerForKey("chapter"), 4) << "the rest is read as it is";
+    // A whole beyond 32 bits reads in full as 64 bits; read as 32 bits it is the nearest value
+    // (never its low bits), said once.
+    EXPECT_EQ(store()->getInteger64ForKey("k9"), 4294967296LL);
+    EXPECT_EQ(store()->getInteger64ForKey("k10"), -4294967297LL);
+    EXPECT_EQ(store()->getIntegerForKey("k9"), INT_MAX);
+    EXPECT_EQ(store()->getIntegerForKey("k9"), INT_MAX);
+    EXPECT_EQ(store()->getIntegerForKey("k10"), INT_MIN);
+    EXPECT_EQ(log.count("\"k9\" (int) holds 4294967296, outside 32 bits; read as 2147483647"), 1);
+    EXPECT_EQ(log.count("\"k10\" (int) holds -4294967297, outside 32 bits; read as -2147483648"), 1);
     EXPECT_TRUE(store()->isDurable());
     EXPECT_TRUE(strangers().empty());
 }

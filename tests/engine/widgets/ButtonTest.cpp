@@ -205,6 +205,23 @@ TEST_F(ButtonTest, TheHitTestIsInTheButtonsOwnSpace) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(ButtonTest, AButtonShrunkToNothingCoversNoPoint) {
+    // A pop-up that grows from scale 0: until it has a size on screen no tap reaches its
+    // buttons, wherever it lands (the button's own rectangle, 0..100 × 0..50, included).
+    auto* popup = Layer::create();
+    popup->setScale(0);
+    button->removeFromParent();
+    popup->addChild(button);
+    scene()->addChild(popup);
+    for (const Vec2& p : {Vec2(20, 20), Vec2(200, 300), Vec2(0, 0)}) {
+        tap(p.x, p.y);
+        EXPECT_TRUE(events.empty()) << p.x << " " << p.y;
+    }
+    popup->setScale(1);
+    tap(200, 300);
+    EXPECT_EQ(joined(), "began,ended");
+}
+
 TEST_F(ButtonTest, ACallbackMayRemoveTheButton) {
     button->addTouchEventListener([this](Ref*, Type type) {
         events.push_back(name(type));

@@ -4,6 +4,7 @@
 #include "game/device/DeviceSupport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/jni/CallLog.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/scene/Sprite.h"
@@ -70,9 +71,12 @@ TEST_F(MovieTest, TheVideoSilencesTheMusicAndAnEndRestoresFullVolumeAndRunsTheCa
     EXPECT_EQ(bgmVolume(), 1.0f);
     EXPECT_EQ(results, std::vector<int>{3});
     EXPECT_EQ(seen, plugin);
-    // A second end report runs the same callback again.
+    // A second end report finds the callback used up: one reward per video shown.
+    ht::LogCapture log;
     ht::DesktopHost::movieEnd("abc", -1);
-    EXPECT_EQ(results, (std::vector<int>{3, -1}));
+    EXPECT_EQ(results, std::vector<int>{3});
+    EXPECT_TRUE(log.contains("but no video was asked for: no reward"));
+    EXPECT_FALSE(plugin->hasCallback());
 }
 
 TEST_F(MovieTest, AnEndBeforeAnyRequestRestoresTheMusicAndCallsNothing) {
@@ -153,7 +157,7 @@ TEST_F(MovieTest, AnyReportedEndGrantsTheRewardClearsTheQueueAndClosesThePopUp) 
     }
 }
 
-TEST_F(MovieTest, TwoEndReportsRewardTwiceAndTheGonePopUpIsLeftAlone) {
+TEST_F(MovieTest, ARepeatedOrUnaskedEndReportRewardsOncePerVideoShown) {
     MoviePopLayer* m = openPopup();
     ASSERT_NE(m, nullptr);
     hosted->tap(buttons(m)[1]);
@@ -161,11 +165,28 @@ TEST_F(MovieTest, TwoEndReportsRewardTwiceAndTheGonePopUpIsLeftAlone) {
     ht::DesktopHost::movieEnd(appId(), 0);
     hosted->game->runSeconds(0.3);
     ASSERT_EQ(popup(), nullptr);
-    // The plug-in keeps the callback; the pop-up it came from no longer exists.
+    auto* res = HostedGame::res();
+    const int64_t movieTime = res->getRecoveryMovieTime();
+    // The same end again, and one with no video asked for: no reward, no timer moved.
+    res->setRecoveryTime(hosted->now() + 500);
+    hosted->game->sleep(30);
     ht::DesktopHost::movieEnd(appId(), 0);
+    ht::DesktopHost::movieEnd("another", 1);
     hosted->game->runFrames(2);
-    EXPECT_EQ(hosted->game->log().count("GameScene 動画再生終了"), 2);
+    EXPECT_EQ(hosted->game->log().count("GameScene 動画再生終了"), 1);
+    EXPECT_EQ(hosted->game->log().count("but no video was asked for: no reward"), 2);
+    EXPECT_EQ(res->getRecoveryMovieTime(), movieTime);
+    EXPECT_EQ(res->getRecoveryTime(), hosted->now() + 500 - 30);
     EXPECT_EQ(static_cast<int>(scene->getChildrenCount()), 6);
+    // The next video shown is rewarded again.
+    res->setRecoveryMovieTime(hosted->now());
+    HostedGame::send(kEventMovieButton);
+    hosted->game->runSeconds(0.3);
+    m = popup();
+    ASSERT_NE(m, nullptr);
+    hosted->tap(buttons(m)[1]);
+    ht::DesktopHost::movieEnd(appId(), 0);
+    EXPECT_EQ(hosted->game->log().count("GameScene 動画再生終了"), 2);
 }
 
 TEST_F(MovieTest, WatchTappedTwiceRequestsTwiceAndOneEndRewardsOnce) {

@@ -100,14 +100,15 @@ TEST_F(GameSceneTest, AFreshGameWearsChapterOneButPlaysByChapterZero) {
     ASSERT_EQ(rm->getSceneNumber(), 0);
     rm->setFlagEndingFirst(1);
     GameScene* s = enter();
-    // Chapter 1's background, maximum and name.
+    // Chapter 1's background and name; the gauge shows the maximum the experience counts against,
+    // chapter 0's, from the start.
     EXPECT_TRUE(game().logContains("forest"));
     auto* bg = dynamic_cast<BackgroundLayer*>(s->getChildByTag(GameScene::kTagBackground));
     ASSERT_NE(bg, nullptr);
     auto* picture = dynamic_cast<ht::Sprite*>(bg->getChildByTag(1000));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getTextureFile(), "images/background/forest_1136.jpg");
-    EXPECT_EQ(statusText(s, StatusLayer::kTagExpLabel), "0/40");
+    EXPECT_EQ(statusText(s, StatusLayer::kTagExpLabel), "0/21");
     EXPECT_EQ(statusText(s, StatusLayer::kTagStageLabel), "森の入口");
     // The ending notice has been seen.
     EXPECT_EQ(rm->getEndingFirst(), 0);
@@ -116,6 +117,8 @@ TEST_F(GameSceneTest, AFreshGameWearsChapterOneButPlaysByChapterZero) {
     send(kEventItemTap);
     EXPECT_EQ(rm->getExp(), 7);
     EXPECT_EQ(statusText(s, StatusLayer::kTagExpLabel), "7/21");
+    // Built again, as after a relaunch: still chapter 0's maximum.
+    EXPECT_EQ(statusText(enter(), StatusLayer::kTagExpLabel), "7/21");
 }
 
 TEST_F(GameSceneTest, ALaterChapterPlaysItsOwnMusic) {

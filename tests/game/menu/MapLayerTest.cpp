@@ -92,8 +92,9 @@ TEST(MapRowTable, RowsHoldTheirChaptersAndTheThirdPlateMarks) {
         }
     }
     EXPECT_EQ(MapLayer::rowEntryCount(-1), 0);
-    EXPECT_EQ(MapLayer::rowEntryCount(MapLayer::kRowCount), 0);
-    EXPECT_EQ(MapLayer::rowEntry(MapLayer::kRowCount, 0), -1);
+    EXPECT_EQ(MapLayer::rowCount(), 19);
+    EXPECT_EQ(MapLayer::rowEntryCount(19), 0);
+    EXPECT_EQ(MapLayer::rowEntry(19, 0), -1);
 }
 
 TEST(MapRowTable, PlatesSpreadAroundTheCentre) {

@@ -58,7 +58,7 @@ class SelectTest : public ::testing::Test {
 // --- the chapter shown ----------------------------------------------------------------------
 
 TEST(ChoiceTable, ChoiceChaptersAreThreeSevenEightSixteenAndTwentyOne) {
-    for (int c = -1; c <= MapSelectLayer::kChoiceTableSize; ++c) {
+    for (int c = -1; c <= 31; ++c) {
         const bool choice = c == 3 || c == 7 || c == 8 || c == 16 || c == 21;
         EXPECT_EQ(MapSelectLayer::isChoiceChapter(c), choice) << c;
     }

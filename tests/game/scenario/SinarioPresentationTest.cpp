@@ -317,6 +317,25 @@ TEST(SinarioPresentation, BlackPageFadesOutBeforeItIsHidden) {
     EXPECT_TRUE(restored);
 }
 
+TEST(SinarioPresentation, ATextBoxPageOverABlackPageIsNotSkippedThroughTheBlackPagesButton) {
+    // The black page stays as the backdrop of the text box that follows it; its advance button,
+    // covered by the text box, must not step the story on past the text box.
+    ScenarioWorld world({{1, {black(0, "a"), box(0, "", "b"), last(pop(0, "c"), 2)}}});
+    SKIP_WITHOUT_DEMO(world);
+    world.progress(1, 0, 0);
+    SinarioLayer* player = world.buildHost();
+    EXPECT_TRUE(player->runSinario());
+    world.game.runSeconds(2.5);
+    ASSERT_TRUE(world.shown(path::kBlackButton));
+    const ht::Vec2 blackButton = GameHarness::worldCentre(world.node(path::kBlackButton));
+    ASSERT_TRUE(world.tap(path::kBlackButton));
+    EXPECT_EQ(world.savedIndex(), 2) << "the text box is up";
+    EXPECT_FALSE(world.shown(path::kBlackButton));
+    world.game.tap(blackButton.x, blackButton.y);
+    world.game.runSeconds(0.5);
+    EXPECT_EQ(world.savedIndex(), 2) << "the text box is still the page";
+}
+
 TEST(SinarioPresentation, TextBoxPageClosesWithAFadeAndClearsThePortrait) {
     ScenarioWorld world({{1, {box(0, "face_mitsuba", "a"), last(pop(99, "b"), 2)}}});
     SKIP_WITHOUT_DEMO(world);
