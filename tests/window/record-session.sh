@@ -13,7 +13,7 @@ quit=40
 pid=$!
 win=""
 for _ in $(seq 100); do
-    win=$(xdotool search --name '^Honeytale$' 2>/dev/null | head -n 1)
+    win=$(xdotool search --pid $pid --name '^Honeytale$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
 done
