@@ -60,6 +60,25 @@ PackDigest PackDigest::of(const std::string& dir) {
     return result;
 }
 
+PackDigest PackDigest::identify(const std::string& dir) {
+    if (std::FILE* file = std::fopen((dir + "/.pack-sha256").c_str(), "rb")) {
+        char sum[80] = {0};
+        unsigned long long files = 0, bytes = 0;
+        const int got = std::fscanf(file, "sha256:%64[0-9a-f] %llu files %llu bytes", sum, &files, &bytes);
+        std::fclose(file);
+        PackDigest named;
+        if (got == 3 && std::string(sum).size() == 64) {
+            named.sha256 = sum;
+            named.files = files;
+            named.bytes = bytes;
+            return named;
+        }
+        named.error = dir + "/.pack-sha256 is not \"sha256:<64 hexadecimal digits> N files B bytes\"";
+        return named;
+    }
+    return of(dir);
+}
+
 std::string PackDigest::describe() const {
     return "sha256:" + sha256 + ", " + std::to_string(files) + " files, " + std::to_string(bytes) + " bytes";
 }

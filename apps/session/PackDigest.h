@@ -19,6 +19,10 @@ struct PackDigest {
 
     /// Reads every file of the pack at `dir`.
     static PackDigest of(const std::string& dir);
+    /// The pack's identity: as of(), unless the pack is a copy made for a platform (the browser's,
+    /// with a cut font and files fetched later) that names the pack it was made from in a file
+    /// ".pack-sha256" ("sha256:<digest> N files B bytes").
+    static PackDigest identify(const std::string& dir);
     /// "sha256:<digest>, N files, B bytes".
     std::string describe() const;
 };

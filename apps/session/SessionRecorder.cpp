@@ -34,7 +34,7 @@ std::string SessionRecorder::number(float value) {
 std::string SessionRecorder::begin(Settings settings) {
     _settings = std::move(settings);
     if (!_settings.realSeconds) return "the recorder needs a timer";
-    const PackDigest pack = PackDigest::of(_settings.contentDir);
+    const PackDigest pack = PackDigest::identify(_settings.contentDir);
     if (!pack.error.empty()) return "cannot identify the content pack for the recording: " + pack.error;
 
     SessionHeader header;

@@ -87,6 +87,15 @@ TEST(SessionFormatTest, PackDigestIsWhatSha256sumSaysOfThePack) {
     std::remove(out.c_str());
 
     EXPECT_NE(ht::session::PackDigest::of(pack.path() + "/none").error, "");
+
+    // A copy made for the browser names the pack it was made from.
+    std::ofstream(pack.path() + "/.pack-sha256") << "sha256:" << std::string(64, 'b') << " 240 files 19 bytes\n";
+    const ht::session::PackDigest named = ht::session::PackDigest::identify(pack.path());
+    EXPECT_EQ(named.sha256, std::string(64, 'b'));
+    EXPECT_EQ(named.files, 240u);
+    EXPECT_EQ(ht::session::PackDigest::of(pack.path()).sha256, digest.sha256) << "the name is no file of the pack";
+    std::ofstream(pack.path() + "/.pack-sha256") << "sha256:nonsense\n";
+    EXPECT_NE(ht::session::PackDigest::identify(pack.path()).error, "");
 }
 
 TEST(SessionFormatTest, StoreEntriesReadBackAsTheyWereWritten) {
