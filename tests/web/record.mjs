@@ -1,6 +1,6 @@
 // A session recorded in the browser build (?record) replays headless to the same store: plays the
-// opening in Debian's headless chromium (the interstitial's Close, the title, Start, the opening
-// pages, the pop-up, a flower, the page hidden and shown again), downloads the recording through
+// opening in Debian's headless chromium (the title, Start, the opening pages, the pop-up, a flower,
+// the page hidden and shown again), downloads the recording through
 // the page's link, replays it with honeytale-sim --replay and compares the stores.
 // Usage: node record.mjs SITE_DIR HONEYTALE_SIM OUT_DIR
 import { execFileSync } from 'node:child_process';
@@ -94,8 +94,10 @@ try {
   await waitScene('TopScene', 60000);
   check(await read(`getComputedStyle(document.getElementById('recording')).display`) !== 'none',
         'the page shows the recording\'s download link');
-  await waitFor('the launch interstitial', async () => /interstitial/.test(await text('ht_web_overlay')), 10000);
-  await tapDesign(530, 1071);
+  // The stand-in ads show only when asked for (?ads=visible); were one up, its Close is the host's answer.
+  await sleep(500);
+  const interstitial = /interstitial/.test(await text('ht_web_overlay'));
+  if (interstitial) await tapDesign(530, 1071);
   await waitFor('the title', async () => { const t = await state(); return t.titleMs >= 0; }, 10000);
   await sleep(2500);
   await tapDesign(320, 300);
@@ -111,7 +113,7 @@ try {
     await tapNode(`GameScene/1001/${tag}`).catch(() => {});
     await sleep(1500);
   }
-  // Hidden for a while (another tab): no frames run; the clock moves on over it.
+  // Hidden for a while (another tab): the game goes to the background and comes back.
   const visibility = (hidden) => page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
     Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
@@ -137,8 +139,10 @@ try {
   const count = (re) => (recording.match(re) || []).length;
   check(recording.startsWith('honeytale-session 1\n'), `the download is a recording (${recording.length} bytes)`);
   check(count(/^press /gm) >= 8, `it holds the taps (${count(/^press /gm)} touches)`);
-  check(/^host inter-close$/m.test(recording) && /^background$/m.test(recording) && /^sleep /m.test(recording),
-        'it holds the interstitial\'s Close, the hidden page and the time it was hidden');
+  check((!interstitial || /^host inter-close$/m.test(recording)) && /^background$/m.test(recording) &&
+        /^foreground$/m.test(recording),
+        'it holds the page hidden and shown again' + (interstitial ? ', and the interstitial\'s Close' : ''));
+  check(recording.includes('recorded by honeytale (the browser)'), 'it says the browser recorded it');
 
   // The recording replayed headless ends with the store the page has.
   let replayed = '', status = 0, said = '';
