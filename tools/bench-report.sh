@@ -2,6 +2,13 @@
 # Builds the benchmarks and the tools they time (into build/, or $1) and prints the performance
 # table (bench/report/report.py), then the browser build's figures when build-web/ holds it. Run
 # on a quiet machine: the figures are wall times.
+case "${1:-}" in
+-h | --help)
+    # The comment above is the help; nothing is built.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 0
+    ;;
+esac
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}

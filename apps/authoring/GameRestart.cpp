@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/resource/EngineServices.h"
+#include "engine/resource/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
@@ -66,6 +67,7 @@ int pageRowShowing() {
 
 /// Where a reload returns to: the screen, and on the home scene the story's place.
 struct Place {
+    std::string pack; // the asset root it belongs to
     int step = kSceneStepTitleSkip;
     int chapter = 0;
     int index = 0;
@@ -84,9 +86,12 @@ std::optional<Place>& waitingPlace() {
 
 std::string restartInPlace(const std::function<void()>& end, const std::function<std::string()>& launch) {
     Place here;
-    if (waitingPlace()) {
+    const std::string pack = FileUtils::getInstance()->getAssetRoot();
+    // A place left waiting by another pack (another run in this process) is not this one's.
+    if (waitingPlace() && waitingPlace()->pack == pack) {
         here = *waitingPlace();
     } else {
+        here.pack = pack;
         here.step = sceneStepShowing();
         auto* res = ResoucesManager::getInstance();
         here.chapter = res->getSceneNumber();

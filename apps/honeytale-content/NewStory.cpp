@@ -32,7 +32,9 @@ std::string NewStory::nextSteps(const std::string& dir) {
            "Build it into a pack from the source tree (PACKGEN is the honeytale-packgen the game's build\n"
            "makes, under its content/ folder; the font is any TrueType font covering Japanese):\n"
            "  python3 content/build_pack.py --story " +
-           story + " --packgen PACKGEN \\\n      --font /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf --out " +
+           story +
+           " --packgen PACKGEN \\\n      --font /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf "
+           "--out " +
            pack +
            "\n"
            "then check it and play it:\n"

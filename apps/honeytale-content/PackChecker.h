@@ -12,6 +12,7 @@
 #include <vector>
 
 struct ParameterRange;
+class StoryShape;
 
 namespace htcontent {
 
@@ -47,6 +48,8 @@ class PackChecker {
     void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
     /// The declared shape: "choice" against the scripts, every chapter on one map row.
     void checkShape();
+    /// Rows of a declared map that some route passes without starting a chapter of them.
+    void checkMapOrder(const StoryShape& shape);
     void checkPictures();
     void checkGame();
     void checkSettings();

@@ -38,11 +38,14 @@ const char* const kSynopsis = "usage: honeytale-content check [DIR]\n"
 const char* const kCheckHelp =
     "check [DIR]: lists every problem of the content pack, one per line, as\n"
     "  FILE: RECORD: \"KEY\": what is wrong\n"
-    "  (exit 1 when there is any): every list, key, row, frame and file the game reads; the chapter\n"
-    "  flow and the story map's rows (a pack may have fewer chapters than the map when no reachable\n"
-    "  row names a missing one); the font's glyphs; and every page text, choice title, story-map\n"
-    "  plate name and tutorial laid out with the pack's font at the game's sizes, widths and Japanese\n"
-    "  line breaking: a text past its box names the line and by how many points.\n";
+    "  (exit 1 when there is any): every list, key, row, frame and file the game reads, and keys it\n"
+    "  does not read (with the nearest it does); the story's shape, each chapter's \"choice\" and the\n"
+    "  \"map\" rows of lists/db_stage_parameter.plist (the game's own tables where the pack gives\n"
+    "  none), against the scripts and the routes; the font's glyphs; and every page text, choice\n"
+    "  title, story-map plate name and tutorial laid out with the pack's font at the game's sizes,\n"
+    "  widths and Japanese line breaking: a text past its box (or into the text box's button) names\n"
+    "  the line and by how many points, and a line the breaking would start with a closing mark or\n"
+    "  a comma is named for rewording.\n";
 const char* const kGraphHelp =
     "graph [DIR] [-o FILE]: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE\n"
     "  ending in .svg, .png or .pdf is rendered with Graphviz's dot.\n";

@@ -142,7 +142,8 @@ bool SessionReplay::touch(const std::string& command, const session::SessionFile
         fail(line.number, command + ": no app is running");
         return false;
     }
-    if (command == "press") picture("press");
+    // Where the finger went, in the picture's name: what the player saw as they touched.
+    if (command == "press") picture("press-" + words.argument(0) + "-" + words.argument(1));
     // As the window gave them: anywhere (the letterbox too), any touch id.
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     const Vec2 at(static_cast<float>(x), static_cast<float>(y));

@@ -175,10 +175,10 @@ class Simulator {
 
     int _logSink = 0;
     bool _previousEcho = true;
-    bool _muted = false;           // no log lines are kept while a kill tears the process down
-    std::vector<std::string> _log; // engine log lines since the last `log`
-    std::vector<std::string> _contentErrors;  // distinct, in order
-    std::vector<std::string> _reloadErrors;   // those logged during the running reload
+    bool _muted = false;                     // no log lines are kept while a kill tears the process down
+    std::vector<std::string> _log;           // engine log lines since the last `log`
+    std::vector<std::string> _contentErrors; // distinct, in order
+    std::vector<std::string> _reloadErrors;  // those logged during the running reload
 
     bool _launched = false;
     bool _background = false;

@@ -26,7 +26,7 @@ void printHelp() {
     std::cout << kUsage
               << "\nRuns the game headless, one frame = 1/60 s, from SCRIPT (or standard input).\n"
                  "\noptions:\n"
-                 "  --content DIR      content pack to run (default: the built demo pack,\n"
+                 "  --content DIR      content pack to run (default: the demo pack,\n"
                  "                     "
               << ht::sim::Simulator::defaultContentDir()
               << ")\n"

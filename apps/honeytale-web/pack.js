@@ -13,6 +13,7 @@ var HoneytalePack = {
   order: [],
   complete: false,  // every file has its bytes
   started: false,
+  stopped: false,   // the download gave up after a file failed every try
   failed: [],       // paths that could not be had (after every try)
   syncFetches: [],  // paths the game needed before they came
   bytes: 0,
@@ -81,7 +82,10 @@ var HoneytalePack = {
     if (HoneytalePack.started) return;
     HoneytalePack.started = true;
     var next = 0, running = 0;
+    HoneytalePack.stopped = false;
     var pump = function () {
+      // A file that failed every try stops the rest: the connection is likely down.
+      if (HoneytalePack.stopped) next = HoneytalePack.order.length;
       while (running < HoneytalePack.parallel && next < HoneytalePack.order.length) {
         var path = HoneytalePack.order[next++];
         if (HoneytalePack.files[path].data) continue;
@@ -111,6 +115,7 @@ var HoneytalePack = {
           .then(function () { return HoneytalePack.fetchLater(path, tries - 1); });
       }
       entry.state = 'failed';
+      HoneytalePack.stopped = true;
       if (HoneytalePack.failed.indexOf(path) < 0) HoneytalePack.failed.push(path);
       console.warn('honeytale: could not download ' + path + ' (' + (e && e.message || e) + ')');
     });

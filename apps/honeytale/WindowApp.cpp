@@ -8,6 +8,7 @@
 #include "ContentLocator.h"
 #include "GameRestart.h"
 #include "SessionRecorder.h"
+#include "StopSignals.h"
 #include "TempFolder.h"
 #include "Warp.h"
 
@@ -195,6 +196,11 @@ std::string WindowApp::start() {
     // In the log as well as over the game (the echo prints every log line already).
     if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
     if (std::string problem = launchGame(); !problem.empty()) return problem;
+    if (UserDefault::getInstance()->isInUseElsewhere()) {
+        // As a browser's second tab: the player is told, in the window's title too.
+        say("the game is already open in another window: this one plays without saving");
+        SDL_SetWindowTitle(_window, "Honeytale (already open: playing without saving)");
+    }
     if (!_options.warp.empty()) {
         authoring::WarpRequest request;
         authoring::parseWarpTarget(_options.warp, request);
@@ -275,6 +281,10 @@ void WindowApp::waitForNextStep() {
 
 bool WindowApp::frame() {
     Director* director = Director::getInstance();
+    if (const int signal = StopSignals::requested(); signal != 0 && !_closing) {
+        say(std::string("ending on ") + StopSignals::name(signal) + ", as on closing the window");
+        closeWindow();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);

@@ -343,8 +343,8 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
     if (xml.size() >= 4 && std::memchr(xml.data(), '\0', 4) == nullptr) {
         if (const void* nul = std::memchr(xml.data(), '\0', xml.size())) {
             const size_t offset = static_cast<size_t>(static_cast<const char*>(nul) - xml.data());
-            refuse(sourceName, "a NUL byte at line " + std::to_string(Reader::lineAt(xml, offset)) + " (byte " +
-                                   std::to_string(offset) + "); the list is not read");
+            refuse(sourceName, "a NUL byte at line " + std::to_string(Reader::lineAt(xml, offset)) +
+                                   " (byte " + std::to_string(offset) + "); the list is not read");
             return std::nullopt;
         }
     }

@@ -9,7 +9,7 @@ import path from 'node:path';
 
 import { createServer } from '../../apps/honeytale-web/serve.mjs';
 import { measureVisit, mb } from './network.mjs';
-import { hook, hookText, launch, read, sleep, state, waitFor, waitNode, waitScene } from './page.mjs';
+import { closeAll, hook, hookText, launch, read, sleep, state, waitFor, waitNode, waitScene } from './page.mjs';
 
 const [siteArg, outDir] = process.argv.slice(2);
 if (!siteArg || !outDir) {
@@ -40,6 +40,7 @@ async function serve(plant = null) {
     const planted = plant && plant(name);
     if (!planted) return false;
     if (planted === 'drop') req.socket.destroy();
+    else if (planted === 'hang') res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': 1e6 });
     else { res.writeHead(planted); res.end(); }
     return true;
   });
@@ -77,13 +78,22 @@ async function openMenu(page) {
 }
 
 const figures = {};
+// A section that throws fails there and the next one still runs.
+async function section(name, body) {
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${name}: ${String(e && e.stack || e)}`);
+  }
+}
 try {
   // [SECTION] a first visit on a phone network; the second from the caches ---------------------
-  {
+  await section('first visit', async () => {
     const server = await serve();
     const browser = await launch();
     const page = await phonePage(browser);
-    const done = (p) => read(p, `typeof HoneytalePack === 'object' && HoneytalePack.complete`);
+    // Until the rest of the pack is in (a page that preloads it all: until the network is quiet).
+    const done = (p) => read(p, `typeof HoneytalePack === 'object' ? HoneytalePack.complete : null`);
     const first = await measureVisit(browser, page, server.url + '?seed=1', { done });
     figures.first = first;
     check(first.beforeTitle <= kBytesBeforeTitle,
@@ -125,10 +135,13 @@ try {
     check(await done(page), 'offline, every file of the pack is there');
     check(await openMenu(page), 'offline, the title takes a tap');
     await browser.close();
-  }
+  });
 
   // [SECTION] a failed download says so, offers Retry, and Retry works --------------------------
-  for (const [what, file, answer] of [['a missing .wasm', '/index.wasm', 404], ['a cut data download', '/index.data', 'drop']]) {
+  await section('failed downloads', async () => {
+  for (const [what, file, answer, ms] of [['a missing .wasm', '/index.wasm', 404, 20000],
+                                          ['a cut data download', '/index.data', 'drop', 20000],
+                                          ['a stalled data download', '/index.data', 'hang', 40000]]) {
     let broken = true;
     const server = await serve((name) => broken && name === file && answer);
     const browser = await launch();
@@ -136,11 +149,11 @@ try {
     await page.goto(server.url, { waitUntil: 'domcontentloaded' });
     const message = await waitFor('a failure message', async () => {
       const t = await text(page, 'status-text');
-      return /could not/.test(t) && t;
-    }, 20000).catch(() => text(page, 'status'));
+      return /could not|stalled/.test(t) && t;
+    }, ms).catch(() => text(page, 'status'));
     await sleep(1500); // nothing later overwrites it
     const after = await text(page, 'status');
-    check(/could not/.test(message) && after.includes(message) && !/100/.test(after),
+    check(/could not|stalled/.test(message) && after.includes(message) && !/100/.test(after),
           `${what}: the page says so ("${after}")`);
     const retry = await page.$('#status-buttons button');
     check(!!retry && (await (await retry.getProperty('textContent')).jsonValue()) === 'Retry', `${what}: a Retry button`);
@@ -150,9 +163,32 @@ try {
     await browser.close();
     await server.stop();
   }
+  });
+
+  // The music and pictures that come after the title: a failure says so and Retry fetches them.
+  await section('the rest of the pack failing', async () => {
+    let broken = true;
+    const server = await serve((name) => broken && name.startsWith('/pack/') && 503);
+    const browser = await launch();
+    const page = await phonePage(browser);
+    await page.goto(server.url + '?seed=1', { waitUntil: 'domcontentloaded' });
+    await title(page);
+    const notice = await waitFor('the notice', async () => {
+      const t = await text(page, 'notice');
+      return /could not be downloaded/.test(t) && t;
+    }, 30000).catch(() => '');
+    check(/could not be downloaded/.test(notice) && /Retry/.test(notice), `the rest of the pack failing: the page says so ("${notice}")`);
+    broken = false;
+    const retry = await page.$('#notice button');
+    if (retry) await retry.tap();
+    check(await waitFor('the whole pack', () => read(page, 'HoneytalePack.complete'), 30000).catch(() => false),
+          'the rest of the pack failing: Retry fetches it');
+    await browser.close();
+    await server.stop();
+  });
 
   // [SECTION] no WebGL at pixel ratio 3: the picture fills the screen and taps land on it ----------
-  {
+  await section('no WebGL', async () => {
     const server = await serve();
     const browser = await launch(['--disable-3d-apis']);
     const page = await phonePage(browser);
@@ -181,10 +217,10 @@ try {
     check(await openMenu(page), 'a tap on the drawn title opens its menu');
     await browser.close();
     await server.stop();
-  }
+  });
 
   // [SECTION] a phone on its side; storage that cannot be used ----------------------------------
-  {
+  await section('landscape and storage', async () => {
     const server = await serve();
     const browser = await launch();
     const side = await phonePage(browser, { width: 640, height: 360 });
@@ -204,9 +240,10 @@ try {
           `without IndexedDB the page says progress will not be kept ("${notice}")`);
     await browser.close();
     await server.stop();
-  }
+  });
 
   // [SECTION] the second tab takes over when the first closes -----------------------------------
+  await section('second tab', async () => {
   for (const [how, withoutLocks] of [['Web Locks', false], ['a BroadcastChannel', true]]) {
     const server = await serve();
     const browser = await launch();
@@ -238,9 +275,11 @@ try {
     await browser.close();
     await server.stop();
   }
+  });
 } catch (e) {
   check(false, String(e && e.stack || e));
 } finally {
+  await closeAll();
   fs.writeFileSync(path.join(outDir, 'app-console.log'), logs.join('\n') + '\n');
 }
 

@@ -237,15 +237,18 @@ TEST_F(ReloadTest, ABrokenListIsNamedWithItsPlaceAndTheReloadAfterTheFixReturnsT
     play("reload\nwait 1\nexpect-scene TopScene");
     bool named = false;
     for (const ContentErrorPanel::Entry& e : panel.entries()) {
-        named = named || (e.file == "lists/db_message_parameter.plist" &&
-                          e.what.find("XML error at line " + std::to_string(line) + ", column ") == 0 &&
-                          e.what.find("where it found \"</strin>\": Start-end tags mismatch") != std::string::npos);
+        named = named ||
+                (e.file == "lists/db_message_parameter.plist" &&
+                 e.what.find("XML error at line " + std::to_string(line) + ", column ") == 0 &&
+                 e.what.find("where it found \"</strin>\": Start-end tags mismatch") != std::string::npos);
     }
     EXPECT_TRUE(named) << (panel.entries().empty() ? "(no entries)" : panel.entries().front().what);
     EXPECT_EQ(_out.str().find("file missing or empty"), std::string::npos);
-    EXPECT_NE(_out.str().find("reload: 1 content error\n  content error: lists/db_message_parameter.plist: XML "
-                              "error at line " + std::to_string(line) + ", column "),
-              std::string::npos)
+    EXPECT_NE(
+        _out.str().find("reload: 1 content error\n  content error: lists/db_message_parameter.plist: XML "
+                        "error at line " +
+                        std::to_string(line) + ", column "),
+        std::string::npos)
         << _out.str();
     play("expect-save A65SX002 1\nexpect-save A65SX004 3");
 
