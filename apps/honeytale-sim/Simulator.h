@@ -88,6 +88,13 @@ class Simulator {
     int64_t now() const;
     /// The store file in use.
     const std::string& storePath() const { return _storePath; }
+    /// Frames run since the simulator began.
+    int64_t frames() const { return _frames; }
+    /// The next line runLine() runs is line `line` of `scriptName` (for messages).
+    void setPosition(const std::string& scriptName, int line) {
+        _scriptName = scriptName;
+        _lineNumber = line - 1;
+    }
     /// The game's content-error log lines of the whole run, each once, in order.
     const std::vector<std::string>& contentErrors() const { return _contentErrors; }
 

@@ -2,6 +2,7 @@
 
 #include "ExpectedOutput.h"
 #include "ScriptLine.h"
+#include "SessionReplay.h"
 #include "Simulator.h"
 #include "Warp.h"
 
@@ -17,7 +18,9 @@ namespace {
 const char* const kUsage =
     "usage: honeytale-sim [--content DIR] [--save FILE] [--clock EPOCH] [--seed N] [--screenshots DIR]\n"
     "                     [--echo-log] [--strict] [--expect FILE [--expect-failure]]\n"
-    "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n";
+    "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n"
+    "       honeytale-sim --replay FILE [--content DIR] [--save FILE] [--screenshots DIR] [--echo-log]\n"
+    "                     [--strict] [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
 
 void printHelp() {
     std::cout << kUsage
@@ -41,6 +44,13 @@ void printHelp() {
                  "                     player would have there, before the script runs (which then needs\n"
                  "                     no launch); the chapters on the way take the first option of each\n"
                  "                     choice\n"
+                 "  --replay FILE      play a recorded session (honeytale --record) from its starting store,\n"
+                 "                     with its seed and clock, checking the store at every change it\n"
+                 "                     recorded (exit status 1 at the first departure, naming the frame\n"
+                 "                     and the key), then SCRIPT if given; a recording of another pack is\n"
+                 "                     refused unless --content is given; FILE may be a driver script\n"
+                 "                     too (the play bot's traces); with --screenshots, a picture of each\n"
+                 "                     touch, answer of the host and the end goes to DIR\n"
                  "  --route CHAPTER:OPTION,...\n"
                  "                     with --warp: the option (1 or 2) each of these chapters' choice\n"
                  "                     takes, e.g. --route 3:2,7:1\n"
@@ -68,6 +78,8 @@ int main(int argc, char** argv) {
     bool strict = false;
     std::string warpTarget, warpRoute;
     ht::authoring::WarpRequest warp;
+    std::string replayFile;
+    bool contentGiven = false, seedOrClockGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,6 +94,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return usageError("--content needs a folder");
+            contentGiven = true;
+        } else if (arg == "--replay") {
+            if (!value(replayFile) || replayFile.empty()) return usageError("--replay needs a file");
         } else if (arg == "--save") {
             if (!value(options.savePath) || options.savePath.empty())
                 return usageError("--save needs a file");
@@ -93,11 +108,13 @@ int main(int argc, char** argv) {
             if (!value(text) || !ht::sim::ScriptLine::toInteger(text, epoch))
                 return usageError("--clock needs a whole number of seconds since 1970");
             options.clock = epoch;
+            seedOrClockGiven = true;
         } else if (arg == "--seed") {
             int64_t seed = 0;
             if (!value(text) || !ht::sim::ScriptLine::toInteger(text, seed) || seed < 0)
                 return usageError("--seed needs a whole number, 0 or more");
             options.seed = static_cast<uint64_t>(seed);
+            seedOrClockGiven = true;
         } else if (arg == "--strict") {
             strict = true;
         } else if (arg == "--echo-log") {
@@ -124,6 +141,18 @@ int main(int argc, char** argv) {
     }
     if (expectFailure && expectFile.empty()) return usageError("--expect-failure goes with --expect FILE");
     if (!warpRoute.empty() && warpTarget.empty()) return usageError("--route goes with --warp CHAPTER[:ROW]");
+    if (!replayFile.empty() && !warpTarget.empty()) return usageError("--replay does not go with --warp");
+    ht::session::SessionFile session;
+    if (!replayFile.empty()) {
+        std::string problem = ht::session::SessionFile::load(replayFile, session);
+        if (problem.empty())
+            problem = ht::sim::SessionReplay::admit(session, replayFile, options, contentGiven, seedOrClockGiven,
+                                                    std::cerr);
+        if (!problem.empty()) {
+            std::cerr << "honeytale-sim: " << problem << '\n';
+            return 2;
+        }
+    }
 
     if (std::string problem = ht::sim::Simulator::checkOptions(options); !problem.empty()) {
         std::cerr << "honeytale-sim: " << problem << '\n';
@@ -143,6 +172,8 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     std::string name = "<stdin>";
+    // A replay reads standard input only when asked to ("-").
+    if (!replayFile.empty() && script.empty()) in = nullptr;
     if (!script.empty() && script != "-") {
         file.open(script);
         if (!file) {
@@ -160,7 +191,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    int status = simulator.runScript(*in, name);
+    int status = 0;
+    if (!replayFile.empty()) {
+        ht::sim::SessionReplay replay(session, replayFile, options.screenshotDir, std::cerr);
+        if (std::string problem = replay.prepare(); !problem.empty()) {
+            std::cerr << "honeytale-sim: " << replayFile << ": " << problem << '\n';
+            return 2;
+        }
+        status = replay.play(simulator) ? 0 : 1;
+        if (status == 0) std::cerr << "honeytale-sim: " << replay.summary() << '\n';
+    }
+    if (status == 0 && in != nullptr) status = simulator.runScript(*in, name);
     // What the pack got wrong, for an author who did not watch the log.
     const std::vector<std::string>& errors = simulator.contentErrors();
     if (!errors.empty()) {

@@ -4,6 +4,7 @@
 // them in, chapter by chapter. The pack's font is cut to the characters the game can draw.
 // Usage: node split-pack.mjs PACK CORE SITE PREJS SOURCE_DIR
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -78,6 +79,20 @@ if (fs.existsSync(font)) {
                               '--name-IDs=*', '--name-languages=*', '--layout-features=*', '--glyph-names',
                               '--legacy-kern', '--no-prune-unicode-ranges'], { stdio: ['ignore', 'ignore', 'inherit'] });
   fs.renameSync(cut, font);
+}
+
+// The identity of the pack as built (the page's copy has a cut font and files that come later):
+// what a session recorded in the page names, as PackDigest computes it for the native pack.
+{
+  const files = walk(pack).filter((rel) => !rel.split('/').some((part) => part.startsWith('.'))).sort();
+  let bytes = 0;
+  const manifest = files.map((rel) => {
+    const data = fs.readFileSync(path.join(pack, rel));
+    bytes += data.length;
+    return crypto.createHash('sha256').update(data).digest('hex') + '  ' + rel + '\n';
+  }).join('');
+  const digest = crypto.createHash('sha256').update(manifest).digest('hex');
+  fs.writeFileSync(path.join(core, '.pack-sha256'), `sha256:${digest} ${files.length} files ${bytes} bytes\n`);
 }
 
 fs.writeFileSync(prejs, '// Made by split-pack.mjs: the pack\'s files that come after the start, in the order to fetch them.\n' +

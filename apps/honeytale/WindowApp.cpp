@@ -7,12 +7,14 @@
 
 #include "ContentLocator.h"
 #include "GameRestart.h"
+#include "SessionRecorder.h"
 #include "StopSignals.h"
 #include "TempFolder.h"
 #include "Warp.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -206,6 +208,11 @@ std::string WindowApp::start() {
         "window ends the game");
 #endif
 
+    if (!_options.recordPath.empty()) {
+        if (std::string problem = startRecording(content); !problem.empty()) return problem;
+    } else if (_options.seedGiven) {
+        Random::seed(_options.seed);
+    }
     _errors = std::make_unique<ContentErrorPanel>();
     // In the log as well as over the game (the echo prints every log line already).
     if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
@@ -255,6 +262,7 @@ std::string WindowApp::launchGame() {
 
 std::string WindowApp::reload() {
     if (!_launched || _closing) return "the game is not running";
+    if (_session) return "not while recording a session (a recording plays one pack)";
     _input.cancelAll();
     _input.setInterceptor(nullptr);
     _errors->setNext(nullptr);
@@ -304,10 +312,13 @@ bool WindowApp::frame() {
 
     // The game's logic runs in fixed steps of the animation interval, as many as real time has
     // made due; the picture is drawn once after them, and shown only if it changed.
+    // A session being recorded moves its clock on over a stall first (its steps follow).
+    if (_session) _session->beforeSteps();
     const int steps = _loop.run(
         [this](float step) {
             ++_frames;
             AudioEngine::update(step);
+            if (_session) _session->stepped(step);
             _overlay->update(step, CallLog::drain());
             if (!_background) _playedSeconds += step;
         },
@@ -437,6 +448,7 @@ void WindowApp::followLifecycle() {
     const bool background = _minimised || !_focused;
     if (background == _background) return;
     _background = background;
+    if (_session) _session->lifecycle(background);
     if (background) {
         say("in the background");
         app->applicationDidEnterBackground();
@@ -471,6 +483,7 @@ void WindowApp::closeWindow() {
     // answers by ending the director; the loop stops once it has.
     if (!_background) {
         _background = true;
+        if (_session) _session->lifecycle(true);
         app->applicationDidEnterBackground();
     }
     const std::string error = DesktopHost::appFinished();
@@ -481,6 +494,7 @@ void WindowApp::closeWindow() {
 }
 
 void WindowApp::shutdown() {
+    stopRecording();
     Director* director = Director::getInstance();
     if (_launched) {
         director->setDrawHook(nullptr);

@@ -21,6 +21,10 @@ class Scene;
 class SdlRenderer;
 } // namespace ht
 
+namespace ht::session {
+class SessionRecorder;
+}
+
 namespace ht::window {
 
 /// One frame: window events and input -> the logic steps due (each: Director::mainLoop(1/60 s),
@@ -76,6 +80,11 @@ class WindowApp {
     void closeWindow();
     /// reload(), and what it found on standard output.
     void reloadAndSay();
+    // The session recording (--record), in WindowRecording.cpp.
+    /// Starts it before the launch; "" or what is wrong.
+    std::string startRecording(const std::string& content);
+    /// Writes its end and says what was recorded.
+    void stopRecording();
     void shutdown();
 
     WindowOptions _options;
@@ -88,6 +97,7 @@ class WindowApp {
     SdlInput _input;
     FrameClock _clock;
     FrameLoop _loop{_clock};
+    std::unique_ptr<session::SessionRecorder> _session; // while recording (--record)
     bool _sdlStarted = false;
     bool _pacedByVsync = false; // a 60 Hz screen with vsync sets the rate
     bool _launched = false;

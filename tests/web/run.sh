@@ -24,4 +24,6 @@ mkdir -p "$out"
 status=0
 node "$root/tests/web/play.mjs" "$root/build-web/site" "$out/sim-title.png" "$out" || status=1
 node "$root/tests/web/app.mjs" "$root/build-web/site" "$out" || status=1
+# A session recorded in the page (?record) replays headless to the page's store.
+node "$root/tests/web/record.mjs" "$root/build-web/site" "$root/build/apps/honeytale-sim" "$out" || status=1
 exit $status
