@@ -9,8 +9,7 @@ namespace ht::window {
 
 namespace {
 double sdlSeconds() {
-    static const double frequency =
-        static_cast<double>(std::max<uint64_t>(1, SDL_GetPerformanceFrequency()));
+    static const double frequency = static_cast<double>(std::max<uint64_t>(1, SDL_GetPerformanceFrequency()));
     return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
 }
 } // namespace

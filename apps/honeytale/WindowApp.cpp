@@ -21,6 +21,7 @@
 #include "engine/jni/CallLog.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/StartHook.h"
@@ -97,9 +98,29 @@ int WindowApp::run() {
                       static_cast<double>(_frames) / _frameSeconds,
                       static_cast<unsigned long long>(_renderer->getPresentedFrames()));
         say(line);
+        std::snprintf(line, sizeof line, "pacing: longest frame %.1f ms, %llu steps run late",
+                      _longestFrame * 1000, static_cast<unsigned long long>(_lateSteps));
+        say(line);
+        say(memoryLine());
     }
     shutdown();
     return 0;
+}
+
+uint64_t WindowApp::getPresentedFrames() const {
+    return _renderer ? _renderer->getPresentedFrames() : 0;
+}
+
+std::string WindowApp::memoryLine() const {
+    // Where the pictures' memory is: pixels in the process and the renderer's textures.
+    const TextureCache* cache = TextureCache::getInstance();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "memory: %zu pictures, %.1f MiB of their pixels in memory; %zu textures, %.1f MiB",
+                  cache->size(), static_cast<double>(cache->getPixelBytes()) / (1024 * 1024),
+                  _renderer ? _renderer->getCachedTextureCount() : 0,
+                  _renderer ? static_cast<double>(_renderer->getCachedTextureBytes()) / (1024 * 1024) : 0.0);
+    return line;
 }
 
 // [SECTION] start-up ------------------------------------------------------------------------
@@ -303,6 +324,13 @@ bool WindowApp::frame() {
         },
         [this](Scene* scene) { drawFrame(scene); });
     _frameSeconds = _clock.getSeconds();
+    if (steps > 0) {
+        // Pacing: the real time between frames that ran the game, and the steps run late (more
+        // than one in a frame: the screen skipped a picture).
+        if (_lastSteppedAt >= 0) _longestFrame = std::max(_longestFrame, _frameSeconds - _lastSteppedAt);
+        _lastSteppedAt = _frameSeconds;
+        if (steps > 1) _lateSteps += static_cast<uint64_t>(steps - 1);
+    }
     if (_reloadReportDue && steps > 0) {
         _reloadReportDue = false;
         const size_t count = _errors->entries().size();

@@ -62,6 +62,10 @@ class WindowApp {
     bool frame();
     void handleEvent(const SDL_Event& event);
     HostOverlay* getOverlay() { return _overlay.get(); }
+    /// Frames presented so far (a frame that shows what the screen shows is not).
+    uint64_t getPresentedFrames() const;
+    /// One line on where the pictures' memory is (said when the window closes).
+    std::string memoryLine() const;
 
   private:
     /// The launch as the phone's start-up does it, into the window (the first one and reloads).
@@ -105,6 +109,9 @@ class WindowApp {
     double _playedSeconds = 0;
     uint64_t _frames = 0;          // logic steps run, for the closing report of the measured rate
     double _frameSeconds = 0;      // real time they were run in
+    double _lastSteppedAt = -1;    // when the last frame that ran steps ran
+    double _longestFrame = 0;      // the longest time between two such frames
+    uint64_t _lateSteps = 0;       // steps beyond the first in a frame
     bool _reloaded = false;        // by --reload-after
     bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;

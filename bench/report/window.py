@@ -13,12 +13,17 @@ its threads (Mesa's drawing threads included). Taps go in through the X server (
 - still screens: the title's menu waiting for a tap (the ad closed, the title tapped), 15 s;
   a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
 - home scene animating: --warp 1, its first page up with the bee flying behind it, 60 s from
-  6 s; frame times are the gaps between presents;
-- peak RSS: VmHWM at the end of the title window and of the home run.
+  6 s; frame times are the gaps between presents while the bee moves (it rests between flights:
+  gaps of 100 ms or more are rests), and the window's own count of its pacing (the longest time
+  between frames that ran the game, the steps run late), said when it quits at 90 s;
+- peak RSS: VmHWM at the end of the title window and of the home run;
+- the floor: the same figures of a bare SDL window of the same size and renderer showing one
+  picture of the design's size (bench/window/BareWindow.cpp), run in the same sitting.
 """
 import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -155,18 +160,38 @@ def run(build, runs):
     display = Display()
     fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
-           "menu_cpu": [], "menu_fps": []}
+           "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
+           "home_longest_frame": [], "home_late_steps": []}
+    bare = os.path.join(build, "bench", "honeytale_bare_window")
     try:
         for _ in range(runs):
+            if os.access(bare, os.X_OK):
+                log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
+                env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
+                           LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+                           HONEYTALE_PRESENT_LOG=log)
+                spawn = time.monotonic_ns()
+                proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(2.5)
+                fig["bare_rss"].append(peak_rss_mib(proc.pid))
+                proc.wait()
+                shown = presents(log)
+                if shown:
+                    fig["bare_first"].append((shown[0] - spawn) / 1e6)
+
             w = Window(build, display, scratch, [])
             cpu, fps = w.sample(6, 21)
             fig["title_cpu"].append(cpu)
             fig["title_fps"].append(fps)
             fig["title_rss"].append(peak_rss_mib(w.pid))
             shown = presents(w.log)
-            w.end()
+            out = w.end()
             if shown:
                 fig["first"].append(w.since_spawn(shown[0]))
+            said = re.search(r"first frame shown ([0-9.]+) ms", out)
+            if said:
+                fig["first_line"].append(float(said.group(1)))
 
             # The title's menu, waiting for a tap: the ad closed, a tap on the title.
             w = Window(build, display, scratch, [])
@@ -181,7 +206,7 @@ def run(build, runs):
 
             # The home scene: its first story page up and the bee flying behind it for 60 s, then
             # (the page's "next" button tapped until the story goes on) a page waiting for a tap.
-            w = Window(build, display, scratch, ["--warp", "1"])
+            w = Window(build, display, scratch, ["--warp", "1", "--quit-after", "90"])
             w.at(6)
             start = time.monotonic_ns()
             c0 = cpu_seconds(w.pid)
@@ -192,8 +217,10 @@ def run(build, runs):
             shown = [p for p in presents(w.log) if start <= p <= end]
             gaps = [(b - a) / 1e6 for a, b in zip(shown, shown[1:])]
             fig["home_fps"].append(len(shown) / ((end - start) / 1e9))
-            fig["home_max_ms"].append(max(gaps) if gaps else float("nan"))
-            fig["home_over33"].append(sum(1 for g in gaps if g > 33.4))
+            # The bee rests between flights: a gap of 100 ms or more is a rest, nothing to show.
+            moving = [g for g in gaps if g < 100]
+            fig["home_max_ms"].append(max(moving) if moving else float("nan"))
+            fig["home_over33"].append(sum(1 for g in moving if g > 33.4))
             for _ in range(4):
                 display.tap(460, 730)
                 time.sleep(0.7)
@@ -202,7 +229,14 @@ def run(build, runs):
             fig["still_cpu"].append(cpu)
             fig["still_fps"].append(fps)
             fig["home_rss"].append(peak_rss_mib(w.pid))
-            w.end()
+            try:
+                out, _ = w.proc.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                out = w.end()
+            paced = re.search(r"pacing: longest frame ([0-9.]+) ms, ([0-9]+) steps run late", out or "")
+            if paced:
+                fig["home_longest_frame"].append(float(paced.group(1)))
+                fig["home_late_steps"].append(int(paced.group(2)))
     finally:
         display.close()
         shutil.rmtree(scratch, ignore_errors=True)
@@ -210,6 +244,8 @@ def run(build, runs):
 
 
 def main():
+    # Ended early: the X server and the windows still go (the finally blocks run).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     build = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
     if not shutil.which("Xvfb"):
@@ -219,18 +255,32 @@ def main():
         print(json.dumps(fig))
         return
     med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
-    print(f"window figures (Xvfb, Mesa software GL, no sound; {WINDOW[0]}x{WINDOW[1]}; medians of {runs} "
-          "processes)")
-    print(f"  first presented frame from spawn: {med['first']:.0f} ms")
-    print(f"  title at rest (15 s): CPU {med['title_cpu']:.1f} % of a core, {med['title_fps']:.1f} frames shown/s")
-    print(f"  still screen, the title's menu waiting for a tap (15 s): CPU {med['menu_cpu']:.1f} %, "
-          f"{med['menu_fps']:.1f} frames shown/s")
-    print(f"  still screen, a story page waiting for a tap (15 s): CPU {med['still_cpu']:.1f} %, "
-          f"{med['still_fps']:.1f} frames shown/s")
-    print(f"  peak RSS: title {med['title_rss']:.0f} MiB, home scene {med['home_rss']:.0f} MiB")
-    print(f"  home scene animating (a page up, the bee flying behind it, 60 s): {med['home_fps']:.1f} frames "
-          f"shown/s, longest gap {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} gaps over 33 ms, "
-          f"CPU {med['home_cpu']:.1f} %")
+    rows = [
+        ("first presented frame from spawn", f"{med['first']:.0f} ms", "<= 120 ms",
+         f"the window's own line: {med['first_line']:.0f} ms after its start; a bare SDL window "
+         f"(bench/window/BareWindow.cpp): {med['bare_first']:.0f} ms"),
+        ("CPU at rest on the title (15 s, its ad up, the tap prompt blinking)", f"{med['title_cpu']:.1f} %",
+         "<= 30 %", f"{med['title_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: the title's menu waiting for a tap", f"{med['menu_cpu']:.1f} %", "<= 5 %",
+         f"{med['menu_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: a story page waiting for a tap", f"{med['still_cpu']:.1f} %", "<= 5 %",
+         f"{med['still_fps']:.1f} frames shown a second"),
+        ("peak RSS, title / home scene", f"{med['title_rss']:.0f} / {med['home_rss']:.0f} MiB",
+         "<= 120 / 140 MiB", f"VmHWM, all threads (Mesa's llvmpipe included); the bare SDL window: "
+                             f"{med['bare_rss']:.0f} MiB"),
+        ("home scene animating (the bee behind a page, 60 s)",
+         f"longest {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} over 33 ms", "60 fps, none over 33 ms",
+         f"gaps between presents while the bee moves (rests of 100 ms or more left out); "
+         f"{med['home_fps']:.1f} frames shown a second; CPU {med['home_cpu']:.1f} %; the window's own count "
+         f"(all 90 s): longest frame {med['home_longest_frame']:.1f} ms, {med['home_late_steps']:.0f} steps run late"),
+    ]
+    print(f"Window figures: the honeytale window under Xvfb, Mesa software GL, SDL_AUDIODRIVER=dummy, "
+          f"{WINDOW[0]}x{WINDOW[1]}; medians of {runs} processes")
+    widths = [max(len(r[i]) for r in rows + [("figure", "value", "goal", "")]) for i in range(3)]
+    print("| " + " | ".join(h.ljust(w) for h, w in zip(("figure", "value", "goal"), widths)) + " | how")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|" + "-" * 40)
+    for row in rows:
+        print("| " + " | ".join(c.ljust(w) for c, w in zip(row[:3], widths)) + " | " + row[3])
     print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
 
 

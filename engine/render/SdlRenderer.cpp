@@ -155,8 +155,8 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
         a.layer != b.layer || !(a.color == b.color) || a.count != b.count)
         return false;
     for (int i = 0; i < a.count; ++i)
-        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y || a.texels[i].x != b.texels[i].x ||
-            a.texels[i].y != b.texels[i].y)
+        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y ||
+            a.texels[i].x != b.texels[i].x || a.texels[i].y != b.texels[i].y)
             return false;
     return true;
 }
@@ -167,7 +167,6 @@ void SdlRenderer::onBeginFrame() {
     setOutputSize(w, h);
     _recording.clear();
     _executed = 0;
-    _inLayer = false;
     _clip[0] = _clip[1] = 0;
     _clip[2] = w;
     _clip[3] = h;
@@ -222,7 +221,6 @@ bool SdlRenderer::beginLayer(int layer) {
     command.kind = Command::Kind::BEGIN_LAYER;
     command.layer = layer;
     _recording.push_back(command);
-    _inLayer = true;
     return true;
 }
 
@@ -230,7 +228,6 @@ void SdlRenderer::endLayer() {
     Command command;
     command.kind = Command::Kind::END_LAYER;
     _recording.push_back(command);
-    _inLayer = false;
 }
 
 SDL_Texture* SdlRenderer::canvas() {
@@ -251,13 +248,12 @@ SDL_Texture* SdlRenderer::canvas() {
         SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
         _canvasWidth = w;
         _canvasHeight = h;
-        _redrawAll = true; // a new canvas holds nothing yet
+        _canvasCurrent = false; // a new canvas holds nothing yet
     }
     return _canvas;
 }
 
-void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
-    SDL_Texture* main = canvas();
+void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture* main) {
     const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
     const int* area = damage ? damage : whole;
     if (from == 0) {
@@ -269,7 +265,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
         const Command& command = _recording[i];
         switch (command.kind) {
         case Command::Kind::CLEAR:
-            SDL_SetRenderDrawColor(_renderer, command.color.r, command.color.g, command.color.b, command.color.a);
+            SDL_SetRenderDrawColor(_renderer, command.color.r, command.color.g, command.color.b,
+                                   command.color.a);
             if (damage && !inLayer) {
                 // Only the damaged pixels: the rest of the canvas already shows this frame.
                 SDL_RenderSetClipRect(_renderer, nullptr);
@@ -303,7 +300,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
             SDL_Texture* texture = command.texture;
             const int width = command.width, height = command.height;
             if (polygon.source == RenderPolygon::Source::LAYER)
-                texture = polygon.layer >= 0 && polygon.layer < kLayerCount ? _layers[polygon.layer] : nullptr;
+                texture =
+                    polygon.layer >= 0 && polygon.layer < kLayerCount ? _layers[polygon.layer] : nullptr;
             if (polygon.source != RenderPolygon::Source::COLOR && (!texture || width <= 0 || height <= 0))
                 break;
             // Pictures blended premultiplied take a premultiplied tint; layers and plain colours
@@ -322,9 +320,10 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
                 // SDL refuses the whole polygon when a coordinate lies a rounding error outside the
                 // picture.
                 vertices[k].tex_coord =
-                    texture ? SDL_FPoint{std::clamp(polygon.texels[k].x / static_cast<float>(width), 0.0f, 1.0f),
-                                         std::clamp(polygon.texels[k].y / static_cast<float>(height), 0.0f, 1.0f)}
-                            : SDL_FPoint{0, 0};
+                    texture
+                        ? SDL_FPoint{std::clamp(polygon.texels[k].x / static_cast<float>(width), 0.0f, 1.0f),
+                                     std::clamp(polygon.texels[k].y / static_cast<float>(height), 0.0f, 1.0f)}
+                        : SDL_FPoint{0, 0};
             }
             int indices[(RenderPolygon::kMaxPoints - 2) * 3];
             int n = 0;
@@ -345,7 +344,8 @@ void SdlRenderer::execute(size_t from, size_t to, const int* damage) {
 }
 
 bool SdlRenderer::changedRect(int* out) const {
-    if (_redrawAll || !_partialRedraw || _shownSize[0] != getOutputWidth() || _shownSize[1] != getOutputHeight())
+    if (_redrawAll || !_partialRedraw || _shownSize[0] != getOutputWidth() ||
+        _shownSize[1] != getOutputHeight())
         return false;
     for (const auto* list : {&_recording, &_shown})
         for (const Command& command : *list)
@@ -387,19 +387,35 @@ void SdlRenderer::evictUnused() {
 }
 
 void SdlRenderer::releaseUnusedTextures() {
-    // Kept: what the frame on screen draws (a partial redraw draws from it again).
-    auto release = [this](auto& map) {
-        for (auto it = map.begin(); it != map.end();) {
-            if (it->second.lastUsed + 1 < _frame) { // not drawn by the frame that ended last
-                SDL_DestroyTexture(it->second.texture);
-                it = map.erase(it);
-            } else {
-                ++it;
-            }
+    // Kept: what the frame on screen draws (a partial redraw draws from it again), and pictures
+    // the texture cache still holds (they may well be drawn again soon).
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture2D* alive = TextureCache::getInstance()->getTextureForKey(it->second.path);
+        const bool held = alive == it->first && alive->getSerial() == it->second.original;
+        if (it->second.lastUsed + 1 < _frame && !held) { // not drawn by the frame that ended last
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
         }
-    };
-    release(_textures);
-    release(_images);
+    }
+    // The transition's layers, once the frame on screen is no transition.
+    bool layered = false;
+    for (const Command& command : _shown)
+        layered = layered || command.kind == Command::Kind::BEGIN_LAYER;
+    if (!layered)
+        for (SDL_Texture*& layer : _layers) {
+            if (layer) SDL_DestroyTexture(layer);
+            layer = nullptr;
+        }
+    for (auto it = _images.begin(); it != _images.end();) {
+        if (it->second.lastUsed + 1 < _frame) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _images.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 size_t SdlRenderer::getCachedTextureBytes() const {
@@ -424,24 +440,33 @@ void SdlRenderer::onEndFrame() {
         evictUnused();
         return;
     }
+    // A small change is redrawn in the canvas (the frame on screen kept between frames) and the
+    // canvas shown; a frame that changes most of the screen is drawn whole straight into the
+    // window (the canvas then no longer holds it, and is drawn whole at the next small change).
+    const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
     int damage[4];
-    const bool partial = _executed == 0 && canvas() && changedRect(damage);
-    if (partial) {
+    bool small = _executed == 0 && changedRect(damage);
+    if (small) {
         // A little around it: smooth sampling reads a pixel past a picture's edge.
-        const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
         const int grown[4] = {damage[0] - 2, damage[1] - 2, damage[2] + 4, damage[3] + 4};
         intersect(grown, whole, damage);
-        execute(0, _recording.size(), damage);
-        _lastRedrawn = Rect(static_cast<float>(damage[0]), static_cast<float>(damage[1]),
-                            static_cast<float>(damage[2]), static_cast<float>(damage[3]));
-    } else {
-        execute(_executed, _recording.size(), nullptr);
-        _lastRedrawn = Rect(0, 0, static_cast<float>(getOutputWidth()), static_cast<float>(getOutputHeight()));
+        small = static_cast<double>(damage[2]) * damage[3] < 0.6 * whole[2] * whole[3];
     }
-    if (SDL_Texture* main = canvas()) {
+    SDL_Texture* target = _executed > 0 ? _executedInto : small ? canvas() : nullptr;
+    if (_executed == 0 && small && target && _canvasCurrent) {
+        execute(0, _recording.size(), damage, target);
+        std::copy(damage, damage + 4, _lastRedrawnPixels);
+    } else {
+        execute(_executed, _recording.size(), nullptr, target);
+        std::copy(whole, whole + 4, _lastRedrawnPixels);
+    }
+    _lastRedrawn = Rect(static_cast<float>(_lastRedrawnPixels[0]), static_cast<float>(_lastRedrawnPixels[1]),
+                        static_cast<float>(_lastRedrawnPixels[2]), static_cast<float>(_lastRedrawnPixels[3]));
+    _canvasCurrent = target != nullptr && target == _canvas;
+    if (_canvasCurrent) {
         SDL_SetRenderTarget(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_RenderCopy(_renderer, main, nullptr, nullptr);
+        SDL_RenderCopy(_renderer, target, nullptr, nullptr);
     }
     SDL_RenderPresent(_renderer);
     _lastPresented = true;
@@ -494,28 +519,33 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
-        const PixelBuffer& pixels = texture->getPixels();
-        if (pixels.size() !=
-            static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4)
-            return nullptr;
         Cached& cached = _textures[texture];
-        // The address may belong to a texture that replaced a freed one: compare what it shows.
-        if (!cached.texture || cached.original != pixels.data() || cached.path != texture->getPath() ||
-            cached.width != texture->getPixelsWide() || cached.height != texture->getPixelsHigh()) {
+        // The address may belong to a texture that replaced a freed one: its serial tells.
+        if (!cached.texture || cached.original != texture->getSerial()) {
             if (cached.texture) SDL_DestroyTexture(cached.texture);
+            cached.texture = nullptr;
+            const PixelBuffer& pixels = texture->getPixels();
+            if (pixels.size() != static_cast<size_t>(texture->getPixelsWide()) *
+                                     static_cast<size_t>(texture->getPixelsHigh()) * 4) {
+                _textures.erase(texture);
+                return nullptr;
+            }
             cached.path = texture->getPath();
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
-            cached.original = pixels.data();
+            cached.original = texture->getSerial();
             cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
             cached.serial = ++_uploads;
             shownTexels(pixels.data(), cached.width, cached.height, cached.shown);
+            // One copy of a picture: the texture's from now on (read from the file again if
+            // this one is dropped and the picture is wanted again).
+            if (cached.texture && _releaseUploaded) texture->releasePixels();
         }
-        shown = cached.shown;
         cached.lastUsed = _frame;
         width = cached.width;
         height = cached.height;
         serial = cached.serial;
+        shown = cached.shown;
         return cached.texture;
     }
     case RenderPolygon::Source::IMAGE: {
@@ -569,9 +599,12 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
         v1 = std::max(v1, polygon.texels[i].y);
     }
     if (shown) {
-        // Only where the picture has some alpha: its texels' box mapped to the target.
-        const float su0 = std::max(u0, static_cast<float>(shown[0])), sv0 = std::max(v0, static_cast<float>(shown[1]));
-        const float su1 = std::min(u1, static_cast<float>(shown[2])), sv1 = std::min(v1, static_cast<float>(shown[3]));
+        // Only where the picture has some alpha: its texels' box mapped to the target, a texel
+        // wider each way for smooth sampling, which blends a texel into its neighbours.
+        const float su0 = std::max(u0, static_cast<float>(shown[0] - 1));
+        const float sv0 = std::max(v0, static_cast<float>(shown[1] - 1));
+        const float su1 = std::min(u1, static_cast<float>(shown[2] + 1));
+        const float sv1 = std::min(v1, static_cast<float>(shown[3] + 1));
         if (su1 <= su0 || sv1 <= sv0) return; // nothing of it shows
         const Vec2 p0 = polygon.points[0], t0 = polygon.texels[0];
         const Vec2 dp1 = polygon.points[1] - p0, dp2 = polygon.points[2] - p0;
@@ -606,8 +639,10 @@ void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
 Image SdlRenderer::readPixels() {
     const int w = getOutputWidth(), h = getOutputHeight();
     if (!_renderer || w <= 0 || h <= 0) return Image();
-    // What is recorded so far is drawn now, whole; the rest of the frame follows at its end.
-    execute(_executed, _recording.size(), nullptr);
+    // What is recorded so far is drawn now, whole, into the canvas (where it can be read while
+    // the window shows the frame before); the rest of the frame follows at its end.
+    if (_executed == 0) _executedInto = canvas();
+    execute(_executed, _recording.size(), nullptr, _executedInto);
     _executed = _recording.size();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {

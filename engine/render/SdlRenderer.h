@@ -44,8 +44,13 @@ class SdlRenderer : public Renderer {
     void redrawAll() { _redrawAll = true; }
     /// Redraw only around what changed (on by default); off, every changed frame is drawn whole.
     void setPartialRedraw(bool partial) { _partialRedraw = partial; }
-    /// Drops the textures of pictures the last frame did not draw (after a scene change).
+    /// Drops the textures of pictures the last frame did not draw and the texture cache no
+    /// longer holds (after a scene change), text lines the last frame did not draw, and the
+    /// transitions' layers when the last frame was no transition.
     void releaseUnusedTextures();
+    /// Whether a picture's pixels are freed once it is a texture (on by default; a texture made
+    /// again reads the file again).
+    void setReleasePixelsAfterUpload(bool release) { _releaseUploaded = release; }
     /// The last ended frame was presented (it differed from the one before).
     bool isFramePresented() const { return _lastPresented; }
     uint64_t getPresentedFrames() const { return _presentedFrames; }
@@ -67,24 +72,24 @@ class SdlRenderer : public Renderer {
         std::string path;
         int width = 0;
         int height = 0;
-        const uint8_t* original = nullptr;
+        uint64_t original = 0; // the Texture2D's serial
         SDL_Texture* texture = nullptr;
         uint64_t serial = 0; // of the upload: a texture made again compares unequal
         uint64_t lastUsed = 0;
-        int shown[4] = {};   // the texels that are not fully transparent: x0, y0, x1, y1
+        int shown[4] = {}; // the texels that are not fully transparent: x0, y0, x1, y1
     };
     /// One recorded step of a frame.
     struct Command {
         enum class Kind : uint8_t { CLEAR, CLIP, FILL, BEGIN_LAYER, END_LAYER };
         Kind kind = Kind::CLEAR;
         int layer = -1;
-        Color4B color;           // CLEAR
-        int clip[4] = {};        // CLIP: x, y, w, h in target pixels; FILL: its pixels inside the clip
+        Color4B color;    // CLEAR
+        int clip[4] = {}; // CLIP: x, y, w, h in target pixels; FILL: its pixels inside the clip
         SDL_Texture* texture = nullptr;
-        uint64_t serial = 0;     // what the texture shows
-        int width = 0;           // of the texture
+        uint64_t serial = 0; // what the texture shows
+        int width = 0;       // of the texture
         int height = 0;
-        RenderPolygon polygon;   // FILL
+        RenderPolygon polygon; // FILL
 
         bool operator==(const Command& other) const;
     };
@@ -98,9 +103,9 @@ class SdlRenderer : public Renderer {
                         bool premultipliedPixels);
     /// The picture of the whole output kept between frames; null when the renderer has none.
     SDL_Texture* canvas();
-    /// Draws commands [from, to) of this frame into the canvas (or the window), inside `damage`
-    /// (x, y, w, h); whole when `damage` is null.
-    void execute(size_t from, size_t to, const int* damage);
+    /// Draws commands [from, to) of this frame into `target` (the canvas, or null: the window),
+    /// inside `damage` (x, y, w, h); whole when `damage` is null.
+    void execute(size_t from, size_t to, const int* damage, SDL_Texture* target);
     /// The rectangle (x, y, w, h) that differs between the last frame shown and this one; false
     /// when the whole output must be drawn.
     bool changedRect(int* out) const;
@@ -126,11 +131,14 @@ class SdlRenderer : public Renderer {
     std::vector<Command> _recording; // this frame
     std::vector<Command> _shown;     // the frame on screen
     int _shownSize[2] = {0, 0};
-    int _clip[4] = {};               // the clip while recording
-    bool _inLayer = false;           // recording into a layer
-    size_t _executed = 0;            // commands of this frame already drawn whole (readPixels)
+    int _clip[4] = {};                    // the clip while recording
+    size_t _executed = 0;                 // commands of this frame already drawn whole (readPixels)
+    SDL_Texture* _executedInto = nullptr; // where they were drawn
+    bool _canvasCurrent = false;          // the canvas holds the frame on screen
+    int _lastRedrawnPixels[4] = {};
     bool _redrawAll = true;
     bool _partialRedraw = true;
+    bool _releaseUploaded = true;
     bool _lastPresented = false;
     uint64_t _presentedFrames = 0;
     uint64_t _skippedFrames = 0;

@@ -178,6 +178,12 @@ TEST(TextFitPack, EachKindOfTextIsMeasuredInItsOwnBox) {
         {"pop-up line starting with a comma", kMessage,
          [&](ValueMap& root) { PackCopy::row(root, 1, 0)["text"] = Value(repeat("あ", 14) + "、いい"); },
          "stage_1 row 0: \"text\": line 2 \"、いい\" starts with \"、\": the game breaks lines every 14"},
+        {"plate name of a third-plate chapter in a row of three", kStage,
+         [&](ValueMap& root) {
+             root["scene"].asValueMap()["scene_13"].asValueMap()["stage_name"] = Value(repeat("あ", 7));
+         },
+         "scene_13: \"stage_name\": line 1 \"" + repeat("あ", 7) +
+             "\" is 210 points wide, 20 past the 190 of a story-map plate in a row of 3, 30 pt"},
         {"tutorial taller than the screen", kGame,
          [&](ValueMap& root) { root["game"].asValueMap()["tutorial2"] = Value(repeat("あ\n", 40) + "あ"); },
          "lists/db_game_parameter.plist: game: \"tutorial2\": 41 lines, "},

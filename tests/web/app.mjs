@@ -35,8 +35,8 @@ const logs = [];
 
 /// A server of the site on a port of its own (an origin of its own: its own worker and saves);
 /// `plant(name)` may return a status to answer instead (a planted failure), or 'drop'.
-async function serve(plant = null) {
-  const server = createServer(site, (req, res, name) => {
+async function serve(plant = null, dir = site) {
+  const server = createServer(dir, (req, res, name) => {
     const planted = plant && plant(name);
     if (!planted) return false;
     if (planted === 'drop') req.socket.destroy();
@@ -79,7 +79,9 @@ async function openMenu(page) {
 
 const figures = {};
 // A section that throws fails there and the next one still runs.
+// HONEYTALE_WEB_ONLY=REGEX runs only the sections whose names match.
 async function section(name, body) {
+  if (process.env.HONEYTALE_WEB_ONLY && !new RegExp(process.env.HONEYTALE_WEB_ONLY).test(name)) return;
   try {
     await body();
   } catch (e) {
@@ -135,6 +137,45 @@ try {
     check(await done(page), 'offline, every file of the pack is there');
     check(await openMenu(page), 'offline, the title takes a tap');
     await browser.close();
+  });
+
+  // [SECTION] a new build replaces the kept one at the next visit ------------------------------
+  await section('update', async () => {
+    const copy = fs.mkdtempSync(path.join(outDir, 'site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const server = await serve(null, copy);
+    const browser = await launch();
+    const keys = (page) => read(page, `caches.keys().then((k) => k.filter((n) => n.startsWith('honeytale-')).sort().join(' '))`);
+    let page = await phonePage(browser);
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await title(page);
+    await waitFor('the service worker', () => read(page, `!!navigator.serviceWorker.controller`), 15000);
+    const old = await keys(page);
+    // A new build: another page and another worker (its cache name is the build's).
+    const marker = '<meta name="honeytale-next-build" content="1">';
+    const isNext = (page) => read(page, `!!document.querySelector('meta[name="honeytale-next-build"]')`);
+    for (const ext of ['', '.br', '.gz']) fs.rmSync(path.join(copy, 'index.html' + ext), { force: true });
+    fs.writeFileSync(path.join(copy, 'index.html'), fs.readFileSync(path.join(site, 'index.html'), 'utf8').replace('</title>', '</title>' + marker));
+    for (const ext of ['.br', '.gz']) fs.rmSync(path.join(copy, 'sw.js' + ext), { force: true });
+    fs.writeFileSync(path.join(copy, 'sw.js'), fs.readFileSync(path.join(site, 'sw.js'), 'utf8').replace(/honeytale-[0-9a-f]+/, 'honeytale-0123456789abcdef'));
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await title(page);
+    check(!(await isNext(page)), 'an open game keeps its build while the next one installs');
+    await waitFor('the update notice', async () => /new version/.test(await text(page, 'notice')), 15000).catch(() => {});
+    check(/new version/.test(await text(page, 'notice')), `the page says a new version is ready ("${await text(page, 'notice')}")`);
+    await page.close();
+    page = await phonePage(browser);
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await title(page);
+    await waitFor('the new cache alone', async () => (await keys(page)) === 'honeytale-0123456789abcdef', 15000).catch(() => {});
+    const now = await keys(page);
+    check(old !== now && now === 'honeytale-0123456789abcdef', `at the next visit the new build's cache replaces the old (${old} -> ${now})`);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await title(page);
+    check(await isNext(page), 'and the new build is the one that plays');
+    await browser.close();
+    await server.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
   });
 
   // [SECTION] a failed download says so, offers Retry, and Retry works --------------------------
@@ -244,7 +285,18 @@ try {
 
   // [SECTION] the second tab takes over when the first closes -----------------------------------
   await section('second tab', async () => {
-  for (const [how, withoutLocks] of [['Web Locks', false], ['a BroadcastChannel', true]]) {
+  // A new game started in a tab: its first commits reach IndexedDB.
+  const startGame = async (page) => {
+    await page.bringToFront(); // a tab in the background takes no touches
+    if (!(await openMenu(page))) return false;
+    const n = await hook(page, 'ht_web_node', 'TopScene/1005/1010');
+    await page.touchscreen.tap(n.x, n.y);
+    await waitScene(page, 'GameScene', 15000);
+    await waitFor('the save copied', () => read(page, '!HoneytaleSave.busy() && HoneytaleSave.copies > 0'), 10000).catch(() => {});
+    return true;
+  };
+  for (const [how, withoutLocks, playOn] of [['Web Locks', false, false], ['a BroadcastChannel', true, false],
+                                             ['the first tab played on', false, true]]) {
     const server = await serve();
     const browser = await launch();
     const before = withoutLocks ? () => { delete Navigator.prototype.locks; } : null;
@@ -255,20 +307,28 @@ try {
     await second.goto(server.url + '?seed=1', { waitUntil: 'domcontentloaded' });
     await title(second);
     check((await state(first)).ownsSave && !(await state(second)).ownsSave, `${how}: the first tab owns the save, the second does not`);
+    // The first tab's progress after the second loaded is newer than what the second shows.
+    const firstSaved = playOn && (await startGame(first)) ? await hookText(first, 'ht_web_save') : '';
+    if (playOn) check(/A65SX/.test(firstSaved), `${how}: the first tab saved a new game`);
     await first.close({ runBeforeUnload: false });
     const closed = Date.now();
     const took = await waitFor('the take-over', async () => (await state(second)).ownsSave, kTakeOverMs + 2000).then(() => true, () => false);
     const ms = Date.now() - closed;
     check(took && ms <= kTakeOverMs, `${how}: the second tab takes over the save ${(ms / 1000).toFixed(1)} s after the first closed (at most ${kTakeOverMs / 1000} s)`);
-    const notice = await text(second, 'notice');
-    check(/saves your progress now/.test(notice), `${how}: and says so ("${notice}")`);
-    // What it plays from then on is kept: a new game's first commits reach IndexedDB.
-    if (await openMenu(second)) {
-      const n = await hook(second, 'ht_web_node', 'TopScene/1005/1010');
-      await second.touchscreen.tap(n.x, n.y);
-      await waitScene(second, 'GameScene', 15000);
-      await waitFor('the save copied', () => read(second, '!HoneytaleSave.busy() && HoneytaleSave.copies > 0'), 10000).catch(() => {});
+    const notice = await waitFor('the notice', async () => {
+      const t = await text(second, 'notice');
+      return /saves your progress now/.test(t) && t;
+    }, 5000).catch(() => text(second, 'notice'));
+    check(/saves your progress now/.test(notice) && (!playOn || /from where that one left it/.test(notice)),
+          `${how}: and says so ("${notice}")`);
+    if (playOn) {
+      // It went on from the first tab's progress, not over it.
+      await title(second);
+      const lines = (t) => t.split('\n').filter((l) => /^A65SX00[1-5] /.test(l)).join('\n');
+      check(lines(await hookText(second, 'ht_web_save')) === lines(firstSaved), `${how}: the second tab has the first one's progress`);
     }
+    // What it plays from then on is kept.
+    await startGame(second);
     const kept = await read(second, `new Promise((resolve) => HoneytaleSave.storedDigest(resolve))`);
     const now = await read(second, `HoneytaleSave.digest(HoneytaleSave.readStore())`);
     check(kept === now && (await read(second, 'HoneytaleSave.copies')) > 0, `${how}: what the second tab played is in IndexedDB`);

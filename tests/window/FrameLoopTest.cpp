@@ -1,8 +1,8 @@
 // The window's frame loop with a clock the test moves: logic in fixed steps, and a picture shown
 // only when a step changed what is on screen (a tap, a timer, an action), never in between.
 
-#include "FrameClock.h"
 #include "FrameLoop.h"
+#include "FrameClock.h"
 
 #include "engine/action/DelayTime.h"
 #include "engine/action/MoveBy.h"
@@ -36,12 +36,12 @@ TEST(FrameClockTest, TakesWholeStepsOfRealTimeAndCarriesTheRest) {
         double advance;
         int steps;
     } cases[] = {
-        {0.0, 0},           // woken by input before the step is due
-        {kStep * 0.5, 0},   //
-        {kStep * 0.6, 1},   // the half steps add up
-        {kStep * 3, 3},     // late: the steps missed are run
-        {10.0, 15},         // a stall: at most a quarter second is caught up
-        {kStep * 0.99, 0},  //
+        {0.0, 0},          // woken by input before the step is due
+        {kStep * 0.5, 0},  //
+        {kStep * 0.6, 1},  // the half steps add up
+        {kStep * 3, 3},    // late: the steps missed are run
+        {10.0, 15},        // a stall: at most a quarter second is caught up
+        {kStep * 0.99, 0}, //
     };
     for (const Case& c : cases) {
         now += c.advance;

@@ -44,7 +44,8 @@ struct Screen {
         std::vector<uint8_t> rgba(static_cast<size_t>(surface->w) * surface->h * 4);
         for (int y = 0; y < surface->h; ++y)
             std::memcpy(rgba.data() + static_cast<size_t>(y) * surface->w * 4,
-                        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                        static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch,
                         static_cast<size_t>(surface->w) * 4);
         return ht::Image(surface->w, surface->h, std::move(rgba));
     }
@@ -109,24 +110,30 @@ TEST_F(SdlRendererRedrawTest, RedrawingAroundTheChangeGivesTheWholeFrame) {
         std::function<void()> change;
         bool small; // the redraw stays well inside the screen
     } steps[] = {
+        // A frame that changes most of the screen goes straight to the window; the next small
+        // change then draws the kept picture whole once.
         {"first frame", [] {}, false},
-        {"a box moves under another", [&] { red->setPosition(110, 95); }, true},
+        {"a box moves under another", [&] { red->setPosition(110, 95); }, false},
         {"a box fades", [&] { green->setOpacity(120); }, true},
         {"a picture turns", [&] { picture->setRotation(30); }, true},
         {"a transparent picture fades", [&] { half->setOpacity(128); }, false},
-        {"a box goes behind another", [&] { green->setLocalZOrder(-1); }, true},
+        {"a box goes behind another", [&] { green->setLocalZOrder(-1); }, false},
         {"a box is hidden", [&] { red->setVisible(false); }, true},
-        {"a box is added", [&] {
+        {"a box is added",
+         [&] {
              added = box(Color3B(250, 220, 0), 500, 100, 40, 40);
              scene()->addChild(added);
-         }, true},
+         },
+         true},
         {"a box is removed", [&] { added->removeFromParent(); }, true},
         {"a clipped box scrolls", [&] { inside->setPosition(-80, -20); }, true},
         {"the clip moves", [&] { view->setPosition(380, 820); }, true},
-        {"two far apart change", [&] {
+        {"two far apart change",
+         [&] {
              red->setVisible(true);
              inside->setColor(Color3B::WHITE);
-         }, false},
+         },
+         false},
     };
     for (const Step& step : steps) {
         step.change();
@@ -144,6 +151,62 @@ TEST_F(SdlRendererRedrawTest, RedrawingAroundTheChangeGivesTheWholeFrame) {
             EXPECT_LT(redrawn.size.width * redrawn.size.height, 320 * 568 / 4) << step.what;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SdlRendererRedrawTest, APictureKeepsOneCopyOnceItIsATexture) {
+    ht::Sprite* sprite = ht::Sprite::create("pic.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene()->addChild(sprite);
+    const ht::Texture2D* texture = sprite->getTexture();
+    ASSERT_NE(texture, nullptr);
+    {
+        Screen screen;
+        ASSERT_TRUE(screen.renderer) << SDL_GetError();
+        screen.frame(scene());
+        EXPECT_TRUE(texture->isReleased());
+        EXPECT_EQ(texture->getPixelBytes(), 0u) << "the texture is the one copy";
+        EXPECT_EQ(screen.renderer->getCachedTextureBytes(),
+                  static_cast<size_t>(httest::kPictureW * httest::kPictureH * 4));
+        // Pixel (1, 1) of the picture, 10 times as big, at half scale: output pixels 5..9 from the
+        // picture's left, from the bottom (y up) 10..14 of its 15.
+        const ht::Image image = screen.shown();
+        EXPECT_TRUE(httest::near(image.getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
+    }
+    // Another renderer (the one before is gone with its textures) reads the file again.
+    Screen again;
+    again.frame(scene());
+    EXPECT_TRUE(
+        httest::near(again.shown().getPixel(50 + 7, 568 - 50 - 15 + 7), httest::pictureColor(1, 1), 3));
+    EXPECT_TRUE(texture->isReleased());
+}
+
+TEST_F(SdlRendererRedrawTest, AfterASceneChangeTheTexturesOfFreedPicturesGo) {
+    Screen screen;
+    ASSERT_TRUE(screen.renderer) << SDL_GetError();
+    ht::Sprite* gone = ht::Sprite::create("pic.png");
+    ht::Sprite* kept = ht::Sprite::create("white.png");
+    ASSERT_TRUE(gone && kept);
+    scene()->addChild(gone);
+    scene()->addChild(kept);
+    screen.frame(scene());
+    EXPECT_EQ(screen.renderer->getCachedTextureCount(), 2u);
+    // "white.png" stays held (by a node off screen); "pic.png" is freed with its sprite.
+    kept->retain();
+    kept->removeFromParent();
+    gone->removeFromParent();
+    frames(1);
+    ht::TextureCache::getInstance()->removeUnusedTextures();
+    screen.frame(scene());
+    screen.renderer->releaseUnusedTextures();
+    EXPECT_EQ(screen.renderer->getCachedTextureCount(), 1u) << "only the picture still held";
+    kept->release();
 }
 
 } // namespace
