@@ -243,6 +243,7 @@ void Button::onPressStateChangedToDisabled() {
 
 bool Button::hitTest(const Vec2& worldPoint) const {
     if (_normalRenderer || !_titleRenderer) return Widget::hitTest(worldPoint);
+    if (isShrunkToNothing()) return false;
     Size own = getContentSize();
     Size title = _titleRenderer->getContentSize();
     Size box(std::max(own.width, title.width), std::max(own.height, title.height));

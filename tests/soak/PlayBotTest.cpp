@@ -129,7 +129,7 @@ TEST_P(PlayBotChecks, BrokenProgressIsReported) {
     const Sabotage& sabotage = sabotages()[static_cast<size_t>(GetParam())];
     // A seed whose half hour comes back to a settled title menu more than once after step 400 (the
     // leak check compares two such visits).
-    soak::BotOptions options = shortRun(3, 30);
+    soak::BotOptions options = shortRun(4, 30);
     options.killChance = 0; // the sabotage lands in a running process, on a settled screen
     options.backgroundChance = 0;
     options.sleepChance = 0;

@@ -2,7 +2,8 @@
 // for hours of game time; the CI runs a short version as a test (PlayBotTest.cpp).
 //
 //   honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]
-//                     [--content DIR] [--kill-chance P] [--stop-at-first-failure] [--quiet]
+//                     [--content DIR] [--kill-chance P] [--background-chance P] [--sleep-chance P]
+//                     [--stop-at-first-failure] [--quiet]
 //                     [--require-endings] [--prefer-ending E]
 //
 // Exit status 0 when no invariant failed and, over the seeds, every ending of the pack was seen
@@ -25,7 +26,8 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
-        "                         [--content DIR] [--kill-chance P] [--require-endings]\n"
+        "                         [--content DIR] [--kill-chance P] [--background-chance P]\n"
+        "                         [--sleep-chance P] [--require-endings]\n"
         "                         [--prefer-ending E] [--stop-at-first-failure]\n"
         "                         [--quiet]\n");
 }
@@ -72,6 +74,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--kill-chance") {
             need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
             base.killChance = number;
+        } else if (arg == "--background-chance") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
+            base.backgroundChance = number;
+        } else if (arg == "--sleep-chance") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
+            base.sleepChance = number;
         } else if (arg == "--trace-dir") {
             need(value != nullptr);
             base.traceDir = value;
