@@ -172,6 +172,9 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"background", 0, 0, "background", "the app goes to the background", &Simulator::cmdBackground},
         {"foreground", 0, 0, "foreground", "the app comes back to the foreground", &Simulator::cmdForeground},
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
+        {"clock", 1, 1, "clock EPOCH",
+         "set the epoch clock to a second, back or forward (the phone's clock set by hand); frames go on from it",
+         &Simulator::cmdClock},
         {"warp", 2, 3, "warp CHAPTER ROW [ROUTE]",
          "start at a chapter's row with a player's progress (launching first when needed); ROUTE "
          "picks options of choices on the way, e.g. 3:2,7:1",
@@ -401,6 +404,15 @@ std::string Simulator::cmdSleep(const ScriptLine& line) {
     if (!ScriptLine::toNumber(line.argument(0), seconds) || seconds < 0)
         return "bad number " + quoted(line.argument(0)) + " (seconds, 0 or more)";
     _baseSeconds += seconds;
+    updateClock();
+    return "";
+}
+
+std::string Simulator::cmdClock(const ScriptLine& line) {
+    int64_t epoch = 0;
+    if (!ScriptLine::toInteger(line.argument(0), epoch) || epoch < 0)
+        return "bad number " + quoted(line.argument(0)) + " (an epoch second, 0 or more)";
+    _baseSeconds = static_cast<double>(epoch) - static_cast<double>(_frames) / 60;
     updateClock();
     return "";
 }

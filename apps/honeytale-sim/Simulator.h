@@ -124,6 +124,7 @@ class Simulator {
     std::string cmdBackground(const ScriptLine& line);
     std::string cmdForeground(const ScriptLine& line);
     std::string cmdSleep(const ScriptLine& line);
+    std::string cmdClock(const ScriptLine& line);
     std::string cmdWarp(const ScriptLine& line);
     std::string cmdReload(const ScriptLine& line);
     std::string cmdKill(const ScriptLine& line);

@@ -77,6 +77,11 @@ class Oracle {
     void shareFinished(int64_t now);
     void videoShown() { _videoAsked = true; }
     void videoEnded(int64_t now, bool oncePerVideo);
+    /// A launch of a saved game or a return to the foreground at `now`: a ready time further
+    /// ahead than now plus its own wait (the clock went back) is brought back to that.
+    void clockChecked(int64_t now);
+    /// The clock was set to `to`: what the game writes later is written at that clock's seconds.
+    void clockMoved(int64_t to);
     /// A settled title menu: the extra chapter opens once every regular chapter is cleared.
     void titleShown();
 

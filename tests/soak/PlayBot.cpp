@@ -271,6 +271,9 @@ struct PlayBot::Impl {
         sleptSinceFrame = false;
         int slot = -1;
         for (int taken : itemsTaken) {
+            if (std::getenv("HONEYTALE_PLAYBOT_DEBUG") != nullptr)
+                std::fprintf(stderr, "step %lld: item of slot %d taken at %lld\n", static_cast<long long>(report.steps),
+                             taken, static_cast<long long>(now));
             oracle.itemCollected(taken, now, playFrames);
             slot = taken;
         }
@@ -385,11 +388,14 @@ struct PlayBot::Impl {
         report.picturesUnlocked = 0;
         for (int p = 1; p <= kPictureCount; ++p)
             report.picturesUnlocked += store->getBoolForKey(storeKey(kKeyPictureFlag, p).c_str()) ? 1 : 0;
-        if (report.invariantFailures > 0 && !options.traceDir.empty()) {
+        if ((report.invariantFailures > 0 || options.keepTrace) && !options.traceDir.empty()) {
             const std::string path = options.traceDir + "/playbot-" + std::to_string(options.seed) + ".sim";
             std::ofstream file(path);
             for (const std::string& line : trace)
                 file << line << '\n';
+            // What the store held at the end, for a replay to be held against.
+            for (const ht::StoreEntry& e : store->entries())
+                file << "# store: " << e.line() << '\n';
             if (file) report.tracePath = path;
         }
     }
@@ -413,8 +419,12 @@ struct PlayBot::Impl {
         const int64_t now = sim->now();
         command("launch");
         listenForItems();
-        // The first launch sets a new game up.
-        if (fresh && ht::UserDefault::getInstance()->getBoolForKey(kKeySaveInit)) oracle.newGame(now);
+        // The first launch sets a new game up; a later one brings timers a clock set back left far
+        // ahead within reach.
+        if (fresh && ht::UserDefault::getInstance()->getBoolForKey(kKeySaveInit))
+            oracle.newGame(now);
+        else if (!fresh)
+            oracle.clockChecked(now);
     }
 
     void kill() {
@@ -450,7 +460,7 @@ struct PlayBot::Impl {
         }
         if (state == Simulator::AppState::BACKGROUND) {
             // Only reached when a step left the app there (it normally comes back in the same step).
-            command("foreground");
+            foreground();
             return;
         }
         // Disruptions at random moments.
@@ -479,6 +489,19 @@ struct PlayBot::Impl {
             command("host home-key");
             frames(randInt(1, 60));
             return;
+        }
+        if (options.realWorld) {
+            edge += 0.001;
+            if (roll < edge) {
+                clockMove();
+                frames(randInt(1, 60));
+                return;
+            }
+            edge += 0.002;
+            if (roll < edge) {
+                unaskedHostAnswer();
+                return;
+            }
         }
         edge += 0.002;
         if (roll < edge) {
@@ -510,7 +533,9 @@ struct PlayBot::Impl {
         move("background");
         if (chance(0.3)) command("host home-key");
         command("background");
-        if (chance(0.6))
+        if (options.realWorld && chance(0.2))
+            clockMove();
+        else if (chance(0.6))
             sleepFor(rand01() * options.maxSleepSeconds);
         else
             frames(randInt(1, 600));
@@ -519,7 +544,42 @@ struct PlayBot::Impl {
             kill();
             return;
         }
+        foreground();
+        frames(randInt(1, 30));
+    }
+
+    void foreground() {
+        const int64_t now = sim->now();
         command("foreground");
+        oracle.clockChecked(now);
+    }
+
+    /// The phone's clock changed by hand or by a lost network time: back an hour or a day,
+    /// forward days or years, to 0, or to just before 2038-01-19 03:14:07 (32-bit seconds' end).
+    void clockMove() {
+        const int64_t now = sim->now();
+        int64_t to = now;
+        switch (randInt(0, 5)) {
+        case 0: to = now - 3600; break;
+        case 1: to = now - 86400; break;
+        case 2: to = now + 86400 * randInt(2, 9); break;
+        case 3: to = now + 86400LL * 365 * randInt(1, 30); break;
+        case 4: to = 0; break;
+        default: to = 2147483647LL - randInt(0, 900); break;
+        }
+        move("clock set");
+        to = std::max<int64_t>(to, 0);
+        command("clock " + std::to_string(to));
+        oracle.clockMoved(to);
+        sleptSinceFrame = true;
+    }
+
+    /// A video's end nobody asked for (or one asked by a process that has since died).
+    void unaskedHostAnswer() {
+        move("unasked video end");
+        const int64_t now = sim->now();
+        command("host movie-end app " + std::to_string(randInt(0, 3)));
+        oracle.videoEnded(now, true);
         frames(randInt(1, 30));
     }
 
@@ -590,8 +650,17 @@ struct PlayBot::Impl {
             }
             move("video");
             const int64_t now = sim->now();
-            command("host movie-end " + moviePending + " " + std::to_string(randInt(0, 3)));
-            oracle.videoEnded(now, options.realWorld);
+            const std::string end = "host movie-end " + moviePending + " " + std::to_string(randInt(0, 3));
+            command(end);
+            oracle.videoEnded(now, true);
+            if (options.realWorld && chance(0.2)) {
+                // The network reports the same end twice, a little later.
+                move("video end again");
+                frames(randInt(1, 120));
+                const int64_t later = sim->now();
+                command(end);
+                oracle.videoEnded(later, true);
+            }
             moviePending.clear();
             movieStarted = false;
             frames(randInt(1, 30));
@@ -1372,11 +1441,11 @@ struct PlayBot::Impl {
         p.pictures.push_back(false);
         for (int k = 1; k <= kPictureCount; ++k)
             p.pictures.push_back(store->getBoolForKey(storeKey(kKeyPictureFlag, k).c_str()));
-        p.recovery = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTime));
-        p.tweet = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTwTime));
-        p.movie = TimeRange::at(store->getIntegerForKey(kKeyRecoveryMovieTime));
+        p.recovery = TimeRange::at(store->getInteger64ForKey(kKeyRecoveryTime));
+        p.tweet = TimeRange::at(store->getInteger64ForKey(kKeyRecoveryTwTime));
+        p.movie = TimeRange::at(store->getInteger64ForKey(kKeyRecoveryMovieTime));
         for (int i = 0; i < model.game().maxItem; ++i)
-            p.slots.push_back(TimeRange::at(store->getIntegerForKey(storeKey(kKeyItemResultTime, i).c_str())));
+            p.slots.push_back(TimeRange::at(store->getInteger64ForKey(storeKey(kKeyItemResultTime, i).c_str())));
         return p;
     }
 

@@ -46,6 +46,8 @@ struct BotOptions {
     /// When not empty: the moves of a run with a failed invariant are written to this folder as
     /// playbot-<seed>.sim (a driver script that replays the run up to the failure).
     std::string traceDir{};
+    /// Write the trace of a run without failures too (to check that it replays).
+    bool keepTrace = false;
     /// The ending (1 … 4) the bot steers for first: its choices take the way to it and its
     /// replays start near it; 0 steers for the nearest ending not yet seen.
     int preferredEnding = 0;
@@ -53,7 +55,7 @@ struct BotOptions {
     bool stopAtPreferredEnding = false;
     /// The real world's moves too: the clock set back, forward, to 0 and across 2038; repeated,
     /// late and unasked host answers; a second game process on the same save.
-    bool realWorld = false;
+    bool realWorld = true;
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
     /// Called after each step's move, before its checks, with the step number (tests use it to

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--content") {
             need(value != nullptr);
             base.contentDir = value;
+        } else if (arg == "--keep-trace") {
+            base.keepTrace = true;
         } else if (arg == "--stop-at-first-failure") {
             base.stopAtFirstFailure = true;
         } else if (arg == "--prefer-ending") {
