@@ -258,10 +258,7 @@ void Oracle::endingReturned(int64_t frame) {
 }
 
 void Oracle::recoveryUsed(int64_t now) {
-    // Under a page, an illustration, a choice, the loading screen or an ending the button is
-    // out of reach.
-    if (_showing.kind != Showing::NOTHING) return;
-    if (now < _p.recovery.hi) return;
+    if (now < _p.recovery.hi) return; // not ready: the button does nothing
     for (size_t i = 0; i < _p.slots.size(); ++i) {
         _p.slots[i] = TimeRange::at(now);
         _slotSettle[i] = 0;

@@ -71,7 +71,7 @@ class Oracle {
     /// Option 1 or 2 of the choice on screen.
     void optionTaken(int option, int64_t frame, int64_t now);
     void endingReturned(int64_t frame);
-    /// The item-recovery button at `now` (taken only when ready).
+    /// The item-recovery button announced itself at `now` (it acts only when ready).
     void recoveryUsed(int64_t now);
     void shareStarted() { ++_sharesPending; }
     void shareFinished(int64_t now);

@@ -37,6 +37,16 @@ struct BotOptions {
     int64_t maxSteps = 0;
     /// Chance per step of a kill and relaunch.
     double killChance = 0.004;
+    /// Chance per step of a real kill: a driver process replays the run so far and is killed with
+    /// SIGKILL part-way through the step's moves; its store must be one the run committed.
+    double realKillChance = 0.01;
+    /// At most this many real kills per run (each replays the whole run so far); steps that
+    /// commit nothing are passed over.
+    int maxRealKills = 8;
+    /// The driver program for real kills; empty: honeytale-sim of the build this bot is in.
+    std::string simPath{};
+    /// Chance per step of a second game process started on the same save while this one plays.
+    double secondProcessChance = 0.0005;
     /// Chance per step of a trip to the background (with a sleep of up to maxSleepSeconds).
     double backgroundChance = 0.004;
     /// Chance per step of a sleep in the foreground (the phone dozing), up to maxSleepSeconds.
@@ -74,6 +84,12 @@ struct BotReport {
     double simulatedSeconds = 0;
     int64_t launches = 0;
     int64_t kills = 0;
+    /// SIGKILLs of a real driver process part-way through a step, and second processes on the save.
+    int64_t realKills = 0;
+    int64_t secondProcesses = 0;
+    /// Where the real kills were found to have landed: before the step's first commit, between
+    /// two of its commits, after its last.
+    int64_t realKillLanding[3] = {0, 0, 0};
     int64_t backgrounds = 0;
     int64_t sleeps = 0;
     /// Moves by kind ("tap item", "advance", "choice", "tweet", "video", "recovery", "map", ...).

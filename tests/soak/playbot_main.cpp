@@ -3,7 +3,7 @@
 //
 //   honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]
 //                     [--content DIR] [--kill-chance P] [--background-chance P] [--sleep-chance P]
-//                     [--stop-at-first-failure] [--quiet]
+//                     [--sim PATH] [--real-kills N] [--keep-trace] [--stop-at-first-failure] [--quiet]
 //                     [--require-endings] [--prefer-ending E]
 //
 // Exit status 0 when no invariant failed and, over the seeds, every ending of the pack was seen
@@ -27,7 +27,8 @@ void usage() {
         stderr,
         "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
         "                         [--content DIR] [--kill-chance P] [--background-chance P]\n"
-        "                         [--sleep-chance P] [--require-endings]\n"
+        "                         [--sleep-chance P] [--sim PATH] [--real-kills N] [--keep-trace]\n"
+        "                         [--require-endings]\n"
         "                         [--prefer-ending E] [--stop-at-first-failure]\n"
         "                         [--quiet]\n");
 }
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--content") {
             need(value != nullptr);
             base.contentDir = value;
+        } else if (arg == "--sim") {
+            need(value != nullptr);
+            base.simPath = value;
+        } else if (arg == "--real-kills") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0);
+            base.maxRealKills = static_cast<int>(number);
         } else if (arg == "--keep-trace") {
             base.keepTrace = true;
         } else if (arg == "--stop-at-first-failure") {
