@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
                                                          : base.contentDir);
 
     double hours = 0, played = 0;
+    int64_t realKills = 0, secondProcesses = 0, landing[3] = {0, 0, 0};
     int64_t kills = 0, launches = 0, steps = 0, failures = 0, checks = 0, botErrors = 0, backgrounds = 0,
             sleeps = 0;
     std::set<int> endings;
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
         hours += report.simulatedSeconds / 3600;
         played += report.playedSeconds / 3600;
         kills += report.kills;
+        realKills += report.realKills;
+        secondProcesses += report.secondProcesses;
+        for (int k = 0; k < 3; ++k)
+            landing[k] += report.realKillLanding[k];
         launches += report.launches;
         backgrounds += report.backgrounds;
         sleeps += report.sleeps;
@@ -161,6 +166,11 @@ int main(int argc, char** argv) {
     std::printf("steps: %lld\n", static_cast<long long>(steps));
     std::printf("launches: %lld\n", static_cast<long long>(launches));
     std::printf("kills: %lld\n", static_cast<long long>(kills));
+    std::printf("real kills (SIGKILL part-way through a step): %lld (store as before the step %lld, between "
+                "two of its commits %lld, after its last %lld)\n",
+                static_cast<long long>(realKills), static_cast<long long>(landing[0]),
+                static_cast<long long>(landing[1]), static_cast<long long>(landing[2]));
+    std::printf("second game processes on the save: %lld\n", static_cast<long long>(secondProcesses));
     std::printf("backgrounds: %lld\n", static_cast<long long>(backgrounds));
     std::printf("sleeps: %lld\n", static_cast<long long>(sleeps));
     std::printf("endings reached: %zu of %d (%s)\n", endings.size(), model.endingCount(),
