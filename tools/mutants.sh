@@ -33,7 +33,7 @@ if [ $# -eq 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_demo_pack >/dev/null
+cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_sim_app honeytale_demo_pack >/dev/null
 [ -f "$build/compile_commands.json" ] || { echo "mutants.sh: $build has no compile_commands.json" >&2; exit 2; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/honeytale-mutants.XXXXXX")

@@ -236,7 +236,9 @@ struct PlayBot::Impl {
     int randInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(double p) { return rand01() < p; }
 
-    double simulatedSeconds() const { return static_cast<double>(sim->now() - options.clock); }
+    /// Game time passed: the frames and the sleeps (not the clock set by hand).
+    double simulatedSeconds() const { return static_cast<double>(report.frames) / 60 + sleptSeconds; }
+    double sleptSeconds = 0;
 
     void move(const std::string& kind) {
         ++report.moves[kind];
@@ -319,6 +321,7 @@ struct PlayBot::Impl {
     void sleepFor(double seconds) {
         ++report.sleeps;
         sleptSinceFrame = true;
+        sleptSeconds += static_cast<double>(static_cast<int64_t>(seconds));
         command("sleep " + std::to_string(static_cast<int64_t>(seconds)));
     }
 
