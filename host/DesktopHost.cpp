@@ -162,6 +162,15 @@ void registerAdBridges(JavaCallRegistry* r) {
 
 // [SECTION] host commands ----------------------------------------------------------------------
 
+DesktopHost::AnswerListener& answerListener() {
+    static DesktopHost::AnswerListener listener;
+    return listener;
+}
+
+void answered(const char* event, std::vector<std::string> args = {}) {
+    if (answerListener()) answerListener()(event, args);
+}
+
 std::string missing(const char* name) {
     return std::string("the native side does not export ") + name + " (is the game linked?)";
 }
@@ -222,6 +231,7 @@ bool DesktopHost::adStandIns() {
 
 std::string DesktopHost::socialFinished() {
     if (!Java_org_lumox_cpp_AppActivity_nativeSocialFinished) return missing("nativeSocialFinished");
+    answered("social-finished");
     DesktopJniEnv env;
     Java_org_lumox_cpp_AppActivity_nativeSocialFinished(env.env(), env.classRef());
     return "";
@@ -233,6 +243,7 @@ std::string DesktopHost::reviewAnswer(int answer) {
         return "no review dialog is open (the open dialog: " + dialogKind(d.kind) + ")";
     if (!Java_org_lumox_cpp_JavaNativeListener_onNativeResult) return missing("onNativeResult");
     const int64_t handle = d.listenerHandle;
+    answered("review-answer", {std::to_string(answer)});
     // The dialog is dismissed, then its listener reports the answer.
     d = Dialog();
     DesktopJniEnv env;
@@ -243,6 +254,7 @@ std::string DesktopHost::reviewAnswer(int answer) {
 
 std::string DesktopHost::homeKey() {
     if (!Java_org_lumox_cpp_AppActivity_nativeHomeKey) return missing("nativeHomeKey");
+    answered("home-key");
     DesktopJniEnv env;
     Java_org_lumox_cpp_AppActivity_nativeHomeKey(env.env(), env.classRef());
     return "";
@@ -250,6 +262,7 @@ std::string DesktopHost::homeKey() {
 
 std::string DesktopHost::appFinished() {
     if (!Java_org_lumox_cpp_AppActivity_nativeAppFinished) return missing("nativeAppFinished");
+    answered("app-finished");
     DesktopJniEnv env;
     Java_org_lumox_cpp_AppActivity_nativeAppFinished(env.env(), env.classRef());
     return "";
@@ -257,6 +270,7 @@ std::string DesktopHost::appFinished() {
 
 std::string DesktopHost::movieStart(const std::string& appId) {
     if (!Java_org_lumox_cpp_AdfModuleManager_resultStartMovie) return missing("resultStartMovie");
+    answered("movie-start", {appId});
     state().moviePlaying = true;
     DesktopJniEnv env;
     Java_org_lumox_cpp_AdfModuleManager_resultStartMovie(env.env(), env.classRef(), env.newString(appId));
@@ -265,6 +279,7 @@ std::string DesktopHost::movieStart(const std::string& appId) {
 
 std::string DesktopHost::movieEnd(const std::string& appId, int result) {
     if (!Java_org_lumox_cpp_AdfModuleManager_resultEndMovie) return missing("resultEndMovie");
+    answered("movie-end", {appId, std::to_string(result)});
     state().moviePlaying = false;
     DesktopJniEnv env;
     Java_org_lumox_cpp_AdfModuleManager_resultEndMovie(env.env(), env.classRef(), env.newString(appId),
@@ -274,6 +289,7 @@ std::string DesktopHost::movieEnd(const std::string& appId, int result) {
 
 std::string DesktopHost::interFinished() {
     if (!Java_org_lumox_cpp_ZucksPluginLumox_finishInter) return missing("finishInter");
+    answered("inter-finished");
     if (state().interstitial.network == "zucks") state().interstitial = Interstitial();
     DesktopJniEnv env;
     Java_org_lumox_cpp_ZucksPluginLumox_finishInter(env.env(), env.classRef());
@@ -282,14 +298,20 @@ std::string DesktopHost::interFinished() {
 
 std::string DesktopHost::closeDialog() {
     if (state().dialog.kind == Dialog::Kind::NONE) return "no dialog is open";
+    answered("dialog-close");
     state().dialog = Dialog();
     return "";
 }
 
 std::string DesktopHost::closeInterstitial() {
     if (state().interstitial.network.empty()) return "no interstitial is shown";
+    answered("inter-close");
     state().interstitial = Interstitial();
     return "";
+}
+
+void DesktopHost::setAnswerListener(AnswerListener listener) {
+    answerListener() = std::move(listener);
 }
 
 const char* DesktopHost::usage() {

@@ -13,6 +13,7 @@
 //   ht::DesktopHost::reset();            // on kill: a fresh process has a fresh host
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ class DesktopHost {
     static std::string deliver(const std::string& event, const std::vector<std::string>& args);
     /// The commands with their arguments, for messages.
     static const char* usage();
+    /// Hears every host command delivered (after its checks, before the game hears it), by its
+    /// deliver() name and arguments; a recorded session keeps them. Null: nothing listens.
+    using AnswerListener = std::function<void(const std::string& event, const std::vector<std::string>& args)>;
+    static void setAnswerListener(AnswerListener listener);
 
     // --- state --------------------------------------------------------------------------------
     /// A banner placement of a kit or of a Java-side native-banner bridge.

@@ -16,6 +16,13 @@
 #   build-fuzz/tests/honeytale-fuzz-TARGET FILE
 # then fix the fault and commit the input under tests/fuzz/crashes/TARGET/, where every build
 # replays it from then on (ctest -L fuzz).
+case "${1:-}" in
+-h | --help)
+    # The comment above is the help; nothing is built.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 0
+    ;;
+esac
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HONEYTALE_FUZZ_BUILD:-"$root/build-fuzz"}

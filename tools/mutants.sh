@@ -22,6 +22,11 @@ while [ $# -gt 0 ]; do
     --seeds) seeds=$2; shift 2 ;;
     --hours) hours=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
+    -h | --help)
+        # The comment above is the help; nothing is built.
+        awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+        exit 0
+        ;;
     --) shift; break ;;
     -*) echo "mutants.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;

@@ -11,6 +11,13 @@
 # The bot taps anywhere a player could, faults found before included (each is a test in
 # tests/soak/BotFindingsTest.cpp). Traces of failing seeds (driver scripts that replay the run) go
 # to BUILD_DIR/soak-traces.
+case "${1:-}" in
+-h | --help)
+    # The comment above is the help; nothing is built.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 0
+    ;;
+esac
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seeds=${1:-1-20}

@@ -5,15 +5,19 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/resource/EngineServices.h"
+#include "engine/resource/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdManager.h"
 #include "game/app/GameManager.h"
 #include "game/collection/ResultScene.h"
 #include "game/data/ResoucesManager.h"
+#include "game/data/StorageManager.h"
 #include "game/home/GameScene.h"
 #include "game/menu/MapScene.h"
 #include "game/scenario/SinarioLayer.h"
 #include "game/scenario/SinarioRow.h"
+
+#include <optional>
 
 namespace ht::authoring {
 
@@ -61,16 +65,59 @@ int pageRowShowing() {
     return -1;
 }
 
+/// Where a reload returns to: the screen, and on the home scene the story's place.
+struct Place {
+    std::string pack; // the asset root it belongs to
+    int step = kSceneStepTitleSkip;
+    int chapter = 0;
+    int index = 0;
+    int exp = 0;
+    int pageRow = -1;
+};
+
+/// The place before a reload that found the pack unreadable: the next reload, once the pack is
+/// fixed, returns there rather than to the title the broken pack was shown on.
+std::optional<Place>& waitingPlace() {
+    static std::optional<Place> place;
+    return place;
+}
+
 } // namespace
 
 std::string restartInPlace(const std::function<void()>& end, const std::function<std::string()>& launch) {
-    const int step = sceneStepShowing();
-    const int pageRow = step == kSceneStepGame ? pageRowShowing() : -1;
+    Place here;
+    const std::string pack = FileUtils::getInstance()->getAssetRoot();
+    // A place left waiting by another pack (another run in this process) is not this one's.
+    if (waitingPlace() && waitingPlace()->pack == pack) {
+        here = *waitingPlace();
+    } else {
+        here.pack = pack;
+        here.step = sceneStepShowing();
+        auto* res = ResoucesManager::getInstance();
+        here.chapter = res->getSceneNumber();
+        here.index = res->getSceneIndex();
+        here.exp = res->getExp();
+        here.pageRow = here.step == kSceneStepGame ? pageRowShowing() : -1;
+    }
     end();
     if (std::string problem = launch(); !problem.empty()) return problem;
-    // The page on screen is shown again, read from the pack as it is now.
-    if (pageRow >= 0) ResoucesManager::getInstance()->setSceneIndex(pageRow);
-    showSceneStep(step);
+    auto* res = ResoucesManager::getInstance();
+    if (!res->isEveryListRead()) {
+        // A list the game cannot read (its errors are logged): the story is not played on it,
+        // so that nothing of the place is lost, and the title waits for the fix.
+        waitingPlace() = here;
+        showSceneStep(kSceneStepTitleSkip);
+        return "";
+    }
+    waitingPlace().reset();
+    if (here.step == kSceneStepGame) {
+        StorageManager::Batch place;
+        res->setSceneNumber(here.chapter);
+        res->setExp(here.exp);
+        // The page on screen is shown again, read from the pack as it is now.
+        res->setSceneIndex(here.pageRow >= 0 ? here.pageRow : here.index);
+    }
+    showSceneStep(here.step);
     return "";
 }
 

@@ -201,7 +201,8 @@ std::string planWarp(const WarpRequest& given, WarpPlan& out) {
         std::map<int, int> branches;
         std::set<int> onPath, dead;
         if (searchRoute(0, given.chapter, res->getSceneCount(), branches, onPath, dead)) {
-            searched = std::any_of(branches.begin(), branches.end(), [](const auto& b) { return b.second != 1; });
+            searched =
+                std::any_of(branches.begin(), branches.end(), [](const auto& b) { return b.second != 1; });
             request.branches = std::move(branches);
         }
     }

@@ -56,6 +56,14 @@ std::string ContentLocator::describe(const ContentPlace& place) {
 }
 
 std::string ContentLocator::searchHelp(const std::string& indent) {
+    return searchHelp(indent, executableDir());
+}
+
+std::string ContentLocator::searchHelp(const std::string& indent, const std::string& exeDir) {
+    const ContentPlace place = locate(exeDir);
+    if (place.origin == "installed")
+        return indent + "../" + installedPackDir() + " beside the folder of this executable: " + place.dir +
+               "\n";
     return indent + "1. ../" + installedPackDir() + " beside the folder of this executable (an install)\n" +
            indent + "2. the build's pack, " + HONEYTALE_DEMO_PACK + "\n";
 }

@@ -31,8 +31,11 @@ class ContentLocator {
     static std::string executableDir();
     /// "the installed content pack DIR" / "the build's content pack DIR", for a start-up line.
     static std::string describe(const ContentPlace& place);
-    /// Lines for --help: where the pack is looked for, in order.
+    /// Lines for --help: where the pack is looked for, in order. An installed executable (one
+    /// whose prefix holds the pack) names only its own place, never the tree it was built in.
     static std::string searchHelp(const std::string& indent);
+    /// searchHelp for an executable in `exeDir`.
+    static std::string searchHelp(const std::string& indent, const std::string& exeDir);
 };
 
 } // namespace ht::apps

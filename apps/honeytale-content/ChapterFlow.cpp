@@ -112,7 +112,8 @@ std::string ChapterFlow::toDot(const std::vector<std::vector<int>>& mapRows) con
     std::ostringstream out;
     const int extra = static_cast<int>(_chapters.size()) - 1;
     out << "digraph honeytale {\n"
-        << "  graph [rankdir=TB, fontname=\"VL Gothic\", labelloc=t, label=\"Chapter flow\"];\n"
+        << "  graph [rankdir=TB, fontname=\"VL Gothic\", labelloc=t, label=\"Chapter flow\", "
+           "forcelabels=true];\n"
         << "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#fff3c4\", color=\"#8d5a2b\", "
            "fontname=\"VL Gothic\"];\n"
         << "  edge [color=\"#8d5a2b\", fontname=\"VL Gothic\", fontsize=10];\n";
@@ -144,9 +145,11 @@ std::string ChapterFlow::toDot(const std::vector<std::vector<int>>& mapRows) con
             out << "  c" << n.number << " -> " << target(n.next) << ";\n";
         }
         for (const ChapterChoice& ch : n.choices) {
-            out << "  c" << n.number << " -> " << target(ch.target)
-                << " [style=dashed, color=\"#d9534f\", fontcolor=\"#d9534f\", label=\"" << dotEscape(ch.title)
-                << "\"];\n";
+            out << "  c" << n.number << " -> "
+                << target(ch.target)
+                // An xlabel is placed once the edges are laid out, clear of nodes and other labels.
+                << " [style=dashed, color=\"#d9534f\", fontcolor=\"#d9534f\", xlabel=\""
+                << dotEscape(ch.title) << "\"];\n";
         }
     }
     for (const std::vector<int>& row : mapRows) {

@@ -16,6 +16,7 @@
 #include "game/data/ParameterRange.h"
 #include "game/data/StoryShape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,52 @@ bool parseRect(const std::string& s, float& x, float& y, float& w, float& h) {
     return std::sscanf(digits.c_str(), "{{%f,%f},{%f,%f}}%c", &x, &y, &w, &h, &tail) == 4;
 }
 
+/// Edits that turn one key into the other (insert, delete, replace, swap two neighbours).
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+const std::vector<std::string> kRowKeys = {"disp", "exp",  "color", "next",      "textbox", "dispmode",
+                                           "bg",   "text", "disp2", "nextstage", "next2"};
+const std::vector<std::string> kSceneKeys = {"bg",          "bgm", "ex_bgm", "stage_name",
+                                             "stage_name2", "exp", "maxexp", "choice"};
+const std::vector<std::string> kCharaKeys = {"anim1", "anim2", "anim3", "anim4"};
+const std::vector<std::string> kItemKeys = {"anim1", "anim2"};
+
 } // namespace
+
+void PackChecker::unknownKeys(const ValueMap& m, const std::vector<std::string>& known,
+                              const std::string& file, const std::string& where) {
+    for (const auto& [key, value] : m) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        std::string nearest;
+        size_t best = 3; // more edits than this is another word, not a slip
+        for (const std::string& k : known) {
+            const size_t d = editDistance(key, k);
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        report(file, where, key,
+               "is not a key the game reads" +
+                   (nearest.empty() ? std::string(" (it is ignored)")
+                                    : "; did you mean \"" + nearest + "\"? (as it is, it is ignored)"));
+    }
+}
 
 PackChecker::PackChecker(std::string root) : _root(root), _files(std::move(root)) {}
 
@@ -472,6 +518,7 @@ void PackChecker::checkStages() {
     for (const auto& [c, rec] : recs) {
         if (c >= n || !rec) continue;
         std::string where = "scene_" + std::to_string(c);
+        unknownKeys(*rec, kSceneKeys, kStage, where);
         std::string bg, bgm, exBgm, name, name2;
         int exp = 0, maxExp = 0;
         if (needText(*rec, kStage, where, "bg", "the chapter's background", bg)) {
@@ -527,6 +574,7 @@ void PackChecker::checkCharacters() {
                    "missing: chapter " + std::to_string(c) + "'s character and sharing picture");
             continue;
         }
+        unknownKeys(*it->second, kCharaKeys, kChara, where);
         for (int k = 1; k <= 4; ++k) {
             std::string key = "anim" + std::to_string(k), stem;
             if (!needText(*it->second, kChara, where, key, "a character frame", stem)) continue;
@@ -554,6 +602,7 @@ void PackChecker::checkItems() {
                    "missing: the items of chapter " + std::to_string(kind) + (kind == 1 ? " (and 0)" : ""));
             continue;
         }
+        unknownKeys(*it->second, kItemKeys, kItem, where);
         for (const char* key : {"anim1", "anim2"}) {
             std::string stem;
             if (needText(*it->second, kItem, where, key, "an item frame", stem)) {
@@ -646,6 +695,7 @@ void PackChecker::checkScript(int c, const ValueVector& rows) {
             continue;
         }
         const ValueMap& row = rows[i].asValueMap();
+        unknownKeys(row, kRowKeys, f, where);
         int disp = 0, exp = 0;
         std::string bg, text, next2;
         bool haveDisp = needInt(row, f, where, "disp", "read for every row", disp);
@@ -785,7 +835,8 @@ void PackChecker::checkFlow() {
         if (reached.count(c) == 0) {
             report(
                 kMessage, "stage_" + std::to_string(c), "",
-                "never reached: no chapter leads here from chapter 0, so the extra chapter can never open");
+                "never reached: no chapter leads here from chapter 0, so the extra chapter can never open; "
+                "make another chapter's end or choice lead here, or remove the chapter");
         }
     }
 }
@@ -804,17 +855,76 @@ void PackChecker::checkMapRows(const ChapterFlow& flow, const std::set<int>& rea
     std::string chapters;
     for (int c : gap->chapters)
         chapters += (chapters.empty() ? "" : ", ") + std::to_string(c);
-    report(kStage, "scene", "",
-           "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
-               "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
-               ", would show chapter " + std::to_string(gap->missing) +
-               ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
-               "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
-               "that lists the pack's chapters");
+    report(
+        kStage, "scene", "",
+        "row " + std::to_string(gap->row) + " of the story map (chapters " + chapters +
+            "), which a player reaches with chapter " + std::to_string(gap->shownBy) +
+            ", would show chapter " + std::to_string(gap->missing) +
+            ", which the pack does not have (its chapters are 0 … " + std::to_string(_chapterCount - 1) +
+            "); the pack gives no \"map\", so the game's own rows are used: add a \"map\" beside \"scene\" "
+            "that lists the pack's chapters");
+}
+
+void PackChecker::checkMapOrder(const StoryShape& shape) {
+    // The map shows rows down to the first none of whose chapters was started. A route that
+    // reaches a chapter of a later row without one of row R's would leave that chapter unlisted.
+    if (!_loaded[kMessage] || _chapterCount < 2) return;
+    const ChapterFlow flow = ChapterFlow::fromTables(_tables[kStage], _tables[kMessage]);
+    const int extra = _chapterCount - 1;
+    const std::vector<std::vector<int>>& rows = shape.mapRows();
+    std::map<int, size_t> rowOf;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int e : rows[r])
+            rowOf.emplace(e & StoryShape::kChapterMask, r);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::set<int> row;
+        for (int e : rows[r])
+            row.insert(e & StoryShape::kChapterMask);
+        if (row.count(0) != 0 || row.count(extra) != 0) continue; // always started, or opened last
+        // Chapters a player reaches from chapter 0 without any chapter of the row.
+        std::map<int, int> from = {{0, -1}};
+        std::vector<int> todo = {0};
+        while (!todo.empty()) {
+            const int c = todo.back();
+            todo.pop_back();
+            if (c < 0 || c >= static_cast<int>(flow.chapters().size())) continue;
+            const ChapterNode& node = flow.chapters()[static_cast<size_t>(c)];
+            std::vector<int> next;
+            if (node.next >= 0) next.push_back(node.next);
+            for (const ChapterChoice& ch : node.choices)
+                next.push_back(ch.target);
+            for (int t : next) {
+                if (t < 0 || row.count(t) != 0 || from.count(t) != 0) continue;
+                from[t] = c;
+                todo.push_back(t);
+            }
+        }
+        for (const auto& [c, parent] : from) {
+            auto on = rowOf.find(c);
+            if (c == extra || on == rowOf.end() || on->second <= r) continue;
+            std::string route = std::to_string(c);
+            for (int p = parent; p >= 0; p = from[p])
+                route = std::to_string(p) + " > " + route;
+            report(kStage, "map row " + std::to_string(r), "",
+                   "a player who goes " + route +
+                       " starts none of the row's chapters, so the map stops at row " + std::to_string(r) +
+                       " and never lists chapter " + std::to_string(c) + " (row " +
+                       std::to_string(on->second) + "): list chapter " + std::to_string(c) + " above row " +
+                       std::to_string(r) + ", or list on row " + std::to_string(r) +
+                       " a chapter that route passes");
+            break;
+        }
+    }
 }
 
 void PackChecker::checkShape() {
     if (!_loaded[kStage]) return;
+    for (const auto& [key, value] : _stageRoot) {
+        if (key != "scene" && key != "map")
+            report(kStage, "", key,
+                   "is not read beside \"scene\" (the stage list holds \"scene\" and \"map\")" +
+                       std::string(editDistance(key, "map") <= 1 ? "; did you mean \"map\"?" : ""));
+    }
     std::vector<StoryShape::Fault> faults;
     const StoryShape shape = StoryShape::read(_stageRoot, &faults);
     for (const StoryShape::Fault& f : faults)
@@ -828,11 +938,12 @@ void PackChecker::checkShape() {
         const bool script = choiceRow >= 0;
         if (shape.endsInChoice(c) == script) continue;
         const std::string where = "scene_" + std::to_string(c);
-        const std::string said = shape.choiceDeclared(c)
-                                     ? std::string("says ") + (script ? "0" : "1")
-                                     : std::string("is not given, so the game's own table (chapters 3, 7, 8, 16 "
-                                                   "and 21 end in choices) makes it ") +
-                                           (script ? "0" : "1");
+        const std::string said =
+            shape.choiceDeclared(c)
+                ? std::string("says ") + (script ? "0" : "1")
+                : std::string("is not given, so the game's own table (chapters 3, 7, 8, 16 "
+                              "and 21 end in choices) makes it ") +
+                      (script ? "0" : "1");
         if (script) {
             report(kStage, where, "choice",
                    said + " (one next chapter), but stage_" + std::to_string(c) + " ends in a choice (rows " +
@@ -852,9 +963,10 @@ void PackChecker::checkShape() {
     for (size_t r = 0; r < rows.size(); ++r)
         for (int entry : rows[r])
             rowsOf[entry & StoryShape::kChapterMask].push_back(static_cast<int>(r));
-    const std::string mapName = shape.mapDeclared() ? std::string("\"map\"")
-                                                    : std::string("the game's own map rows (the pack gives no "
-                                                                  "\"map\"; they hold chapters 0 … 30)");
+    const std::string mapName = shape.mapDeclared()
+                                    ? std::string("\"map\"")
+                                    : std::string("the game's own map rows (the pack gives no "
+                                                  "\"map\"; they hold chapters 0 … 30)");
     for (int c = 0; c < n; ++c) {
         auto it = rowsOf.find(c);
         if (it == rowsOf.end()) {
@@ -872,11 +984,13 @@ void PackChecker::checkShape() {
         }
     }
     if (!shape.mapDeclared()) return;
+    checkMapOrder(shape);
     for (const auto& [c, on] : rowsOf) {
         if (c < n) continue;
         report(kStage, "map row " + std::to_string(on.front()), "",
-               "names chapter " + std::to_string(c) + ", which the pack does not have (its chapters are 0 … " +
-                   std::to_string(n - 1) + "): remove it, or add scene_" + std::to_string(c));
+               "names chapter " + std::to_string(c) +
+                   ", which the pack does not have (its chapters are 0 … " + std::to_string(n - 1) +
+                   "): remove it, or add scene_" + std::to_string(c));
     }
 }
 
@@ -915,6 +1029,10 @@ void PackChecker::checkGame() {
         if (trim(v).empty()) report(kGame, "game", key, "is empty");
         noteText(v, kGame, "game", key);
     }
+    std::vector<std::string> gameKeys = GameFacts::gameIntegerKeys();
+    for (const std::string& key : GameFacts::gameTextKeys())
+        gameKeys.push_back(key);
+    unknownKeys(game, gameKeys, kGame, "game");
     for (const std::string& key : GameFacts::gameUrlKeys()) {
         auto it = game.find(key);
         if (it == game.end()) continue;

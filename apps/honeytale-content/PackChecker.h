@@ -12,6 +12,7 @@
 #include <vector>
 
 struct ParameterRange;
+class StoryShape;
 
 namespace htcontent {
 
@@ -47,6 +48,8 @@ class PackChecker {
     void checkMapRows(const ChapterFlow& flow, const std::set<int>& reached);
     /// The declared shape: "choice" against the scripts, every chapter on one map row.
     void checkShape();
+    /// Rows of a declared map that some route passes without starting a chapter of them.
+    void checkMapOrder(const StoryShape& shape);
     void checkPictures();
     void checkGame();
     void checkSettings();
@@ -71,6 +74,9 @@ class PackChecker {
                         const std::string& name, bool png = false);
     void needFrame(const std::string& file, const std::string& where, const std::string& key,
                    const std::string& frame, const std::string& usedBy);
+    /// Names each key of `m` the game does not read, with the nearest one it does.
+    void unknownKeys(const ht::ValueMap& m, const std::vector<std::string>& known, const std::string& file,
+                     const std::string& where);
     void noteText(const std::string& text, const std::string& file, const std::string& where,
                   const std::string& key);
     /// A file the code opens by name: reported under its own path.

@@ -98,33 +98,38 @@ std::string StatsOutput::table(const PlayStats& stats) {
     return out.str();
 }
 
+std::string StatsOutput::routeColour(size_t route) {
+    // Hues a golden angle apart stay apart however many routes there are; lightness alternates
+    // so that neighbours in hue differ in brightness too.
+    const double hue = std::fmod(static_cast<double>(route) * 137.508 + 10, 360.0);
+    const int light = route % 2 == 0 ? 42 : 55;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "hsl(%.0f, 65%%, %d%%)", hue, light);
+    return buf;
+}
+
 std::string StatsOutput::chart(const PlayStats& stats) {
+    // One row per route: two bars (no bonuses, bonuses when ready), each the route's chapters
+    // laid end to end, a segment's length its least playing time, its number written inside.
     const std::vector<PlayRoute>& routes = stats.routes();
-    size_t steps = 1;
     double most = 60;
-    for (const PlayRoute& r : routes) {
-        steps = std::max(steps, r.chapters.size());
+    for (const PlayRoute& r : routes)
         for (int b = 0; b < 2; ++b)
-            for (double s : r.seconds[b])
-                most = std::max(most, s);
-    }
-    // A tick of 10 s … 1 h so that the axis has at most ten of them.
-    double tick = 10;
-    for (double t : {10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0}) {
+            most = std::max(most, r.total[b]);
+    // A tick of 30 s … 1 h so that the axis has at most ten of them.
+    double tick = 30;
+    for (double t : {30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0}) {
         tick = t;
         if (most / t <= 10) break;
     }
     const double axis = std::ceil(most / tick) * tick;
-    const double left = 70, top = 50, plotW = 860, plotH = 380;
-    const double legend = 22.0 * static_cast<double>(routes.size()) + 40;
-    const double width = left + plotW + 30, height = top + plotH + 60 + legend;
-    auto x = [&](size_t i) {
-        return left + (steps > 1 ? plotW * static_cast<double>(i) / (steps - 1) : plotW / 2);
-    };
-    auto y = [&](double s) { return top + plotH - plotH * s / axis; };
-    static const char* const colours[] = {"#d9534f", "#2e86c1", "#27ae60", "#8e44ad", "#e67e22",
-                                          "#16a085", "#c0392b", "#2c3e50", "#b7950b", "#7f8c8d"};
-    char buf[256];
+    const double labelW = 120, left = labelW + 20, top = 80, plotW = 820, barH = 16, gap = 3,
+                 rowH = 2 * barH + gap + 14;
+    const double plotH = rowH * static_cast<double>(routes.size());
+    const double legend = 20.0 * static_cast<double>(routes.size()) + 30;
+    const double width = left + plotW + 40, height = top + plotH + 30 + legend;
+    auto x = [&](double s) { return left + plotW * s / axis; };
+    char buf[512];
     std::ostringstream out;
     std::snprintf(
         buf, sizeof buf,
@@ -132,48 +137,68 @@ std::string StatsOutput::chart(const PlayStats& stats) {
         "font-family=\"VL Gothic, sans-serif\" font-size=\"13\">\n",
         width, height, width, height);
     out << buf << "<rect width=\"100%\" height=\"100%\" fill=\"#fffdf4\"/>\n";
-    out << "<text x=\"" << left
-        << "\" y=\"28\" font-size=\"17\" fill=\"#5a3a1a\">Least playing time per chapter along "
-        << "each route (solid: no bonuses, dashed: bonuses when ready)</text>\n";
-    // Grid and axes.
+    out << "<text x=\"20\" y=\"24\" font-size=\"17\" fill=\"#5a3a1a\">Least playing time per chapter along "
+        << "each route</text>\n<text x=\"20\" y=\"42\" fill=\"#5a3a1a\">upper bar: no bonuses; lower bar: "
+        << "bonuses when ready; a segment is a chapter (its number inside), as long as its time</text>\n";
+    // Time axis and grid.
     for (double t = 0; t <= axis + 0.5; t += tick) {
         std::snprintf(buf, sizeof buf,
                       "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e8dcc0\"/>"
-                      "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#5a3a1a\">%s</text>\n",
-                      left, y(t), left + plotW, y(t), left - 8, y(t) + 4, clockTime(t).c_str());
+                      "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#5a3a1a\">%s</text>\n",
+                      x(t), top - 8, x(t), top + plotH, x(t), top - 14, clockTime(t).c_str());
         out << buf;
     }
-    for (size_t i = 0; i < steps; ++i) {
-        std::snprintf(buf, sizeof buf,
-                      "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#5a3a1a\">%zu</text>\n",
-                      x(i), top + plotH + 20, i + 1);
-        out << buf;
-    }
-    std::snprintf(
-        buf, sizeof buf,
-        "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#5a3a1a\">chapters along the route "
-        "(1st, 2nd, …)</text>\n",
-        left + plotW / 2, top + plotH + 42);
-    out << buf;
     for (size_t k = 0; k < routes.size(); ++k) {
         const PlayRoute& r = routes[k];
-        const char* colour = colours[k % (sizeof colours / sizeof colours[0])];
-        for (int b = 0; b < 2; ++b) {
-            out << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\""
-                << (b == 1 ? " stroke-dasharray=\"6 4\"" : "") << " points=\"";
-            for (size_t i = 0; i < r.seconds[b].size(); ++i) {
-                std::snprintf(buf, sizeof buf, "%s%.1f,%.1f", i ? " " : "", x(i), y(r.seconds[b][i]));
-                out << buf;
-            }
-            out << "\"/>\n";
-        }
-        const double ly = top + plotH + 70 + 22.0 * static_cast<double>(k);
+        const std::string colour = routeColour(k);
+        const double rowTop = top + rowH * static_cast<double>(k) + 7;
+        // "route 3 → end2"; a route that ends otherwise (the extra chapter's) is named in the legend.
+        const std::string end = r.reachesEnding ? " → " + escape(r.end) : std::string();
         std::snprintf(
             buf, sizeof buf,
-            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"3\"/>", left,
-            ly - 4, left + 30, ly - 4, colour);
-        out << buf << "<text x=\"" << left + 40 << "\" y=\"" << ly << "\" fill=\"#5a3a1a\">route " << k + 1
-            << ": " << escape(routeName(r)) << " (" << clockTime(r.total[0]) << " / " << clockTime(r.total[1])
+            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\" font-weight=\"bold\">route "
+            "%zu%s</text>\n",
+            left - 10, rowTop + barH + 4, colour.c_str(), k + 1, end.c_str());
+        out << buf;
+        for (int b = 0; b < 2; ++b) {
+            const double barTop = rowTop + (barH + gap) * b;
+            double at = 0;
+            out << "<g class=\"route\" data-route=\"" << k + 1 << "\" data-bonuses=\"" << b << "\">";
+            for (size_t i = 0; i < r.seconds[b].size() && i < r.chapters.size(); ++i) {
+                const double s = r.seconds[b][i];
+                // Chapters alternate between full and lighter shades of the route's colour.
+                const double opacity = (b == 0 ? 1.0 : 0.55) * (i % 2 == 0 ? 1.0 : 0.72);
+                std::snprintf(buf, sizeof buf,
+                              "<rect class=\"chapter\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.0f\" "
+                              "fill=\"%s\" fill-opacity=\"%.2f\" stroke=\"#fffdf4\" stroke-width=\"1\">"
+                              "<title>chapter %d: %s</title></rect>",
+                              x(at), barTop, std::max(0.0, x(at + s) - x(at)), barH, colour.c_str(), opacity,
+                              r.chapters[i], clockTime(s).c_str());
+                out << buf;
+                if (x(at + s) - x(at) >= 16) {
+                    std::snprintf(
+                        buf, sizeof buf,
+                        "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"10\" "
+                        "fill=\"#ffffff\" stroke=\"#2b1d0e\" stroke-width=\"2.2\" stroke-opacity=\"0.7\" "
+                        "paint-order=\"stroke\">%d</text>",
+                        (x(at) + x(at + s)) / 2, barTop + barH - 4, r.chapters[i]);
+                    out << buf;
+                }
+                at += s;
+            }
+            std::snprintf(buf, sizeof buf,
+                          "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" fill=\"#5a3a1a\">%s</text></g>\n",
+                          x(at) + 6, barTop + barH - 4, clockTime(r.total[b]).c_str());
+            out << buf;
+        }
+    }
+    for (size_t k = 0; k < routes.size(); ++k) {
+        const PlayRoute& r = routes[k];
+        const double ly = top + plotH + 40 + 20.0 * static_cast<double>(k);
+        std::snprintf(buf, sizeof buf, "<rect x=\"20\" y=\"%.1f\" width=\"24\" height=\"10\" fill=\"%s\"/>",
+                      ly - 9, routeColour(k).c_str());
+        out << buf << "<text x=\"52\" y=\"" << ly << "\" fill=\"#5a3a1a\">route " << k + 1 << ": "
+            << escape(routeName(r)) << " (" << clockTime(r.total[0]) << " / " << clockTime(r.total[1])
             << ")</text>\n";
     }
     out << "</svg>\n";

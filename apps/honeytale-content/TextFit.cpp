@@ -158,9 +158,9 @@ std::string TextFit::fault(const std::string& text, const TextBox& box, const Bo
 
 std::string TextFit::badLineStart(const std::string& text, int wrap) {
     // Closing marks, commas and stops: the game's breaking keeps only 。 and × on their line.
-    static const std::vector<std::string> kMarks = {"、", "。", "，", "．", ",", ".", "」", "』", "）", ")",
-                                                    "】", "〕", "〉", "》", "］", "]", "！", "？", "!", "?",
-                                                    "…", "‥", "・", "ー", "〜", "～"};
+    static const std::vector<std::string> kMarks = {"、", "。", "，", "．", ",",  ".",  "」", "』", "）",
+                                                    ")",  "】", "〕", "〉", "》", "］", "]",  "！", "？",
+                                                    "!",  "?",  "…",  "‥",  "・", "ー", "〜", "～"};
     if (wrap <= 0) return "";
     const std::string broken = GameManager::getInstance()->textLineBrake(text, wrap);
     size_t start = 0;
@@ -219,9 +219,11 @@ std::vector<Problem> TextFit::run() {
         }
         if (bw > 0) {
             const float textTop = f->second - kTextBoxTop;
-            const float buttonX = f->first / 2 + kTextBoxButtonRight, buttonY = f->second / 2 - kTextBoxButtonDrop;
-            textBoxButton = BoxButton{"the text box's button (next.png, close.png)", textTop - (buttonY + bh / 2),
-                                      textTop - (buttonY - bh / 2), buttonX - bw / 2 - kTextBoxLeft};
+            const float buttonX = f->first / 2 + kTextBoxButtonRight,
+                        buttonY = f->second / 2 - kTextBoxButtonDrop;
+            textBoxButton =
+                BoxButton{"the text box's button (next.png, close.png)", textTop - (buttonY + bh / 2),
+                          textTop - (buttonY - bh / 2), buttonX - bw / 2 - kTextBoxLeft};
         }
     }
     TextBox black{"the black page",

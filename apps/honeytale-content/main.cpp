@@ -3,12 +3,14 @@
 //   honeytale-content check [DIR]                 every defect the game would meet, one per line
 //   honeytale-content graph [DIR] [-o FILE]       the chapter flow as DOT (or SVG/PNG/PDF via Graphviz)
 //   honeytale-content stats [DIR] [-o FILE.svg]   pages, thresholds and playing time per chapter and route
+//   honeytale-content new DIR                     a small story to start from (DIR/story.py)
 //
 // Without DIR the demo pack is taken from where the game looks for it.
 
 #include "ChapterFlow.h"
 #include "ContentLocator.h"
 #include "FlowGraphOutput.h"
+#include "NewStory.h"
 #include "PackChecker.h"
 #include "PlayStats.h"
 #include "StatsOutput.h"
@@ -30,16 +32,20 @@ constexpr int kUsage = 2;
 const char* const kSynopsis = "usage: honeytale-content check [DIR]\n"
                               "       honeytale-content graph [DIR] [-o FILE]\n"
                               "       honeytale-content stats [DIR] [-o CHART.svg]\n"
+                              "       honeytale-content new DIR\n"
                               "       honeytale-content [COMMAND] --help\n";
 
 const char* const kCheckHelp =
     "check [DIR]: lists every problem of the content pack, one per line, as\n"
     "  FILE: RECORD: \"KEY\": what is wrong\n"
-    "  (exit 1 when there is any): every list, key, row, frame and file the game reads; the chapter\n"
-    "  flow and the story map's rows (a pack may have fewer chapters than the map when no reachable\n"
-    "  row names a missing one); the font's glyphs; and every page text, choice title, story-map\n"
-    "  plate name and tutorial laid out with the pack's font at the game's sizes, widths and Japanese\n"
-    "  line breaking: a text past its box names the line and by how many points.\n";
+    "  (exit 1 when there is any): every list, key, row, frame and file the game reads, and keys it\n"
+    "  does not read (with the nearest it does); the story's shape, each chapter's \"choice\" and the\n"
+    "  \"map\" rows of lists/db_stage_parameter.plist (the game's own tables where the pack gives\n"
+    "  none), against the scripts and the routes; the font's glyphs; and every page text, choice\n"
+    "  title, story-map plate name and tutorial laid out with the pack's font at the game's sizes,\n"
+    "  widths and Japanese line breaking: a text past its box (or into the text box's button) names\n"
+    "  the line and by how many points, and a line the breaking would start with a closing mark or\n"
+    "  a comma is named for rewording.\n";
 const char* const kGraphHelp =
     "graph [DIR] [-o FILE]: writes the chapter flow as Graphviz DOT to standard output or FILE; a FILE\n"
     "  ending in .svg, .png or .pdf is rendered with Graphviz's dot.\n";
@@ -52,6 +58,12 @@ const char* const kStatsHelp =
     "  character, the pop-up and illustration delays, 10 s of loading between chapters). With -o it\n"
     "  also draws the time per chapter along each route as an SVG chart.\n";
 
+const char* const kNewHelp =
+    "new DIR: writes DIR/story.py, a small story to start from: three chapters and the extra chapter,\n"
+    "  one two-way choice, two endings and placeholder art. DIR is made, or must be empty. The story\n"
+    "  builds into a pack with content/build_pack.py of the source tree, passes check and plays; the\n"
+    "  command prints the steps.\n";
+
 void printHelp(const std::string& command) {
     std::printf("%s", kSynopsis);
     if (command.empty())
@@ -62,6 +74,7 @@ void printHelp(const std::string& command) {
     if (command.empty() || command == "check") std::printf("%s", kCheckHelp);
     if (command.empty() || command == "graph") std::printf("%s", kGraphHelp);
     if (command.empty() || command == "stats") std::printf("%s", kStatsHelp);
+    if (command.empty() || command == "new") std::printf("%s", kNewHelp);
     std::printf("\nWithout DIR the demo pack is used, looked for in:\n%s",
                 ht::apps::ContentLocator::searchHelp("  ").c_str());
 }
@@ -170,7 +183,7 @@ int main(int argc, char** argv) {
         printHelp("");
         return 0;
     }
-    if (command != "check" && command != "graph" && command != "stats")
+    if (command != "check" && command != "graph" && command != "stats" && command != "new")
         return usage("unknown command " + command);
 
     std::string dir, out;
@@ -189,6 +202,16 @@ int main(int argc, char** argv) {
         } else {
             dir = arg;
         }
+    }
+    if (command == "new") {
+        if (dir.empty()) return usage("new needs a folder to write the story into");
+        if (!out.empty()) return usage("new takes no -o");
+        if (std::string problem = htcontent::NewStory::write(dir); !problem.empty()) {
+            std::fprintf(stderr, "honeytale-content: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("%s", htcontent::NewStory::nextSteps(dir).c_str());
+        return 0;
     }
     const char* doing = command == "check" ? "checking" : command == "graph" ? "drawing" : "measuring";
     dir = packDir(dir, doing);

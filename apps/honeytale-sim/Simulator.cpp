@@ -29,6 +29,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/app/StartHook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -93,6 +94,11 @@ Simulator::Simulator(SimOptions options, std::ostream& out, std::ostream& err)
     _previousEcho = Log::isEchoToStderr();
     _logSink = Log::addSink([this](const std::string& tag, const std::string& line) {
         if (!_muted) _log.push_back(tag.empty() ? line : tag + ": " + line);
+        if (line.rfind("content error: ", 0) == 0) {
+            _reloadErrors.push_back(line);
+            if (std::find(_contentErrors.begin(), _contentErrors.end(), line) == _contentErrors.end())
+                _contentErrors.push_back(line);
+        }
     });
     Log::setEchoToStderr(_options.echoLog);
 
@@ -173,7 +179,7 @@ const std::vector<Simulator::Command>& Simulator::commands() {
         {"foreground", 0, 0, "foreground", "the app comes back to the foreground", &Simulator::cmdForeground},
         {"sleep", 1, 1, "sleep S", "move the epoch clock S seconds on without frames", &Simulator::cmdSleep},
         {"clock", 1, 1, "clock EPOCH",
-         "set the epoch clock to a second, back or forward (the phone's clock set by hand); frames go on from it",
+         "set the epoch clock to a second, as a player sets the phone's clock (back or on); no frames",
          &Simulator::cmdClock},
         {"warp", 2, 3, "warp CHAPTER ROW [ROUTE]",
          "start at a chapter's row with a player's progress (launching first when needed); ROUTE "
@@ -325,6 +331,11 @@ std::string Simulator::launch() {
     _launched = true;
     _background = false;
     if (!app->applicationDidFinishLaunching()) return "the app reported a failed launch";
+    if (ht::UserDefault::getInstance()->isInUseElsewhere()) {
+        _err << "honeytale-sim: " << ht::UserDefault::getStorePath()
+             << " is open in another Honeytale process: this run plays without saving\n";
+        _err.flush();
+    }
     return "";
 }
 
@@ -399,20 +410,20 @@ std::string Simulator::cmdWait(const ScriptLine& line) {
     return "";
 }
 
+std::string Simulator::cmdClock(const ScriptLine& line) {
+    int64_t epoch = 0;
+    if (!ScriptLine::toInteger(line.argument(0), epoch) || epoch < 0)
+        return "bad number " + quoted(line.argument(0)) + " (seconds since the epoch, 0 or more)";
+    _baseSeconds = static_cast<double>(epoch) - static_cast<double>(_frames) / 60;
+    updateClock();
+    return "";
+}
+
 std::string Simulator::cmdSleep(const ScriptLine& line) {
     double seconds = 0;
     if (!ScriptLine::toNumber(line.argument(0), seconds) || seconds < 0)
         return "bad number " + quoted(line.argument(0)) + " (seconds, 0 or more)";
     _baseSeconds += seconds;
-    updateClock();
-    return "";
-}
-
-std::string Simulator::cmdClock(const ScriptLine& line) {
-    int64_t epoch = 0;
-    if (!ScriptLine::toInteger(line.argument(0), epoch) || epoch < 0)
-        return "bad number " + quoted(line.argument(0)) + " (an epoch second, 0 or more)";
-    _baseSeconds = static_cast<double>(epoch) - static_cast<double>(_frames) / 60;
     updateClock();
     return "";
 }
@@ -444,9 +455,16 @@ std::string Simulator::cmdWarp(const ScriptLine& line) {
 std::string Simulator::cmdReload(const ScriptLine&) {
     if (std::string error = requireForeground("reload"); !error.empty()) return error;
     if (_touchDown) return "a touch is down (release it first)";
+    _reloadErrors.clear();
     std::string error = authoring::restartInPlace([this] { freshProcess(); }, [this] { return launch(); });
     if (!error.empty()) return error;
     runFrames(1);
+    // What the pack as it is now gets wrong, as far as the reload and its screen read it.
+    print("reload: " + (_reloadErrors.empty() ? std::string("no content errors")
+                                              : std::to_string(_reloadErrors.size()) + " content error" +
+                                                    (_reloadErrors.size() == 1 ? "" : "s")));
+    for (const std::string& line : _reloadErrors)
+        print("  " + line);
     return "";
 }
 

@@ -88,6 +88,15 @@ class Simulator {
     int64_t now() const;
     /// The store file in use.
     const std::string& storePath() const { return _storePath; }
+    /// Frames run since the simulator began.
+    int64_t frames() const { return _frames; }
+    /// The next line runLine() runs is line `line` of `scriptName` (for messages).
+    void setPosition(const std::string& scriptName, int line) {
+        _scriptName = scriptName;
+        _lineNumber = line - 1;
+    }
+    /// The game's content-error log lines of the whole run, each once, in order.
+    const std::vector<std::string>& contentErrors() const { return _contentErrors; }
 
   private:
     using Handler = std::string (Simulator::*)(const ScriptLine&);
@@ -123,8 +132,8 @@ class Simulator {
     std::string cmdTapNode(const ScriptLine& line);
     std::string cmdBackground(const ScriptLine& line);
     std::string cmdForeground(const ScriptLine& line);
-    std::string cmdSleep(const ScriptLine& line);
     std::string cmdClock(const ScriptLine& line);
+    std::string cmdSleep(const ScriptLine& line);
     std::string cmdWarp(const ScriptLine& line);
     std::string cmdReload(const ScriptLine& line);
     std::string cmdKill(const ScriptLine& line);
@@ -166,8 +175,10 @@ class Simulator {
 
     int _logSink = 0;
     bool _previousEcho = true;
-    bool _muted = false;           // no log lines are kept while a kill tears the process down
-    std::vector<std::string> _log; // engine log lines since the last `log`
+    bool _muted = false;                     // no log lines are kept while a kill tears the process down
+    std::vector<std::string> _log;           // engine log lines since the last `log`
+    std::vector<std::string> _contentErrors; // distinct, in order
+    std::vector<std::string> _reloadErrors;  // those logged during the running reload
 
     bool _launched = false;
     bool _background = false;

@@ -2,6 +2,7 @@
 
 #include "ExpectedOutput.h"
 #include "ScriptLine.h"
+#include "SessionReplay.h"
 #include "Simulator.h"
 #include "Warp.h"
 
@@ -16,14 +17,16 @@ namespace {
 
 const char* const kUsage =
     "usage: honeytale-sim [--content DIR] [--save FILE] [--clock EPOCH] [--seed N] [--screenshots DIR]\n"
-    "                     [--echo-log] [--expect FILE [--expect-failure]]\n"
-    "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n";
+    "                     [--echo-log] [--strict] [--expect FILE [--expect-failure]]\n"
+    "                     [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [SCRIPT | -]\n"
+    "       honeytale-sim --replay FILE [--content DIR] [--save FILE] [--screenshots DIR] [--echo-log]\n"
+    "                     [--strict] [--expect FILE [--expect-failure]] [SCRIPT | -]\n";
 
 void printHelp() {
     std::cout << kUsage
               << "\nRuns the game headless, one frame = 1/60 s, from SCRIPT (or standard input).\n"
                  "\noptions:\n"
-                 "  --content DIR      content pack to run (default: the built demo pack,\n"
+                 "  --content DIR      content pack to run (default: the demo pack,\n"
                  "                     "
               << ht::sim::Simulator::defaultContentDir()
               << ")\n"
@@ -32,6 +35,8 @@ void printHelp() {
                  "  --seed N           seed of the random source (default 1)\n"
                  "  --screenshots DIR  folder for screenshot files given without an absolute path\n"
                  "  --echo-log         copy engine log lines to standard error as they happen\n"
+                 "  --strict           exit with status 1 when the game logged a content error (every run\n"
+                 "                     lists them on standard error at the end)\n"
                  "  --expect FILE      check: every line of FILE must be part of an output line, in order\n"
                  "  --expect-failure   with --expect: the script must also stop with an error\n"
                  "  --warp CHAPTER[:ROW]\n"
@@ -39,6 +44,13 @@ void printHelp() {
                  "                     player would have there, before the script runs (which then needs\n"
                  "                     no launch); the chapters on the way take the first option of each\n"
                  "                     choice\n"
+                 "  --replay FILE      play a recorded session (honeytale --record) from its starting store,\n"
+                 "                     with its seed and clock, checking the store at every change it\n"
+                 "                     recorded (exit status 1 at the first departure, naming the frame\n"
+                 "                     and the key), then SCRIPT if given; a recording of another pack is\n"
+                 "                     refused unless --content is given; FILE may be a driver script\n"
+                 "                     too (the play bot's traces); with --screenshots, a picture of each\n"
+                 "                     touch, answer of the host and the end goes to DIR\n"
                  "  --route CHAPTER:OPTION,...\n"
                  "                     with --warp: the option (1 or 2) each of these chapters' choice\n"
                  "                     takes, e.g. --route 3:2,7:1\n"
@@ -48,7 +60,7 @@ void printHelp() {
     std::cout << "\nPATH steps, separated by '/': a tag (1004), a child index in draw order ([0]), a node\n"
                  "name or a class name (TopScene); the path starts at the running scene.\n"
                  "\nexit status: 0 when every line ran (and the checks held), 1 after a script error or a\n"
-                 "failed check, 2 for bad options.\n";
+                 "failed check (or, with --strict, a content error), 2 for bad options.\n";
 }
 
 int usageError(const std::string& message) {
@@ -63,8 +75,11 @@ int main(int argc, char** argv) {
     std::string script;
     std::string expectFile;
     bool expectFailure = false;
+    bool strict = false;
     std::string warpTarget, warpRoute;
     ht::authoring::WarpRequest warp;
+    std::string replayFile;
+    bool contentGiven = false, seedOrClockGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -79,6 +94,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return usageError("--content needs a folder");
+            contentGiven = true;
+        } else if (arg == "--replay") {
+            if (!value(replayFile) || replayFile.empty()) return usageError("--replay needs a file");
         } else if (arg == "--save") {
             if (!value(options.savePath) || options.savePath.empty())
                 return usageError("--save needs a file");
@@ -90,11 +108,15 @@ int main(int argc, char** argv) {
             if (!value(text) || !ht::sim::ScriptLine::toInteger(text, epoch))
                 return usageError("--clock needs a whole number of seconds since 1970");
             options.clock = epoch;
+            seedOrClockGiven = true;
         } else if (arg == "--seed") {
             int64_t seed = 0;
             if (!value(text) || !ht::sim::ScriptLine::toInteger(text, seed) || seed < 0)
                 return usageError("--seed needs a whole number, 0 or more");
             options.seed = static_cast<uint64_t>(seed);
+            seedOrClockGiven = true;
+        } else if (arg == "--strict") {
+            strict = true;
         } else if (arg == "--echo-log") {
             options.echoLog = true;
         } else if (arg == "--expect") {
@@ -119,6 +141,18 @@ int main(int argc, char** argv) {
     }
     if (expectFailure && expectFile.empty()) return usageError("--expect-failure goes with --expect FILE");
     if (!warpRoute.empty() && warpTarget.empty()) return usageError("--route goes with --warp CHAPTER[:ROW]");
+    if (!replayFile.empty() && !warpTarget.empty()) return usageError("--replay does not go with --warp");
+    ht::session::SessionFile session;
+    if (!replayFile.empty()) {
+        std::string problem = ht::session::SessionFile::load(replayFile, session);
+        if (problem.empty())
+            problem = ht::sim::SessionReplay::admit(session, replayFile, options, contentGiven, seedOrClockGiven,
+                                                    std::cerr);
+        if (!problem.empty()) {
+            std::cerr << "honeytale-sim: " << problem << '\n';
+            return 2;
+        }
+    }
 
     if (std::string problem = ht::sim::Simulator::checkOptions(options); !problem.empty()) {
         std::cerr << "honeytale-sim: " << problem << '\n';
@@ -138,6 +172,8 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     std::string name = "<stdin>";
+    // A replay reads standard input only when asked to ("-").
+    if (!replayFile.empty() && script.empty()) in = nullptr;
     if (!script.empty() && script != "-") {
         file.open(script);
         if (!file) {
@@ -155,7 +191,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const int status = simulator.runScript(*in, name);
+    int status = 0;
+    if (!replayFile.empty()) {
+        ht::sim::SessionReplay replay(session, replayFile, options.screenshotDir, std::cerr);
+        if (std::string problem = replay.prepare(); !problem.empty()) {
+            std::cerr << "honeytale-sim: " << replayFile << ": " << problem << '\n';
+            return 2;
+        }
+        status = replay.play(simulator) ? 0 : 1;
+        if (status == 0) std::cerr << "honeytale-sim: " << replay.summary() << '\n';
+    }
+    if (status == 0 && in != nullptr) status = simulator.runScript(*in, name);
+    // What the pack got wrong, for an author who did not watch the log.
+    const std::vector<std::string>& errors = simulator.contentErrors();
+    if (!errors.empty()) {
+        std::cerr << "honeytale-sim: " << errors.size() << " content error" << (errors.size() == 1 ? "" : "s")
+                  << " during the run" << (strict ? " (--strict: exit status 1)" : "") << ":\n";
+        for (const std::string& line : errors)
+            std::cerr << "  " << line << '\n';
+        if (strict && status == 0) status = 1;
+    }
     if (expectFile.empty()) return status;
 
     std::string problem = expected.check(simulator.transcript());

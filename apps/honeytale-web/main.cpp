@@ -105,6 +105,8 @@ void runFrame() {
     // The last commit is still on its way to IndexedDB: nothing runs or shows before it is kept.
     if (WebSave::isBusy()) return;
     const double start = emscripten_get_now();
+    // The logic steps due run; the canvas is drawn only when the picture changed (an animation
+    // frame that changes nothing leaves the canvas as the browser shows it).
     const bool going = g_app->frame();
     const double end = emscripten_get_now();
     g_stats.add(start, end);
@@ -152,14 +154,15 @@ std::string g_answer;
 
 extern "C" {
 
-/// {"scene":[the running scene's class, its children's…], "frames":…, "firstFrameMs":…,
-/// "titleMs":…, "ownsSave":…}
+/// {"scene":[the running scene's class, its children's…], "frames":…, "shown":…,
+/// "firstFrameMs":…, "titleMs":…, "ownsSave":…} ("shown": the frames drawn and presented)
 EMSCRIPTEN_KEEPALIVE const char* ht_web_state() {
-    char numbers[160];
+    char numbers[200];
     std::snprintf(numbers, sizeof numbers,
-                  "\"frames\":%llu,\"firstFrameMs\":%.1f,\"titleMs\":%.1f,\"ownsSave\":%s",
-                  static_cast<unsigned long long>(g_stats.count), g_stats.firstFrameAt, g_stats.firstTitleAt,
-                  WebSave::ownsSave() ? "true" : "false");
+                  "\"frames\":%llu,\"shown\":%llu,\"firstFrameMs\":%.1f,\"titleMs\":%.1f,\"ownsSave\":%s",
+                  static_cast<unsigned long long>(g_stats.count),
+                  static_cast<unsigned long long>(g_app->getPresentedFrames()), g_stats.firstFrameAt,
+                  g_stats.firstTitleAt, WebSave::ownsSave() ? "true" : "false");
     std::string classes;
     for (const std::string& name : sceneClasses())
         classes += (classes.empty() ? "" : ",") + quoted(name);

@@ -1,7 +1,7 @@
 // The part of the content pack that is not preloaded (music, the chapters' pictures): each file
 // is in the game's folder from the start with its size, and its bytes come in the background once
 // the title shows, chapter by chapter (through the service worker, which keeps them for offline
-// visits). A file the game opens before its bytes came is fetched there and then, synchronously:
+// visits; on such a visit they come from its cache at once). A file the game opens before its bytes came is fetched there and then, synchronously:
 // a short wait in that frame rather than a missing picture. HoneytalePackFiles comes from
 // split-pack.mjs.
 var HoneytalePack = {
@@ -13,6 +13,7 @@ var HoneytalePack = {
   order: [],
   complete: false,  // every file has its bytes
   started: false,
+  stopped: false,   // the download gave up after a file failed every try
   failed: [],       // paths that could not be had (after every try)
   syncFetches: [],  // paths the game needed before they came
   bytes: 0,
@@ -81,7 +82,10 @@ var HoneytalePack = {
     if (HoneytalePack.started) return;
     HoneytalePack.started = true;
     var next = 0, running = 0;
+    HoneytalePack.stopped = false;
     var pump = function () {
+      // A file that failed every try stops the rest: the connection is likely down.
+      if (HoneytalePack.stopped) next = HoneytalePack.order.length;
       while (running < HoneytalePack.parallel && next < HoneytalePack.order.length) {
         var path = HoneytalePack.order[next++];
         if (HoneytalePack.files[path].data) continue;
@@ -111,6 +115,7 @@ var HoneytalePack = {
           .then(function () { return HoneytalePack.fetchLater(path, tries - 1); });
       }
       entry.state = 'failed';
+      HoneytalePack.stopped = true;
       if (HoneytalePack.failed.indexOf(path) < 0) HoneytalePack.failed.push(path);
       console.warn('honeytale: could not download ' + path + ' (' + (e && e.message || e) + ')');
     });
@@ -138,4 +143,10 @@ var HoneytalePack = {
 };
 
 Module.preRun = Module.preRun || [];
-Module.preRun.push(function () { HoneytalePack.install(); });
+Module.preRun.push(function () {
+  HoneytalePack.install();
+  // A visit that the service worker serves has the pack at hand: it all comes at once, before the
+  // game can ask for any of it (a file read synchronously would bypass the worker's cache).
+  if (typeof navigator === 'object' && navigator.serviceWorker && navigator.serviceWorker.controller)
+    HoneytalePack.start();
+});

@@ -158,6 +158,8 @@ var HoneytalePage = HoneytalePage || {
   events: {},
   event: function (name, at) { HoneytalePage.events[name] = at; },
   notice: function (text) { console.log('honeytale: ' + text); },
+  partFailed: function (path, why) { console.warn('honeytale: could not download ' + path + ' (' + why + ')'); },
+  partsMissing: function (count) { console.warn('honeytale: ' + count + ' files of the pack could not be downloaded'); },
 };
 
 HoneytaleSave.readStore = function () {

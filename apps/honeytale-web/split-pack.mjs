@@ -4,6 +4,7 @@
 // them in, chapter by chapter. The pack's font is cut to the characters the game can draw.
 // Usage: node split-pack.mjs PACK CORE SITE PREJS SOURCE_DIR
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -16,9 +17,9 @@ if (!sources) {
 // Fetched later: music but the title's, backgrounds but the title's, illustrations, portraits
 // and sharing pictures. Everything else (lists, sheets, thumbnails, effects, the font) is small
 // and wanted at once.
-const kTitleFiles = new Set(['sounds/bgm/home.mp3', 'images/background/top_start_1136.png',
-                             'images/background/top_start_960.png']);
-const deferred = (rel) => !kTitleFiles.has(rel) &&
+// tests/web/app.mjs fails when the title waits for a file that is not here.
+const kTitleFiles = /^(sounds\/bgm\/home\.mp3|images\/background\/(splash|top|top_start)_(1136|960)\.(jpg|png))$/;
+const deferred = (rel) => !kTitleFiles.test(rel) &&
   /^(sounds\/bgm\/|images\/background\/|images\/effect\/|images\/sns\/)/.test(rel);
 
 function walk(dir, base = '') {
@@ -78,6 +79,20 @@ if (fs.existsSync(font)) {
                               '--name-IDs=*', '--name-languages=*', '--layout-features=*', '--glyph-names',
                               '--legacy-kern', '--no-prune-unicode-ranges'], { stdio: ['ignore', 'ignore', 'inherit'] });
   fs.renameSync(cut, font);
+}
+
+// The identity of the pack as built (the page's copy has a cut font and files that come later):
+// what a session recorded in the page names, as PackDigest computes it for the native pack.
+{
+  const files = walk(pack).filter((rel) => !rel.split('/').some((part) => part.startsWith('.'))).sort();
+  let bytes = 0;
+  const manifest = files.map((rel) => {
+    const data = fs.readFileSync(path.join(pack, rel));
+    bytes += data.length;
+    return crypto.createHash('sha256').update(data).digest('hex') + '  ' + rel + '\n';
+  }).join('');
+  const digest = crypto.createHash('sha256').update(manifest).digest('hex');
+  fs.writeFileSync(path.join(core, '.pack-sha256'), `sha256:${digest} ${files.length} files ${bytes} bytes\n`);
 }
 
 fs.writeFileSync(prejs, '// Made by split-pack.mjs: the pack\'s files that come after the start, in the order to fetch them.\n' +

@@ -1,33 +1,40 @@
 #pragma once
-// The window's frame timing: how long each frame really took, and the wait that holds the rate.
+// The window's frame timing: the game's fixed logic steps against the real time, and how long to
+// sleep until the next one is due.
 
 #include <cstdint>
+#include <functional>
 
 namespace ht::window {
 
-/// The monotonic timer of the platform (SDL's performance counter), the window loop's only time
-/// source; the game's own clock (epoch seconds) stays the engine's Clock.
+/// Real time comes from the platform's monotonic timer (SDL's performance counter) or, in tests,
+/// from a given source; the game's own clock (epoch seconds) stays the engine's Clock.
 class FrameClock {
   public:
-    /// Longest frame handed to the game, in seconds: after a stall (a dragged window, a debugger)
+    /// Most game time caught up at once, in seconds: after a stall (a dragged window, a debugger)
     /// the game moves on by this much, not by the whole pause.
     static constexpr float kMaxFrame = 0.25f;
 
+    /// Seconds on a monotonic timer.
+    using Source = std::function<double()>;
+
     FrameClock();
-    /// Seconds since the last tick (the first tick: since construction), at most kMaxFrame.
-    float tick();
-    /// Seconds the last frame took before clamping.
-    double getLastFrameSeconds() const { return _last; }
-    /// Sleeps until `interval` seconds have passed since the last tick (no sleep when late).
-    void waitUntilNext(float interval) const;
+    explicit FrameClock(Source now);
+
+    /// The logic steps of `step` seconds due now: whole steps of the real time since the last
+    /// call (what is left over counts towards the next), at most kMaxFrame's worth. The first
+    /// call returns one step at once, so the first picture does not wait for a step's length.
+    int takeSteps(float step);
+    /// Seconds until the next step is due (0 when one is due already).
+    double untilNextStep(float step) const;
     /// Seconds since construction.
     double getSeconds() const;
 
   private:
-    uint64_t _start;
-    uint64_t _previous;
-    double _frequency;
-    double _last = 0;
+    Source _now;
+    double _start;
+    double _stepped = 0; // real time the steps taken so far account for
+    bool _started = false;
 };
 
 } // namespace ht::window

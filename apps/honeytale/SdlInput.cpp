@@ -110,8 +110,10 @@ void SdlInput::began(int id, const Vec2& framePixel) {
     touch.intercepted = _interceptor && _interceptor->touchBegan(id, design);
     _active[id] = touch;
     if (touch.intercepted) return;
-    if (GLView* view = Director::getInstance()->getOpenGLView())
+    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+        if (_observer) _observer(TouchPhase::BEGAN, id, design);
         view->handleTouchBegan(id, framePixel.x, framePixel.y);
+    }
 }
 
 void SdlInput::moved(int id, const Vec2& framePixel) {
@@ -122,8 +124,10 @@ void SdlInput::moved(int id, const Vec2& framePixel) {
         _interceptor->touchMoved(id, designOf(framePixel));
         return;
     }
-    if (GLView* view = Director::getInstance()->getOpenGLView())
+    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+        if (_observer) _observer(TouchPhase::MOVED, id, designOf(framePixel));
         view->handleTouchMoved(id, framePixel.x, framePixel.y);
+    }
 }
 
 void SdlInput::ended(int id, const Vec2& framePixel, bool cancelled) {
@@ -141,6 +145,7 @@ void SdlInput::ended(int id, const Vec2& framePixel, bool cancelled) {
     }
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) return;
+    if (_observer) _observer(cancelled ? TouchPhase::CANCELLED : TouchPhase::ENDED, id, designOf(framePixel));
     if (cancelled)
         view->handleTouchCancelled(id, framePixel.x, framePixel.y);
     else

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace ht::window {
@@ -19,6 +20,12 @@ class TouchInterceptor;
 /// interceptor (the host's overlay) is asked first when a touch begins.
 class SdlInput {
   public:
+    enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
+    /// Hears each touch the game is given (not the interceptor's), in design points, just before
+    /// the game does (a recorded session keeps them). Null: nothing listens.
+    using TouchObserver = std::function<void(TouchPhase phase, int id, const Vec2& design)>;
+    void setTouchObserver(TouchObserver observer) { _observer = std::move(observer); }
+
     /// The window's size in screen coordinates (mouse positions) and in pixels (what is drawn);
     /// they differ on high-density screens.
     void setWindowSize(int width, int height, int pixelWidth, int pixelHeight);
@@ -48,6 +55,7 @@ class SdlInput {
     int _width = 1, _height = 1;
     int _pixelWidth = 1, _pixelHeight = 1;
     TouchInterceptor* _interceptor = nullptr;
+    TouchObserver _observer;
     std::map<SDL_FingerID, int> _fingers;
     std::map<int, Active> _active;
 };

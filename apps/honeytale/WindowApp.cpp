@@ -7,17 +7,21 @@
 
 #include "ContentLocator.h"
 #include "GameRestart.h"
+#include "SessionRecorder.h"
+#include "StopSignals.h"
 #include "TempFolder.h"
 #include "Warp.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/jni/CallLog.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/resource/FileUtils.h"
+#include "engine/resource/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/StartHook.h"
@@ -26,6 +30,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -43,6 +49,13 @@ constexpr float kDesignHeight = 1136;
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// As near the process's start as the program can note it: before main, once the libraries are in.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+double secondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
 }
 
 void say(const std::string& line) {
@@ -78,15 +91,36 @@ int WindowApp::run() {
         return 2;
     }
     loop();
-    if (_frames > 1 && _frameSeconds > 0) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second",
+    if (_frames > 1 && _frameSeconds > 0 && _renderer) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s, %.1f a second; %llu of them shown",
                       static_cast<unsigned long long>(_frames), _frameSeconds,
-                      static_cast<double>(_frames) / _frameSeconds);
+                      static_cast<double>(_frames) / _frameSeconds,
+                      static_cast<unsigned long long>(_renderer->getPresentedFrames()));
         say(line);
+        std::snprintf(line, sizeof line, "pacing: longest frame %.1f ms, %llu steps run late",
+                      _longestFrame * 1000, static_cast<unsigned long long>(_lateSteps));
+        say(line);
+        say(memoryLine());
     }
     shutdown();
     return 0;
+}
+
+uint64_t WindowApp::getPresentedFrames() const {
+    return _renderer ? _renderer->getPresentedFrames() : 0;
+}
+
+std::string WindowApp::memoryLine() const {
+    // Where the pictures' memory is: pixels in the process and the renderer's textures.
+    const TextureCache* cache = TextureCache::getInstance();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "memory: %zu pictures, %.1f MiB of their pixels in memory; %zu textures, %.1f MiB",
+                  cache->size(), static_cast<double>(cache->getPixelBytes()) / (1024 * 1024),
+                  _renderer ? _renderer->getCachedTextureCount() : 0,
+                  _renderer ? static_cast<double>(_renderer->getCachedTextureBytes()) / (1024 * 1024) : 0.0);
+    return line;
 }
 
 // [SECTION] start-up ------------------------------------------------------------------------
@@ -174,10 +208,20 @@ std::string WindowApp::start() {
         "window ends the game");
 #endif
 
+    if (!_options.recordPath.empty()) {
+        if (std::string problem = startRecording(content); !problem.empty()) return problem;
+    } else if (_options.seedGiven) {
+        Random::seed(_options.seed);
+    }
     _errors = std::make_unique<ContentErrorPanel>();
     // In the log as well as over the game (the echo prints every log line already).
     if (!_options.echoLog) _errors->setListener([](const std::string& line) { say(line); });
     if (std::string problem = launchGame(); !problem.empty()) return problem;
+    if (UserDefault::getInstance()->isInUseElsewhere()) {
+        // As a browser's second tab: the player is told, in the window's title too.
+        say("the game is already open in another window: this one plays without saving");
+        SDL_SetWindowTitle(_window, "Honeytale (already open: playing without saving)");
+    }
     if (!_options.warp.empty()) {
         authoring::WarpRequest request;
         authoring::parseWarpTarget(_options.warp, request);
@@ -205,7 +249,8 @@ std::string WindowApp::launchGame() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
-    director->setDrawHook([this](Scene* scene) { drawFrame(scene); });
+    // Drawn once after the frame's logic steps (see frame()).
+    _loop.attach(director);
     _overlay = std::make_unique<HostOverlay>();
     _errors->setNext(_overlay.get());
     _input.setInterceptor(_errors.get());
@@ -217,6 +262,7 @@ std::string WindowApp::launchGame() {
 
 std::string WindowApp::reload() {
     if (!_launched || _closing) return "the game is not running";
+    if (_session) return "not while recording a session (a recording plays one pack)";
     _input.cancelAll();
     _input.setInterceptor(nullptr);
     _errors->setNext(nullptr);
@@ -234,8 +280,6 @@ std::string WindowApp::reload() {
 // [SECTION] frames --------------------------------------------------------------------------
 
 void WindowApp::loop() {
-    Director* director = Director::getInstance();
-    _clock.tick();
     while (!_quit) {
         if (_minimised) {
             // Nothing shows: wait for the window to come back instead of spinning.
@@ -243,31 +287,51 @@ void WindowApp::loop() {
             if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
         }
         if (!frame()) break;
-        SDL_RendererInfo info{};
-        const bool vsynced = _pacedByVsync && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 &&
-                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && director->isAnimating() &&
-                             !_minimised;
-        if (!vsynced) _clock.waitUntilNext(director->getAnimationInterval());
+        waitForNextStep();
     }
+}
+
+void WindowApp::waitForNextStep() {
+    // Asleep until the next logic step is due or input comes (what input changes shows at that
+    // step); a present paced by vsync has used the time up already.
+    const double left = _loop.untilNextStep();
+    if (left <= 0 || _quit) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000))) && !_quit) handleEvent(event);
 }
 
 bool WindowApp::frame() {
     Director* director = Director::getInstance();
+    if (const int signal = StopSignals::requested(); signal != 0 && !_closing) {
+        say(std::string("ending on ") + StopSignals::name(signal) + ", as on closing the window");
+        closeWindow();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
 
-    const float dt = _clock.tick();
-    ++_frames;
-    _frameSeconds += _clock.getLastFrameSeconds();
-    director->mainLoop(dt);
-    // In the background the director draws nothing; the window keeps the last scene and
-    // shows what the host does meanwhile (the reminders it schedules).
-    if (!director->isAnimating() && !_minimised && !director->isEnded())
-        drawFrame(director->getRunningScene());
-    AudioEngine::update(dt);
-    _overlay->update(dt, CallLog::drain());
-    if (_reloadReportDue) {
+    // The game's logic runs in fixed steps of the animation interval, as many as real time has
+    // made due; the picture is drawn once after them, and shown only if it changed.
+    // A session being recorded moves its clock on over a stall first (its steps follow).
+    if (_session) _session->beforeSteps();
+    const int steps = _loop.run(
+        [this](float step) {
+            ++_frames;
+            AudioEngine::update(step);
+            if (_session) _session->stepped(step);
+            _overlay->update(step, CallLog::drain());
+            if (!_background) _playedSeconds += step;
+        },
+        [this](Scene* scene) { drawFrame(scene); });
+    _frameSeconds = _clock.getSeconds();
+    if (steps > 0) {
+        // Pacing: the real time between frames that ran the game, and the steps run late (more
+        // than one in a frame: the screen skipped a picture).
+        if (_lastSteppedAt >= 0) _longestFrame = std::max(_longestFrame, _frameSeconds - _lastSteppedAt);
+        _lastSteppedAt = _frameSeconds;
+        if (steps > 1) _lateSteps += static_cast<uint64_t>(steps - 1);
+    }
+    if (_reloadReportDue && steps > 0) {
         _reloadReportDue = false;
         const size_t count = _errors->entries().size();
         say("read the pack again: " +
@@ -276,7 +340,6 @@ bool WindowApp::frame() {
     }
     if (director->isEnded()) return false;
 
-    if (!_background) _playedSeconds += dt;
     if (!_options.capturePath.empty() && !_captured && _playedSeconds >= _options.captureAfter)
         _captureDue = true;
     if (_options.reloadAfter > 0 && !_reloaded && _playedSeconds >= _options.reloadAfter && !_closing) {
@@ -289,6 +352,9 @@ bool WindowApp::frame() {
 
 void WindowApp::drawFrame(Scene* scene) {
     if (!_renderer || _minimised) return;
+    // What a scene change leaves behind goes once the new scene is on screen.
+    const bool sceneChanged = scene != _drawnScene;
+    _drawnScene = scene;
     _renderer->beginFrame();
     _renderer->drawScene(scene);
     if (_overlay) _overlay->draw(*_renderer);
@@ -300,6 +366,13 @@ void WindowApp::drawFrame(Scene* scene) {
         say(error.empty() ? "captured the window in " + _options.capturePath : error);
     }
     _renderer->endFrame();
+    if (sceneChanged) _renderer->releaseUnusedTextures();
+    if (_renderer->isFramePresented() && !_firstShown) {
+        _firstShown = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "first frame shown %.0f ms after start", secondsSinceStart() * 1000);
+        say(line);
+    }
 }
 
 // [SECTION] events --------------------------------------------------------------------------
@@ -323,6 +396,11 @@ void WindowApp::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             updateSizes();
+            if (_renderer) _renderer->redrawAll();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered: what the window showed may be gone.
+            if (_renderer) _renderer->redrawAll();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             _focused = false;
@@ -370,6 +448,7 @@ void WindowApp::followLifecycle() {
     const bool background = _minimised || !_focused;
     if (background == _background) return;
     _background = background;
+    if (_session) _session->lifecycle(background);
     if (background) {
         say("in the background");
         app->applicationDidEnterBackground();
@@ -404,6 +483,7 @@ void WindowApp::closeWindow() {
     // answers by ending the director; the loop stops once it has.
     if (!_background) {
         _background = true;
+        if (_session) _session->lifecycle(true);
         app->applicationDidEnterBackground();
     }
     const std::string error = DesktopHost::appFinished();
@@ -414,6 +494,7 @@ void WindowApp::closeWindow() {
 }
 
 void WindowApp::shutdown() {
+    stopRecording();
     Director* director = Director::getInstance();
     if (_launched) {
         director->setDrawHook(nullptr);

@@ -43,6 +43,7 @@ const char* WindowOptions::usage() {
     return "usage: honeytale [--content DIR] [--save FILE] [--size WIDTHxHEIGHT]\n"
            "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
            "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [--reload-after SECONDS]\n"
+           "                 [--record FILE] [--seed N]\n"
            "\n"
            "Plays Honeytale, a story game with a little bee, in a window.\n"
            "\n"
@@ -58,6 +59,10 @@ const char* WindowOptions::usage() {
            "                         with --warp: the option (1 or 2) these chapters' choices take on the\n"
            "                         way (default: the first of each), e.g. --route 3:2,7:1\n"
            "  --reload-after SECONDS read the pack again after that long, as F5 does\n"
+           "  --record FILE          record the session as it is played (the store at the start, every touch,\n"
+           "                         step and answer of the host): honeytale-sim --replay FILE plays it\n"
+           "                         again; while recording the game steps by 1/60 s and F5 does not reload\n"
+           "  --seed N               seed of the random source (default: the system's)\n"
            "\n"
            "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"
            "F5 reads the pack's lists and pictures again and rebuilds the screen, keeping the progress;\n"
@@ -98,6 +103,15 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         } else if (arg == "--reload-after") {
             if (!value(text) || !toSeconds(text, out.reloadAfter) || out.reloadAfter <= 0)
                 return "--reload-after needs seconds, more than 0";
+        } else if (arg == "--record") {
+            if (!value(out.recordPath) || out.recordPath.empty()) return "--record needs a file";
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            if (!value(text) || text.empty() || text[0] < '0' || text[0] > '9') return "--seed needs a whole number, 0 or more";
+            out.seed = std::strtoull(text.c_str(), &end, 10);
+            if (errno != 0 || *end != '\0') return "--seed needs a whole number, 0 or more";
+            out.seedGiven = true;
         } else if (arg == "--warp") {
             ht::authoring::WarpRequest request;
             if (!value(out.warp)) return "--warp needs CHAPTER or CHAPTER:ROW";
@@ -113,6 +127,10 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         }
     }
     if (!out.route.empty() && out.warp.empty()) return "--route goes with --warp CHAPTER[:ROW]";
+    // A recording replays from the store it starts with and one pack: a warp writes progress
+    // outside the session, a reload may read another pack.
+    if (!out.recordPath.empty() && !out.warp.empty()) return "--record does not go with --warp";
+    if (!out.recordPath.empty() && out.reloadAfter > 0) return "--record does not go with --reload-after";
     return "";
 }
 

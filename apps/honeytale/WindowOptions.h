@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the window build.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct WindowOptions {
     std::string route;
     /// Reads the pack again after this many seconds (0: never), as F5 does (checks under Xvfb).
     float reloadAfter = 0;
+    /// Records the session to this file as it is played (honeytale-sim --replay plays it again);
+    /// empty: no recording.
+    std::string recordPath;
+    /// Seeds the random source (seedGiven); otherwise it is the platform's, or for a recording
+    /// one drawn from it and written down.
+    bool seedGiven = false;
+    uint64_t seed = 0;
     /// Copies the engine's log lines to standard error.
     bool echoLog = false;
     /// --help was asked for.

@@ -1,6 +1,7 @@
 // honeytale: the game in a desktop window (SDL2).
 
 #include "ContentLocator.h"
+#include "StopSignals.h"
 #include "WindowApp.h"
 #include "WindowOptions.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                     ht::apps::ContentLocator::searchHelp("  ").c_str());
         return 0;
     }
+    ht::window::StopSignals::install();
     ht::window::WindowApp app(std::move(options));
     return app.run();
 }

@@ -3,7 +3,9 @@
 
     bench/report/report.py [BUILD_DIR]        (tools/bench-report.sh builds first, then runs this)
 
-Each row gives the figure, its goal and how it was measured. Process figures are medians of
+Each row gives the figure, its goal and how it was measured. Rows marked headless are of the
+headless driver (honeytale-sim) and its play bot; the window's own figures (the process a
+player runs) follow from bench/report/window.py. Process figures are medians of
 repeated new processes; the two sides of a ratio or a difference are run alternately in the same
 sitting, so a busy moment of the machine weighs on both. Rows:
 
@@ -14,7 +16,8 @@ sitting, so a busy moment of the machine weighs on both. Rows:
   the cached read;
 - peak memory of tools/opening.sim with its screenshots, and of the play bot after 1 and 3 hours;
 - the play bot's game time per wall second, counted from the frames it runs;
-- software-rendered frames: the busiest screen, the cross-fade, the home scene (p50 and p99);
+- frames of the headless driver's software renderer (SoftwareRenderer, the path honeytale-sim's
+  screenshots take, not the window's): the busiest screen, the cross-fade, the home scene;
 - the home scene's logic per frame, plain, with its countdowns running and while typing;
 - wrapping a paragraph (linear in its length);
 - property lists against Python's plistlib on the same files.
@@ -132,7 +135,7 @@ def main():
         fresh.append(wall_ms([sim, "--save", fresh_save, "-"], first_frame))
         cold_drawn.append(wall_ms([sim, "--save", existing, "-"], drawn))
     cold_ms = statistics.median(cold)
-    t.add("cold start: new honeytale-sim process, existing save, launch + frames 1", f"{cold_ms:.0f} ms",
+    t.add("headless cold start: new honeytale-sim process, existing save, launch + frames 1", f"{cold_ms:.0f} ms",
           "<= 50 ms", f"median of {runs} processes")
     t.add("  the same with the first frame drawn (+ screenshot)", f"{statistics.median(cold_drawn):.0f} ms", "",
           "the sheets' decode waited for")
@@ -160,7 +163,7 @@ def main():
     shots = os.path.join(scratch, "shots")
     os.makedirs(shots)
     _, wall, rss = peak_rss([sim, "--screenshots", shots, os.path.join(root, "tools", "opening.sim")])
-    t.add("peak memory: tools/opening.sim with its screenshots", f"{rss:.0f} MiB", "<= 64 MB",
+    t.add("headless peak memory: tools/opening.sim with its screenshots", f"{rss:.0f} MiB", "<= 64 MB",
           f"max RSS, {wall:.1f} s")
     bot = {}
     for hours in (1, 3):
@@ -169,22 +172,24 @@ def main():
         played = int(frames.group(1)) / 60 if frames else \
             float(re.search(r"^played hours: ([0-9.]+)", out, re.M).group(1)) * 3600
         bot[hours] = (played, wall, rss)
-    t.add("peak memory: play bot after 1 h / 3 h of play", f"{bot[1][2]:.0f} / {bot[3][2]:.0f} MiB",
+    t.add("headless peak memory: play bot after 1 h / 3 h of play", f"{bot[1][2]:.0f} / {bot[3][2]:.0f} MiB",
           "no growth", "max RSS")
     played, wall, _ = bot[1]
-    t.add("play bot: game time per wall second", f"{played / wall:.0f} s/s", ">= 1,000 s/s",
+    t.add("headless play bot: game time per wall second", f"{played / wall:.0f} s/s", ">= 1,000 s/s",
           f"frames run / 60 per wall second: {played / 3600:.1f} h in {wall:.1f} s")
 
     # --- drawing and logic ---------------------------------------------------------------------
     if "BM_SoftwareFrameBusiestScene" in engine:
-        t.add("busiest frame, software-rendered (text-box page over home)",
-              p50_p99(engine["BM_SoftwareFrameBusiestScene"]), "p99 <= 8 ms", "")
+        t.add("busiest frame, headless software renderer (text-box page over home)",
+              p50_p99(engine["BM_SoftwareFrameBusiestScene"]), "p99 <= 8 ms",
+              "SoftwareRenderer, the path of honeytale-sim's screenshots; the window draws with SDL "
+              "(window figures below)")
     if "BM_SoftwareFrameCrossFade" in engine:
-        t.add("cross-fade frame, software-rendered", p50_p99(engine["BM_SoftwareFrameCrossFade"]), "<= 12 ms", "")
+        t.add("cross-fade frame, headless software renderer", p50_p99(engine["BM_SoftwareFrameCrossFade"]), "<= 12 ms", "")
     if "BM_SoftwareFrameWhileTyping" in engine:
         t.add("  busiest frame while typing", p50_p99(engine["BM_SoftwareFrameWhileTyping"]), "", "")
     if "BM_HomeFrameSoftwareRendered" in game:
-        t.add("home scene frame, software-rendered", p50_p99(game["BM_HomeFrameSoftwareRendered"]),
+        t.add("home scene frame, headless software renderer", p50_p99(game["BM_HomeFrameSoftwareRendered"]),
               "16.7 ms a frame", "")
     logic = [("", "BM_HomeFrameLogic"), (", countdowns running", "BM_HomeFrameLogicCountdown"),
              (", typing a page", "BM_HomeFrameLogicTyping")]

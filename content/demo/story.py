@@ -83,10 +83,10 @@ MITSUBA, QUEEN, KUMA, HOTARU, YORU, CHOU = (
     "face_mitsuba", "face_queen", "face_kuma", "face_hotaru", "face_yoru", "face_chou")
 
 # --------------------------------------------------------------------------------------------
-# Chapters 0–30. The story map lists them in rows 0 | 1 | 2 | 3 | 4 5 | 6 7 | 8 9 10 |
-# 11 12 13 | 14 | 15 | 16 | 17 18 | 19 20 | 21 22 | 23 24 | 25 26 | 27 28 | 29 | 30, and the
-# stage selection expects chapters 3, 7, 8, 16 and 21 to end in a choice; every route below
-# walks down those rows in order. Chapter 30 is the extra chapter of the title scene.
+# Chapters 0–30. The builder writes each chapter's "choice" (chapters 3, 7, 8, 16 and 21 end in
+# one) and the story map's rows from this structure: chapters by their distance from chapter 0,
+# 0 | 1 | 2 | 3 | 4 5 | 6 7 | 8 9 10 | 11 12 13 | 14 | 15 | 16 | 17 18 | 19 20 | 21 22 | 23 24 |
+# 25 26 | 27 28 | 29 | 30, the game's own rows. Chapter 30 is the extra chapter of the title scene.
 # --------------------------------------------------------------------------------------------
 
 CHAPTERS = [

@@ -112,9 +112,8 @@ AffineTransform spriteLocalToDisplayed(const Vec2& offset, const Size& size, boo
 }
 
 bool drawable(const Texture2D* texture) {
-    return texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0 &&
-           texture->getPixels().size() == static_cast<size_t>(texture->getPixelsWide()) *
-                                              static_cast<size_t>(texture->getPixelsHigh()) * 4;
+    // A picture whose pixels went to a GPU texture still draws (from there).
+    return texture && texture->isDrawable();
 }
 
 } // namespace

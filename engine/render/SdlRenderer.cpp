@@ -64,35 +64,136 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(entry.second.texture);
     for (SDL_Texture* layer : _layers)
         if (layer) SDL_DestroyTexture(layer);
+    if (_canvas) SDL_DestroyTexture(_canvas);
+}
+
+namespace {
+
+/// The box (x0, y0, x1, y1) of the pixels with some alpha; all zero when there are none. What a
+/// picture changes on screen lies inside it (a full-screen picture may show only a button).
+void shownTexels(const uint8_t* rgba, int width, int height, int* out) {
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 0) {
+                first = x;
+                break;
+            }
+        if (first < 0) continue;
+        for (int x = width - 1; x >= first; --x)
+            if (row[x * 4 + 3] != 0) {
+                last = x;
+                break;
+            }
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0 || y1 <= y0) x0 = y0 = x1 = y1 = 0;
+    out[0] = x0;
+    out[1] = y0;
+    out[2] = x1;
+    out[3] = y1;
+}
+
+bool sameRect(const int* a, const int* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+/// The overlap of two rectangles (x, y, w, h); empty ones have w or h 0.
+void intersect(const int* a, const int* b, int* out) {
+    const int x0 = std::max(a[0], b[0]), y0 = std::max(a[1], b[1]);
+    const int x1 = std::min(a[0] + a[2], b[0] + b[2]), y1 = std::min(a[1] + a[3], b[1] + b[3]);
+    out[0] = x0;
+    out[1] = y0;
+    out[2] = std::max(0, x1 - x0);
+    out[3] = std::max(0, y1 - y0);
+}
+
+/// Grows `into` (x, y, w, h; w 0 when empty) to hold `r`.
+void unite(int* into, const int* r) {
+    if (r[2] <= 0 || r[3] <= 0) return;
+    if (into[2] <= 0 || into[3] <= 0) {
+        std::copy(r, r + 4, into);
+        return;
+    }
+    const int x0 = std::min(into[0], r[0]), y0 = std::min(into[1], r[1]);
+    const int x1 = std::max(into[0] + into[2], r[0] + r[2]), y1 = std::max(into[1] + into[3], r[1] + r[3]);
+    into[0] = x0;
+    into[1] = y0;
+    into[2] = x1 - x0;
+    into[3] = y1 - y0;
+}
+
+void setClipRect(SDL_Renderer* renderer, const int* r) {
+    SDL_Rect rect{r[0], r[1], r[2], r[3]};
+    if (rect.w <= 0 || rect.h <= 0) rect = SDL_Rect{-1, -1, 1, 1}; // nothing, but still a clip
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
+} // namespace
+
+bool SdlRenderer::Command::operator==(const Command& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+    case Kind::CLEAR:
+        return color == o.color;
+    case Kind::CLIP:
+        return sameRect(clip, o.clip);
+    case Kind::BEGIN_LAYER:
+    case Kind::END_LAYER:
+        return layer == o.layer;
+    case Kind::FILL:
+        break;
+    }
+    const RenderPolygon& a = polygon;
+    const RenderPolygon& b = o.polygon;
+    if (!sameRect(clip, o.clip) || texture != o.texture || serial != o.serial || a.source != b.source ||
+        a.layer != b.layer || !(a.color == b.color) || a.count != b.count)
+        return false;
+    for (int i = 0; i < a.count; ++i)
+        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y ||
+            a.texels[i].x != b.texels[i].x || a.texels[i].y != b.texels[i].y)
+            return false;
+    return true;
 }
 
 void SdlRenderer::onBeginFrame() {
     int w = 0, h = 0;
-    if (_renderer) {
-        SDL_SetRenderTarget(_renderer, nullptr);
-        SDL_GetRendererOutputSize(_renderer, &w, &h);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    }
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
     setOutputSize(w, h);
+    _recording.clear();
+    _executed = 0;
+    _clip[0] = _clip[1] = 0;
+    _clip[2] = w;
+    _clip[3] = h;
 }
 
 void SdlRenderer::clearTarget(const Color4B& color) {
-    if (!_renderer) return;
-    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(_renderer);
+    Command command;
+    command.kind = Command::Kind::CLEAR;
+    command.color = color;
+    _recording.push_back(command);
 }
 
 void SdlRenderer::setClip(const Rect& pixels) {
-    if (!_renderer) return;
     // Pixels whose centres lie inside, as the software renderer draws.
     auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
     const int x0 = std::max(0, first(pixels.getMinX()));
     const int y0 = std::max(0, first(pixels.getMinY()));
     const int x1 = std::min(getOutputWidth(), first(pixels.getMaxX()));
     const int y1 = std::min(getOutputHeight(), first(pixels.getMaxY()));
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-1, -1, 1, 1}; // nothing, but still a clip
-    SDL_RenderSetClipRect(_renderer, &rect);
+    Command command;
+    command.kind = Command::Kind::CLIP;
+    command.clip[0] = x0;
+    command.clip[1] = y0;
+    command.clip[2] = std::max(0, x1 - x0);
+    command.clip[3] = std::max(0, y1 - y0);
+    std::copy(command.clip, command.clip + 4, _clip);
+    _recording.push_back(command);
 }
 
 bool SdlRenderer::beginLayer(int layer) {
@@ -116,21 +217,161 @@ bool SdlRenderer::beginLayer(int layer) {
         }
         SDL_SetTextureBlendMode(_layers[layer], SDL_BLENDMODE_BLEND);
     }
-    if (SDL_SetRenderTarget(_renderer, _layers[layer]) != 0) {
-        log("render: cannot draw into an offscreen layer (%s); transitions are drawn plainly",
-            SDL_GetError());
-        _layersFailed = true;
-        return false;
-    }
+    Command command;
+    command.kind = Command::Kind::BEGIN_LAYER;
+    command.layer = layer;
+    _recording.push_back(command);
     return true;
 }
 
 void SdlRenderer::endLayer() {
-    if (_renderer) SDL_SetRenderTarget(_renderer, nullptr);
+    Command command;
+    command.kind = Command::Kind::END_LAYER;
+    _recording.push_back(command);
 }
 
-void SdlRenderer::onEndFrame() {
-    ++_frame;
+SDL_Texture* SdlRenderer::canvas() {
+    if (!_renderer || _canvasFailed) return nullptr;
+    const int w = getOutputWidth(), h = getOutputHeight();
+    if (w <= 0 || h <= 0) return nullptr;
+    if (_canvas && (_canvasWidth != w || _canvasHeight != h)) {
+        SDL_DestroyTexture(_canvas);
+        _canvas = nullptr;
+    }
+    if (!_canvas) {
+        _canvas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!_canvas) {
+            // Every changed frame is then drawn whole into the window.
+            _canvasFailed = true;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
+        _canvasWidth = w;
+        _canvasHeight = h;
+        _canvasCurrent = false; // a new canvas holds nothing yet
+    }
+    return _canvas;
+}
+
+void SdlRenderer::execute(size_t from, size_t to, const int* damage, SDL_Texture* main) {
+    const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
+    const int* area = damage ? damage : whole;
+    if (from == 0) {
+        SDL_SetRenderTarget(_renderer, main);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+    bool inLayer = false;
+    for (size_t i = from; i < to; ++i) {
+        const Command& command = _recording[i];
+        switch (command.kind) {
+        case Command::Kind::CLEAR:
+            SDL_SetRenderDrawColor(_renderer, command.color.r, command.color.g, command.color.b,
+                                   command.color.a);
+            if (damage && !inLayer) {
+                // Only the damaged pixels: the rest of the canvas already shows this frame.
+                SDL_RenderSetClipRect(_renderer, nullptr);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                const SDL_Rect rect{area[0], area[1], area[2], area[3]};
+                SDL_RenderFillRect(_renderer, &rect);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+            } else {
+                SDL_RenderClear(_renderer);
+            }
+            break;
+        case Command::Kind::CLIP: {
+            int clip[4];
+            intersect(command.clip, inLayer ? whole : area, clip);
+            setClipRect(_renderer, clip);
+            break;
+        }
+        case Command::Kind::BEGIN_LAYER:
+            SDL_SetRenderTarget(_renderer, _layers[command.layer]);
+            inLayer = true;
+            break;
+        case Command::Kind::END_LAYER:
+            SDL_SetRenderTarget(_renderer, main);
+            inLayer = false;
+            break;
+        case Command::Kind::FILL: {
+            int visible[4];
+            intersect(command.clip, inLayer ? whole : area, visible);
+            if (visible[2] <= 0 || visible[3] <= 0) break;
+            const RenderPolygon& polygon = command.polygon;
+            SDL_Texture* texture = command.texture;
+            const int width = command.width, height = command.height;
+            if (polygon.source == RenderPolygon::Source::LAYER)
+                texture =
+                    polygon.layer >= 0 && polygon.layer < kLayerCount ? _layers[polygon.layer] : nullptr;
+            if (polygon.source != RenderPolygon::Source::COLOR && (!texture || width <= 0 || height <= 0))
+                break;
+            // Pictures blended premultiplied take a premultiplied tint; layers and plain colours
+            // are blended straight.
+            const Color4B& c = polygon.color;
+            SDL_Color color{c.r, c.g, c.b, c.a};
+            if (texture && _premultiplied && polygon.source != RenderPolygon::Source::LAYER) {
+                color.r = static_cast<uint8_t>((c.r * c.a + 127) / 255);
+                color.g = static_cast<uint8_t>((c.g * c.a + 127) / 255);
+                color.b = static_cast<uint8_t>((c.b * c.a + 127) / 255);
+            }
+            SDL_Vertex vertices[RenderPolygon::kMaxPoints];
+            for (int k = 0; k < polygon.count; ++k) {
+                vertices[k].position = SDL_FPoint{polygon.points[k].x, polygon.points[k].y};
+                vertices[k].color = color;
+                // SDL refuses the whole polygon when a coordinate lies a rounding error outside the
+                // picture.
+                vertices[k].tex_coord =
+                    texture
+                        ? SDL_FPoint{std::clamp(polygon.texels[k].x / static_cast<float>(width), 0.0f, 1.0f),
+                                     std::clamp(polygon.texels[k].y / static_cast<float>(height), 0.0f, 1.0f)}
+                        : SDL_FPoint{0, 0};
+            }
+            int indices[(RenderPolygon::kMaxPoints - 2) * 3];
+            int n = 0;
+            for (int k = 1; k + 1 < polygon.count; ++k) {
+                indices[n++] = 0;
+                indices[n++] = k;
+                indices[n++] = k + 1;
+            }
+            if (SDL_RenderGeometry(_renderer, texture, vertices, polygon.count, indices, n) != 0 &&
+                !_geometryFailed) {
+                log("render: a polygon was not drawn: %s", SDL_GetError());
+                _geometryFailed = true; // once: it would repeat every frame
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool SdlRenderer::changedRect(int* out) const {
+    if (_redrawAll || !_partialRedraw || _shownSize[0] != getOutputWidth() ||
+        _shownSize[1] != getOutputHeight())
+        return false;
+    for (const auto* list : {&_recording, &_shown})
+        for (const Command& command : *list)
+            if (command.kind == Command::Kind::BEGIN_LAYER) return false; // a transition: all of it moves
+    // What lies between the frames' common start and common end changed: the pixels its
+    // pictures cover, in the old frame and in the new.
+    const size_t n = _recording.size(), m = _shown.size();
+    size_t prefix = 0;
+    while (prefix < n && prefix < m && _recording[prefix] == _shown[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && _recording[n - 1 - suffix] == _shown[m - 1 - suffix])
+        ++suffix;
+    out[0] = out[1] = out[2] = out[3] = 0;
+    for (size_t i = prefix; i < n - suffix; ++i) {
+        if (_recording[i].kind == Command::Kind::CLEAR) return false;
+        if (_recording[i].kind == Command::Kind::FILL) unite(out, _recording[i].clip);
+    }
+    for (size_t i = prefix; i < m - suffix; ++i) {
+        if (_shown[i].kind == Command::Kind::CLEAR) return false;
+        if (_shown[i].kind == Command::Kind::FILL) unite(out, _shown[i].clip);
+    }
+    return true;
+}
+
+void SdlRenderer::evictUnused() {
     auto evict = [this](auto& map, uint64_t keep) {
         for (auto it = map.begin(); it != map.end();) {
             if (_frame - it->second.lastUsed > keep) {
@@ -143,7 +384,100 @@ void SdlRenderer::onEndFrame() {
     };
     evict(_textures, kKeepFrames);
     evict(_images, TextCache::kKeepFrames);
-    if (_renderer) SDL_RenderPresent(_renderer);
+}
+
+void SdlRenderer::releaseUnusedTextures() {
+    // Kept: what the frame on screen draws (a partial redraw draws from it again), and pictures
+    // the texture cache still holds (they may well be drawn again soon).
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture2D* alive = TextureCache::getInstance()->getTextureForKey(it->second.path);
+        const bool held = alive == it->first && alive->getSerial() == it->second.original;
+        if (it->second.lastUsed + 1 < _frame && !held) { // not drawn by the frame that ended last
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The transition's layers, once the frame on screen is no transition.
+    bool layered = false;
+    for (const Command& command : _shown)
+        layered = layered || command.kind == Command::Kind::BEGIN_LAYER;
+    if (!layered)
+        for (SDL_Texture*& layer : _layers) {
+            if (layer) SDL_DestroyTexture(layer);
+            layer = nullptr;
+        }
+    for (auto it = _images.begin(); it != _images.end();) {
+        if (it->second.lastUsed + 1 < _frame) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t SdlRenderer::getCachedTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto* map : {&_textures})
+        for (const auto& entry : *map)
+            bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
+    for (const auto& entry : _images)
+        bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
+    return bytes;
+}
+
+void SdlRenderer::onEndFrame() {
+    ++_frame;
+    _lastPresented = false;
+    if (!_renderer) return;
+    const bool same = !_redrawAll && _executed == 0 && _shownSize[0] == getOutputWidth() &&
+                      _shownSize[1] == getOutputHeight() && _recording == _shown;
+    if (same) {
+        // The screen already shows this frame.
+        ++_skippedFrames;
+        evictUnused();
+        return;
+    }
+    // A small change is redrawn in the canvas (the frame on screen kept between frames) and the
+    // canvas shown; a frame that changes most of the screen is drawn whole straight into the
+    // window (the canvas then no longer holds it, and is drawn whole at the next small change).
+    const int whole[4] = {0, 0, getOutputWidth(), getOutputHeight()};
+    int damage[4];
+    bool small = _executed == 0 && changedRect(damage);
+    if (small) {
+        // A little around it: smooth sampling reads a pixel past a picture's edge.
+        const int grown[4] = {damage[0] - 2, damage[1] - 2, damage[2] + 4, damage[3] + 4};
+        intersect(grown, whole, damage);
+        small = static_cast<double>(damage[2]) * damage[3] < 0.6 * whole[2] * whole[3];
+    }
+    SDL_Texture* target = _executed > 0 ? _executedInto : small ? canvas() : nullptr;
+    if (_executed == 0 && small && target && _canvasCurrent) {
+        execute(0, _recording.size(), damage, target);
+        std::copy(damage, damage + 4, _lastRedrawnPixels);
+    } else {
+        execute(_executed, _recording.size(), nullptr, target);
+        std::copy(whole, whole + 4, _lastRedrawnPixels);
+    }
+    _lastRedrawn = Rect(static_cast<float>(_lastRedrawnPixels[0]), static_cast<float>(_lastRedrawnPixels[1]),
+                        static_cast<float>(_lastRedrawnPixels[2]), static_cast<float>(_lastRedrawnPixels[3]));
+    _canvasCurrent = target != nullptr && target == _canvas;
+    if (_canvasCurrent) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderCopy(_renderer, target, nullptr, nullptr);
+    }
+    SDL_RenderPresent(_renderer);
+    _lastPresented = true;
+    ++_presentedFrames;
+    _redrawAll = false;
+    _shownSize[0] = getOutputWidth();
+    _shownSize[1] = getOutputHeight();
+    _shown.swap(_recording);
+    _recording.clear();
+    _executed = 0;
+    evictUnused();
 }
 
 SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what,
@@ -176,31 +510,42 @@ SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, con
     return texture;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, int& height) {
+SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, int& height, uint64_t& serial,
+                                     const int*& shown) {
+    shown = nullptr;
     switch (polygon.source) {
     case RenderPolygon::Source::COLOR:
         return nullptr;
     case RenderPolygon::Source::TEXTURE: {
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
-        const PixelBuffer& pixels = texture->getPixels();
-        if (pixels.size() !=
-            static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4)
-            return nullptr;
         Cached& cached = _textures[texture];
-        // The address may belong to a texture that replaced a freed one: compare what it shows.
-        if (!cached.texture || cached.original != pixels.data() || cached.path != texture->getPath() ||
-            cached.width != texture->getPixelsWide() || cached.height != texture->getPixelsHigh()) {
+        // The address may belong to a texture that replaced a freed one: its serial tells.
+        if (!cached.texture || cached.original != texture->getSerial()) {
             if (cached.texture) SDL_DestroyTexture(cached.texture);
+            cached.texture = nullptr;
+            const PixelBuffer& pixels = texture->getPixels();
+            if (pixels.size() != static_cast<size_t>(texture->getPixelsWide()) *
+                                     static_cast<size_t>(texture->getPixelsHigh()) * 4) {
+                _textures.erase(texture);
+                return nullptr;
+            }
             cached.path = texture->getPath();
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
-            cached.original = pixels.data();
+            cached.original = texture->getSerial();
             cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
+            cached.serial = ++_uploads;
+            shownTexels(pixels.data(), cached.width, cached.height, cached.shown);
+            // One copy of a picture: the texture's from now on (read from the file again if
+            // this one is dropped and the picture is wanted again).
+            if (cached.texture && _releaseUploaded) texture->releasePixels();
         }
         cached.lastUsed = _frame;
         width = cached.width;
         height = cached.height;
+        serial = cached.serial;
+        shown = cached.shown;
         return cached.texture;
     }
     case RenderPolygon::Source::IMAGE: {
@@ -212,16 +557,19 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             cached.height = image->getHeight();
             cached.texture =
                 upload(image->getPixels().data(), cached.width, cached.height, "a line of text", false);
+            cached.serial = ++_uploads;
         }
         cached.lastUsed = _frame;
         width = cached.width;
         height = cached.height;
+        serial = cached.serial;
         return cached.texture;
     }
     case RenderPolygon::Source::LAYER:
         if (polygon.layer < 0 || polygon.layer >= kLayerCount) return nullptr;
         width = _layerWidth;
         height = _layerHeight;
+        serial = 0;
         return _layers[polygon.layer];
     }
     return nullptr;
@@ -229,48 +577,73 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
 
 void SdlRenderer::fillPolygon(const RenderPolygon& polygon) {
     if (!_renderer || polygon.count < 3 || polygon.color.a == 0) return;
-    int width = 0, height = 0;
-    SDL_Texture* texture = nullptr;
+    Command command;
+    command.kind = Command::Kind::FILL;
+    const int* shown = nullptr;
     if (polygon.source != RenderPolygon::Source::COLOR) {
-        texture = textureFor(polygon, width, height);
-        if (!texture || width <= 0 || height <= 0) return;
+        command.texture = textureFor(polygon, command.width, command.height, command.serial, shown);
+        if (!command.texture || command.width <= 0 || command.height <= 0) return;
     }
-    // Pictures blended premultiplied take a premultiplied tint; layers and plain colours are
-    // blended straight.
-    const Color4B& c = polygon.color;
-    SDL_Color color{c.r, c.g, c.b, c.a};
-    if (texture && _premultiplied && polygon.source != RenderPolygon::Source::LAYER) {
-        color.r = static_cast<uint8_t>((c.r * c.a + 127) / 255);
-        color.g = static_cast<uint8_t>((c.g * c.a + 127) / 255);
-        color.b = static_cast<uint8_t>((c.b * c.a + 127) / 255);
+    command.polygon = polygon;
+    // The pixels it can touch: its corners' box inside the clip (for layers: the whole layer).
+    float x0 = polygon.points[0].x, x1 = x0, y0 = polygon.points[0].y, y1 = y0;
+    float u0 = polygon.texels[0].x, u1 = u0, v0 = polygon.texels[0].y, v1 = v0;
+    for (int i = 1; i < polygon.count; ++i) {
+        x0 = std::min(x0, polygon.points[i].x);
+        x1 = std::max(x1, polygon.points[i].x);
+        y0 = std::min(y0, polygon.points[i].y);
+        y1 = std::max(y1, polygon.points[i].y);
+        u0 = std::min(u0, polygon.texels[i].x);
+        u1 = std::max(u1, polygon.texels[i].x);
+        v0 = std::min(v0, polygon.texels[i].y);
+        v1 = std::max(v1, polygon.texels[i].y);
     }
-    SDL_Vertex vertices[RenderPolygon::kMaxPoints];
-    for (int i = 0; i < polygon.count; ++i) {
-        vertices[i].position = SDL_FPoint{polygon.points[i].x, polygon.points[i].y};
-        vertices[i].color = color;
-        // SDL refuses the whole polygon when a coordinate lies a rounding error outside the picture.
-        vertices[i].tex_coord =
-            texture ? SDL_FPoint{std::clamp(polygon.texels[i].x / static_cast<float>(width), 0.0f, 1.0f),
-                                 std::clamp(polygon.texels[i].y / static_cast<float>(height), 0.0f, 1.0f)}
-                    : SDL_FPoint{0, 0};
+    if (shown) {
+        // Only where the picture has some alpha: its texels' box mapped to the target, a texel
+        // wider each way for smooth sampling, which blends a texel into its neighbours.
+        const float su0 = std::max(u0, static_cast<float>(shown[0] - 1));
+        const float sv0 = std::max(v0, static_cast<float>(shown[1] - 1));
+        const float su1 = std::min(u1, static_cast<float>(shown[2] + 1));
+        const float sv1 = std::min(v1, static_cast<float>(shown[3] + 1));
+        if (su1 <= su0 || sv1 <= sv0) return; // nothing of it shows
+        const Vec2 p0 = polygon.points[0], t0 = polygon.texels[0];
+        const Vec2 dp1 = polygon.points[1] - p0, dp2 = polygon.points[2] - p0;
+        const Vec2 dt1 = polygon.texels[1] - t0, dt2 = polygon.texels[2] - t0;
+        const float det = dt1.x * dt2.y - dt2.x * dt1.y;
+        if (std::fabs(det) > 1e-6f) {
+            // texel -> pixel: p0 + M (t - t0), M = [dp1 dp2] [dt1 dt2]^-1
+            const float i00 = dt2.y / det, i01 = -dt2.x / det, i10 = -dt1.y / det, i11 = dt1.x / det;
+            const float m00 = dp1.x * i00 + dp2.x * i10, m01 = dp1.x * i01 + dp2.x * i11;
+            const float m10 = dp1.y * i00 + dp2.y * i10, m11 = dp1.y * i01 + dp2.y * i11;
+            float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+            for (const Vec2& t : {Vec2(su0, sv0), Vec2(su1, sv0), Vec2(su0, sv1), Vec2(su1, sv1)}) {
+                const float x = p0.x + m00 * (t.x - t0.x) + m01 * (t.y - t0.y);
+                const float y = p0.y + m10 * (t.x - t0.x) + m11 * (t.y - t0.y);
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+            }
+            x0 = std::max(x0, bx0);
+            x1 = std::min(x1, bx1);
+            y0 = std::max(y0, by0);
+            y1 = std::min(y1, by1);
+        }
     }
-    int indices[(RenderPolygon::kMaxPoints - 2) * 3];
-    int n = 0;
-    for (int i = 1; i + 1 < polygon.count; ++i) {
-        indices[n++] = 0;
-        indices[n++] = i;
-        indices[n++] = i + 1;
-    }
-    if (SDL_RenderGeometry(_renderer, texture, vertices, polygon.count, indices, n) != 0 &&
-        !_geometryFailed) {
-        log("render: a polygon was not drawn: %s", SDL_GetError());
-        _geometryFailed = true; // once: it would repeat every frame
-    }
+    const int box[4] = {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                        static_cast<int>(std::ceil(x1 - x0)) + 5, static_cast<int>(std::ceil(y1 - y0)) + 5};
+    intersect(box, _clip, command.clip);
+    _recording.push_back(command);
 }
 
-Image SdlRenderer::readPixels() const {
+Image SdlRenderer::readPixels() {
     const int w = getOutputWidth(), h = getOutputHeight();
     if (!_renderer || w <= 0 || h <= 0) return Image();
+    // What is recorded so far is drawn now, whole, into the canvas (where it can be read while
+    // the window shows the frame before); the rest of the frame follows at its end.
+    if (_executed == 0) _executedInto = canvas();
+    execute(_executed, _recording.size(), nullptr, _executedInto);
+    _executed = _recording.size();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
         log("render: cannot read the frame back: %s", SDL_GetError());

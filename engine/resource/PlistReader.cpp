@@ -19,6 +19,54 @@ namespace {
 // Deeper than any real list (they nest a handful of levels); bounds the reader's recursion.
 constexpr int kMaxDepth = 256;
 
+// Why the last list read was refused (parse errors only; a missing file is the caller's to say).
+std::string& lastFailure() {
+    static std::string why;
+    return why;
+}
+
+/// Logs why a list is not read and keeps the reason for lastError().
+void refuse(const std::string& source, const std::string& what) {
+    lastFailure() = what;
+    log("plist: %s: %s", source.c_str(), what.c_str());
+}
+
+/// Line, column (in characters) and what stands at a byte offset of the text, for an XML error.
+std::string placeOf(const std::string& text, size_t offset) {
+    if (offset > text.size()) offset = text.size();
+    // The parser points inside a tag ("</strin>" at "strin>"); the author looks for its "<".
+    for (size_t i = offset; i > 0 && offset - i < 64; --i) {
+        const char c = text[i - 1];
+        if (c == '>' || c == '\n') break;
+        if (c == '<') {
+            offset = i - 1;
+            break;
+        }
+    }
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    int column = 1;
+    for (size_t i = lineStart; i < offset; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    // Up to 24 characters from there, to the end of the line.
+    size_t end = offset;
+    for (int n = 0; end < text.size() && text[end] != '\n' && text[end] != '\r' && n < 24; ++n) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    std::string found = text.substr(offset, end - offset);
+    std::string out = "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " +
+                      std::to_string(offset) + ")";
+    out += found.empty() ? std::string(", where the text ends") : ", where it found \"" + found + "\"";
+    return out;
+}
+
 bool isXmlChar(unsigned long c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
@@ -263,13 +311,14 @@ struct Reader {
 
 ValueMap rootMap(const std::optional<std::string>& text, const std::string& name, const std::string& why) {
     if (!text) {
+        lastFailure().clear();
         log("plist: cannot read %s: %s", name.c_str(), why.c_str());
         return {};
     }
     auto root = PlistReader::parse(*text, name);
     if (!root) return {};
     if (root->getType() != Value::Type::MAP) {
-        log("plist: %s: the root is not a dictionary", name.c_str());
+        refuse(name, "the root is not a dictionary");
         return {};
     }
     return std::move(root->asValueMap());
@@ -277,11 +326,15 @@ ValueMap rootMap(const std::optional<std::string>& text, const std::string& name
 
 } // namespace
 
+const std::string& PlistReader::lastError() {
+    return lastFailure();
+}
+
 std::optional<Value> PlistReader::parse(const std::string& xml, const std::string& sourceName) {
+    lastFailure().clear();
     if (xml.rfind("bplist", 0) == 0) {
-        log("plist: %s: a binary property list; only XML property lists are read (convert it with "
-            "\"plistutil -f xml\" or \"plutil -convert xml1\")",
-            sourceName.c_str());
+        refuse(sourceName, "a binary property list; only XML property lists are read (convert it with "
+                           "\"plistutil -f xml\" or \"plutil -convert xml1\")");
         return std::nullopt;
     }
     // XML allows no NUL character. In a list of bytes (UTF-8 and the like: no NUL among the first
@@ -290,8 +343,8 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
     if (xml.size() >= 4 && std::memchr(xml.data(), '\0', 4) == nullptr) {
         if (const void* nul = std::memchr(xml.data(), '\0', xml.size())) {
             const size_t offset = static_cast<size_t>(static_cast<const char*>(nul) - xml.data());
-            log("plist: %s: a NUL byte at line %d (byte %zu); the list is not read", sourceName.c_str(),
-                Reader::lineAt(xml, offset), offset);
+            refuse(sourceName, "a NUL byte at line " + std::to_string(Reader::lineAt(xml, offset)) +
+                                   " (byte " + std::to_string(offset) + "); the list is not read");
             return std::nullopt;
         }
     }
@@ -306,16 +359,15 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
     reader.buffer = &xml;
     if (!result) {
         size_t offset = result.offset < 0 ? 0 : static_cast<size_t>(result.offset);
-        log("plist: %s: XML error at line %d (byte %zu): %s", sourceName.c_str(), Reader::lineAt(xml, offset),
-            offset, result.description());
+        refuse(sourceName, std::string("XML error at ") + placeOf(xml, offset) + ": " + result.description());
         return std::nullopt;
     }
     for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
         // Declared entities are how XML expands a small file into a huge one; no list needs them.
         if (child.type() == pugi::node_doctype &&
             std::string(child.value()).find("<!ENTITY") != std::string::npos) {
-            log("plist: %s: entity declarations are not allowed in a property list (line %d)",
-                sourceName.c_str(), reader.lineOf(child));
+            refuse(sourceName, "entity declarations are not allowed in a property list (line " +
+                                   std::to_string(reader.lineOf(child)) + ")");
             return std::nullopt;
         }
     }
@@ -329,16 +381,16 @@ std::optional<Value> PlistReader::parse(const std::string& xml, const std::strin
                 break;
             }
         if (!rootElement) {
-            log("plist: %s: <plist> holds no value", sourceName.c_str());
+            refuse(sourceName, "<plist> holds no value");
             return std::nullopt;
         }
     } else if (std::string(top.name()) != "dict" && std::string(top.name()) != "array") {
-        log("plist: %s: not a property list (root element <%s>)", sourceName.c_str(), top.name());
+        refuse(sourceName, std::string("not a property list (root element <") + top.name() + ">)");
         return std::nullopt;
     }
     Value root = reader.value(rootElement, "");
     if (reader.failed()) {
-        log("plist: %s: %s; the list is not read", sourceName.c_str(), reader.error.c_str());
+        refuse(sourceName, reader.error + "; the list is not read");
         return std::nullopt;
     }
     if (root.isNull()) return std::nullopt;
@@ -355,13 +407,14 @@ ValueVector PlistReader::readVector(const std::string& assetPath) {
     std::string why;
     auto text = FileUtils::getInstance()->getContents(assetPath, &why);
     if (!text) {
+        lastFailure().clear();
         log("plist: cannot read %s: %s", assetPath.c_str(), why.c_str());
         return {};
     }
     auto root = parse(*text, assetPath);
     if (!root) return {};
     if (root->getType() != Value::Type::VECTOR) {
-        log("plist: %s: the root is not an array", assetPath.c_str());
+        refuse(assetPath, "the root is not an array");
         return {};
     }
     return std::move(root->asValueVector());

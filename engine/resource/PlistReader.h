@@ -27,6 +27,11 @@ public:
     static ValueVector readVector(const std::string& assetPath);
     /// As readMap, for a file-system path outside the asset root (tools, benchmarks).
     static ValueMap readMapFromPath(const std::string& path);
+    /// Why the last list read (parse, readMap, readVector, readMapFromPath) was refused as a list:
+    /// its log line without the "plist: SOURCE: " part, e.g. "XML error at line 12, column 9
+    /// (byte 301), where it found \"</strin>\": ..."; "" when it was read, or when the file could
+    /// not be read at all.
+    static const std::string& lastError();
 };
 
 } // namespace ht

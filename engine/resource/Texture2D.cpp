@@ -10,7 +10,9 @@
 namespace ht {
 
 Texture2D* Texture2D::create(const std::string& path, int width, int height, PixelBuffer rgba, bool opaque) {
+    static uint64_t serials = 0;
     auto* texture = new Texture2D();
+    texture->_serial = ++serials;
     texture->_path = path;
     texture->_width = width;
     texture->_height = height;
@@ -26,7 +28,30 @@ Texture2D::~Texture2D() {
 
 const PixelBuffer& Texture2D::getPixels() const {
     if (_pending) collect();
+    if (_released) {
+        _released = false;
+        DecodedPicture decoded = TextureDecoder::decode(_source);
+        if (!decoded.error.empty() || decoded.width != _width || decoded.height != _height) {
+            log("texture: cannot decode %s again: %s", _path.c_str(),
+                decoded.error.empty() ? "its size changed" : decoded.error.c_str());
+            return _rgba;
+        }
+        _rgba = std::move(decoded.rgba);
+    }
     return _rgba;
+}
+
+bool Texture2D::isDrawable() const {
+    if (_pending) collect();
+    return _width > 0 && _height > 0 &&
+           (_released || _rgba.size() == static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
+}
+
+bool Texture2D::releasePixels() const {
+    if (_pending || _released || _source.empty() || _rgba.empty()) return false;
+    PixelBuffer().swap(_rgba);
+    _released = true;
+    return true;
 }
 
 bool Texture2D::isOpaque() const {
@@ -37,6 +62,7 @@ bool Texture2D::isOpaque() const {
 void Texture2D::collect() const {
     std::shared_ptr<TextureDecodeJob> job = std::move(_pending);
     _pending.reset();
+    _source = job->getFullPath();
     if (_deferred) job->run(); // decoded here, now that it is wanted
     DecodedPicture decoded = job->take();
     if (decoded.cancelled) return;
@@ -85,6 +111,13 @@ TextureDecodeQueue& TextureCache::queue() {
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = _textures.find(path);
     return it == _textures.end() ? nullptr : it->second.get();
+}
+
+size_t TextureCache::getPixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : _textures)
+        bytes += entry.second->getPixelBytes();
+    return bytes;
 }
 
 size_t TextureCache::removeUnusedTextures() {

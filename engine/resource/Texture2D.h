@@ -35,6 +35,18 @@ class Texture2D : public Ref {
     const PixelBuffer& getPixels() const;
     /// True when every pixel is fully opaque (what a renderer may copy without blending).
     bool isOpaque() const;
+    /// True when the picture has pixels to draw (waits for a decode still under way).
+    bool isDrawable() const;
+    /// Frees the pixels once a renderer has its own copy (a GPU texture); getPixels() reads the
+    /// file again if they are wanted later. False (nothing freed) for a picture not read from a
+    /// file or not decoded yet.
+    bool releasePixels() const;
+    /// The pixels have been freed by releasePixels().
+    bool isReleased() const { return _released; }
+    /// A number no other texture of the process shares (an address may be reused).
+    uint64_t getSerial() const { return _serial; }
+    /// Bytes of pixels held in memory now.
+    size_t getPixelBytes() const { return _rgba.size(); }
     /// True while the pixels have not been decoded (or collected from a worker) yet.
     bool isDecodePending() const { return _pending != nullptr; }
 
@@ -53,6 +65,9 @@ class Texture2D : public Ref {
     mutable bool _opaque = false;
     mutable std::shared_ptr<TextureDecodeJob> _pending;
     bool _deferred = false; // _pending is decoded here when first read, not on a worker
+    mutable std::string _source; // the file decoded, to read again after releasePixels
+    mutable bool _released = false;
+    uint64_t _serial = 0;
 };
 
 /// Loads images by asset path once and keeps them until they are no longer used.
@@ -73,6 +88,8 @@ class TextureCache {
     Texture2D* getTextureForKey(const std::string& path) const;
     /// Number of cached textures.
     size_t size() const { return _textures.size(); }
+    /// Bytes of decoded pixels the cached textures hold in memory.
+    size_t getPixelBytes() const;
     /// Releases the textures that nothing but the cache holds (at a scene change); returns how
     /// many were released.
     size_t removeUnusedTextures();

@@ -12,6 +12,7 @@
 #include <spng.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -111,6 +112,17 @@ DecodedPicture decodePng(const std::string& path, const std::vector<uint8_t>& by
 
 DecodedPicture decodeWithSdl(const std::string& path) {
     DecodedPicture out;
+    // The size limit holds before the decoder allocates anything: a small file can declare
+    // gigabytes of pixels.
+    int64_t declaredWidth = 0, declaredHeight = 0;
+    if (!TextureDecoder::declaredSize(path, declaredWidth, declaredHeight, out.error)) return out;
+    if (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > TextureDecoder::kMaxSide ||
+        declaredHeight > TextureDecoder::kMaxSide) {
+        out.error = "it declares " + std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) +
+                    " pixels; pictures are at most " + std::to_string(TextureDecoder::kMaxSide) +
+                    " pixels a side (not decoded)";
+        return out;
+    }
     SdlLibraries::image();
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
@@ -253,6 +265,132 @@ bool jpegSizeIn(FILE* file, int& width, int& height) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t littleEndian16(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8);
+}
+uint32_t littleEndian24(const uint8_t* p) {
+    return littleEndian16(p) | (uint32_t{p[2]} << 16);
+}
+uint32_t littleEndian32(const uint8_t* p) {
+    return littleEndian24(p) | (uint32_t{p[3]} << 24);
+}
+
+// The JPEG frame header's size, limit unchecked (the file positioned at its start).
+bool jpegDeclared(FILE* file, int64_t& width, int64_t& height) {
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, file) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    for (int segments = 0; segments < 256; ++segments) {
+        int c = std::fgetc(file);
+        while (c == 0xFF)
+            c = std::fgetc(file);
+        if (c == EOF) return false;
+        const int marker = c;
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        uint8_t len[2];
+        if (std::fread(len, 1, 2, file) != 2) return false;
+        const int length = (len[0] << 8) | len[1];
+        if (length < 2) return false;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            uint8_t sof[5];
+            if (length < 7 || std::fread(sof, 1, 5, file) != 5) return false;
+            height = (sof[1] << 8) | sof[2];
+            width = (sof[3] << 8) | sof[4];
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;
+        if (std::fseek(file, length - 2, SEEK_CUR) != 0) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TextureDecoder::declaredSize(const std::string& fullPath, int64_t& width, int64_t& height,
+                                  std::string& error) {
+    File file = openPicture(fullPath);
+    if (!file) {
+        error = "cannot read the file";
+        return false;
+    }
+    uint8_t h[32] = {};
+    const size_t got = std::fread(h, 1, sizeof h, file.get());
+    auto cut = [&](const char* format) {
+        error = std::string("its ") + format + " header is cut short";
+        return false;
+    };
+    if (got >= 8 && std::memcmp(h, kPngSignature, 8) == 0) {
+        if (got < 24 || std::memcmp(h + 12, "IHDR", 4) != 0) return cut("PNG");
+        width = bigEndian32(h + 16);
+        height = bigEndian32(h + 20);
+        return true;
+    }
+    if (got >= 2 && h[0] == 0xFF && h[1] == 0xD8) {
+        std::rewind(file.get());
+        if (!jpegDeclared(file.get(), width, height)) return cut("JPEG");
+        return true;
+    }
+    if (got >= 6 && (std::memcmp(h, "GIF87a", 6) == 0 || std::memcmp(h, "GIF89a", 6) == 0)) {
+        if (got < 13) return cut("GIF");
+        width = littleEndian16(h + 6);
+        height = littleEndian16(h + 8);
+        // The first frame may declare more than the screen: the larger sides count.
+        long at = 13 + ((h[10] & 0x80) ? 3L * (2L << (h[10] & 7)) : 0);
+        if (std::fseek(file.get(), at, SEEK_SET) != 0) return cut("GIF");
+        for (int blocks = 0; blocks < 4096; ++blocks) {
+            const int kind = std::fgetc(file.get());
+            if (kind == 0x2C) {
+                uint8_t d[8];
+                if (std::fread(d, 1, 8, file.get()) != 8) return cut("GIF");
+                width = std::max<int64_t>(width, littleEndian16(d + 4));
+                height = std::max<int64_t>(height, littleEndian16(d + 6));
+                return true;
+            }
+            if (kind != 0x21 || std::fgetc(file.get()) == EOF) return cut("GIF");
+            for (int n = std::fgetc(file.get()); n > 0; n = std::fgetc(file.get()))
+                if (std::fseek(file.get(), n, SEEK_CUR) != 0) return cut("GIF");
+        }
+        return cut("GIF");
+    }
+    if (got >= 2 && h[0] == 'B' && h[1] == 'M') {
+        if (got < 26) return cut("BMP");
+        if (littleEndian32(h + 14) == 12) { // the oldest header: 16-bit sides
+            width = littleEndian16(h + 18);
+            height = littleEndian16(h + 20);
+        } else {
+            width = static_cast<int32_t>(littleEndian32(h + 18));
+            height = static_cast<int32_t>(littleEndian32(h + 22));
+            if (height < 0) height = -height; // rows stored top-down
+        }
+        return true;
+    }
+    if (got >= 12 && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WEBP", 4) == 0) {
+        if (got < 30) return cut("WebP");
+        if (std::memcmp(h + 12, "VP8X", 4) == 0) {
+            width = int64_t{littleEndian24(h + 24)} + 1;
+            height = int64_t{littleEndian24(h + 27)} + 1;
+        } else if (std::memcmp(h + 12, "VP8L", 4) == 0) {
+            const uint32_t bits = littleEndian32(h + 21);
+            width = int64_t{bits & 0x3FFF} + 1;
+            height = int64_t{(bits >> 14) & 0x3FFF} + 1;
+        } else if (std::memcmp(h + 12, "VP8 ", 4) == 0) {
+            width = littleEndian16(h + 26) & 0x3FFF;
+            height = littleEndian16(h + 28) & 0x3FFF;
+        } else {
+            return cut("WebP");
+        }
+        return true;
+    }
+    if (got >= 12 && std::memcmp(h, "qoif", 4) == 0) {
+        width = bigEndian32(h + 4);
+        height = bigEndian32(h + 8);
+        return true;
+    }
+    error = "not a PNG, JPEG, GIF, BMP, WebP or QOI picture (its size cannot be read before decoding it)";
+    return false;
+}
 
 bool TextureDecoder::pngSize(const std::string& fullPath, int& width, int& height) {
     File file = openPicture(fullPath);

@@ -5,6 +5,7 @@
 #include "engine/resource/PixelBuffer.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace ht {
@@ -25,7 +26,8 @@ class TextureDecoder {
     static constexpr int kMaxSide = 8192;
 
     /// Decodes the picture at a file-system path. When `cancel` turns true the decode stops
-    /// early and the result is marked cancelled.
+    /// early and the result is marked cancelled. A picture declaring more than kMaxSide pixels a
+    /// side (or of a format whose size cannot be read first) is refused before any pixel is decoded.
     static DecodedPicture decode(const std::string& fullPath, const std::atomic<bool>* cancel = nullptr);
     /// The size a PNG file's header gives; false when the file is not a PNG or cannot be read.
     static bool pngSize(const std::string& fullPath, int& width, int& height);
@@ -33,6 +35,11 @@ class TextureDecoder {
     static bool jpegSize(const std::string& fullPath, int& width, int& height);
     /// The size of a PNG or a JPEG from its header (the file opened once); false as the two above.
     static bool pictureSize(const std::string& fullPath, int& width, int& height);
+    /// The size a picture file declares in its header, read before any decoding, for every format
+    /// decode() takes (PNG, JPEG, GIF, BMP, WebP, QOI). False, with `error` saying why, for a file
+    /// of another format or a header cut short; the size itself is not checked against kMaxSide.
+    static bool declaredSize(const std::string& fullPath, int64_t& width, int64_t& height,
+                             std::string& error);
     /// True when decode() handles PNG files without SDL, so that they may be decoded on worker threads.
     static bool decodesPngOnAnyThread();
     /// Premultiplies `pixels` RGBA8 pixels in place; true when every alpha is 255.

@@ -23,50 +23,11 @@ std::string& storeVfs() {
     return name;
 }
 
-std::string shortestReal(double v) {
-    char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
-}
-
 int narrow(int64_t whole) {
     return static_cast<int>(whole > INT_MAX ? INT_MAX : whole < INT_MIN ? INT_MIN : whole);
 }
 
 } // namespace
-
-// [SECTION] StoreEntry
-
-std::string StoreEntry::line() const {
-    std::string text;
-    switch (type) {
-    case Type::INT:
-        text = std::to_string(whole);
-        break;
-    case Type::DOUBLE:
-        text = shortestReal(value.asDouble());
-        break;
-    case Type::BOOL:
-        text = value.asBool() ? "true" : "false";
-        break;
-    case Type::STRING:
-        for (char c : value.asString()) {
-            if (c == '\\')
-                text += "\\\\";
-            else if (c == '\n')
-                text += "\\n";
-            else if (c == '\r')
-                text += "\\r";
-            else
-                text += c;
-        }
-        break;
-    }
-    return key + " " + typeName(type) + " " + text;
-}
 
 // [SECTION] Opening and closing
 

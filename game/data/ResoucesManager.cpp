@@ -52,13 +52,17 @@ ResoucesManager::ListSource& listSource() {
     return source;
 }
 
-std::shared_ptr<const ht::ValueMap> readList(const char* assetPath) {
+std::shared_ptr<const ht::ValueMap> readList(const char* assetPath, std::string& why) {
     const ResoucesManager::ListSource& source = listSource();
     std::shared_ptr<const ht::ValueMap> list;
-    if (source)
+    why.clear();
+    if (source) {
         list = source(assetPath);
-    else
+    } else {
         list = std::make_shared<const ht::ValueMap>(ht::PlistReader::readMap(assetPath));
+        // A file that is there but is no list (broken XML, say) is named for what the reader found.
+        if (list->empty()) why = ht::PlistReader::lastError();
+    }
     return list ? list : std::make_shared<const ht::ValueMap>();
 }
 
@@ -82,11 +86,16 @@ void ResoucesManager::setListSource(ListSource source) {
 
 void ResoucesManager::load() {
     // The order in which the lists are read: character, item, stage, message, game.
-    _charaTable = readList(kLists[static_cast<int>(List::Chara)].file);
-    _itemTable = readList(kLists[static_cast<int>(List::Item)].file);
-    _stageTable = readList(kLists[static_cast<int>(List::Stage)].file);
-    _messageTable = readList(kLists[static_cast<int>(List::Message)].file);
-    _gameTable = readList(kLists[static_cast<int>(List::Game)].file);
+    auto why = [this](List list) -> std::string& { return _unreadable[static_cast<int>(list)]; };
+    _charaTable = readList(kLists[static_cast<int>(List::Chara)].file, why(List::Chara));
+    _itemTable = readList(kLists[static_cast<int>(List::Item)].file, why(List::Item));
+    _stageTable = readList(kLists[static_cast<int>(List::Stage)].file, why(List::Stage));
+    _messageTable = readList(kLists[static_cast<int>(List::Message)].file, why(List::Message));
+    _gameTable = readList(kLists[static_cast<int>(List::Game)].file, why(List::Game));
+    // A list that is there but cannot be read is named once, now, with where the reader stopped.
+    for (int i = 0; i < 5; ++i)
+        if (!_unreadable[i].empty())
+            reportOnce(std::string("content error: ") + kLists[i].file + ": " + _unreadable[i]);
 }
 
 // --- lookups with reporting ------------------------------------------------------------------
@@ -126,8 +135,10 @@ const ht::ValueMap* ResoucesManager::table(List list, const std::string& recordN
         break;
     }
     if (file->empty()) {
-        reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
-                   describeLookup(info, recordName, key) + ")");
+        // An unreadable list was named as it was read; each lookup would only repeat it.
+        if (_unreadable[static_cast<int>(list)].empty())
+            reportOnce(std::string("content error: ") + info.file + ": file missing or empty (looking up " +
+                       describeLookup(info, recordName, key) + ")");
         return nullptr;
     }
     auto it = file->find(info.tableKey);
@@ -248,6 +259,12 @@ ht::ValueMap ResoucesManager::getGameValue() {
 int ResoucesManager::getSceneCount() {
     const ht::ValueMap* t = table(List::Stage, "", nullptr);
     return t ? static_cast<int>(t->size()) : 0;
+}
+
+bool ResoucesManager::isEveryListRead() {
+    return _charaTable && !_charaTable->empty() && _itemTable && !_itemTable->empty() && _stageTable &&
+           !_stageTable->empty() && _messageTable && !_messageTable->empty() && _gameTable &&
+           !_gameTable->empty();
 }
 
 const StoryShape& ResoucesManager::getStoryShape() {

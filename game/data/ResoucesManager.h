@@ -28,6 +28,10 @@ class ResoucesManager : public ht::Ref {
     using ListSource = std::function<std::shared_ptr<const ht::ValueMap>(const std::string& assetPath)>;
     static void setListSource(ListSource source);
 
+    /// True when each of the five lists was read and holds something (a reload after a fix can
+    /// tell a pack the game cannot play from one it can).
+    bool isEveryListRead();
+
     // --- tables (copies) -----------------------------------------------------------------
     /// Record "chara_%d" of the "chara" table.
     ht::ValueMap getCharaValue(int chara);
@@ -232,4 +236,5 @@ class ResoucesManager : public ht::Ref {
     std::shared_ptr<const ht::ValueMap> _messageTable;
     std::set<std::string> _reported;
     std::unique_ptr<StoryShape> _shape; // read on first use
+    std::string _unreadable[5];         // by List: why a list that is there could not be read
 };

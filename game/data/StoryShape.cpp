@@ -29,7 +29,8 @@ bool wholeNumber(const ht::Value& v, int& out) {
 /// The chapter number of a "scene_N" record name, or -1.
 int sceneNumber(const std::string& name) {
     static const std::string prefix = "scene_";
-    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 6) return -1;
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 6)
+        return -1;
     for (size_t i = prefix.size(); i < name.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
     if (name[prefix.size()] == '0' && name.size() > prefix.size() + 1) return -1;
@@ -40,9 +41,25 @@ int sceneNumber(const std::string& name) {
 
 const std::vector<std::vector<int>>& StoryShape::defaultMapRows() {
     static const std::vector<std::vector<int>> rows = {
-        {0},      {1},      {2},      {3},      {4, 5},         {6, 7},  {8, 9, 10},
-        {11, 12, 13 | kAlt}, {14},  {15},     {16},           {17, 18}, {19, 20},
-        {21, 22 | kAlt},     {23, 24}, {25, 26}, {27, 28 | kAlt}, {29 | kAlt}, {30 | kAlt},
+        {0},
+        {1},
+        {2},
+        {3},
+        {4, 5},
+        {6, 7},
+        {8, 9, 10},
+        {11, 12, 13 | kAlt},
+        {14},
+        {15},
+        {16},
+        {17, 18},
+        {19, 20},
+        {21, 22 | kAlt},
+        {23, 24},
+        {25, 26},
+        {27, 28 | kAlt},
+        {29 | kAlt},
+        {30 | kAlt},
     };
     return rows;
 }
@@ -99,7 +116,8 @@ StoryShape StoryShape::read(const ht::ValueMap& root, std::vector<Fault>* faults
         if (entries.empty() || entries.size() > static_cast<size_t>(kMaxEntries)) {
             fault(where, "",
                   "holds " + std::to_string(entries.size()) +
-                      " entries; a row shows 1 to 3 chapters (split it in rows of up to 3); the row is left out");
+                      " entries; a row shows 1 to 3 chapters (split it in rows of up to 3); the row is left "
+                      "out");
             continue;
         }
         std::vector<int> row;

@@ -187,7 +187,8 @@ std::vector<Defect> defects() {
                      for (int c = 5; c <= 30; ++c)
                          t.erase("scene_" + std::to_string(c));
                  }),
-         "map row 4: names chapter 5, which the pack does not have (its chapters are 0 … 4): remove it, or add "
+         "map row 4: names chapter 5, which the pack does not have (its chapters are 0 … 4): remove it, or "
+         "add "
          "scene_5"},
         {"TooFewChaptersForTheGamesOwnMap",
          [](PackCopy& p) {
@@ -199,6 +200,27 @@ std::vector<Defect> defects() {
          },
          "scene: row 4 of the story map (chapters 4, 5), which a player reaches with chapter 4, would show "
          "chapter 5, which the pack does not have (its chapters are 0 … 4); the pack gives no \"map\""},
+        // Keys the game does not read, with the nearest it does.
+        {"RowKeyTypo",
+         onRow(1, 1,
+               [](ValueMap& r) {
+                   r["dsip2"] = r["disp2"];
+                   r.erase("disp2");
+               }),
+         "stage_1 row 1: \"dsip2\": is not a key the game reads; did you mean \"disp2\"? (as it is, it is "
+         "ignored)"},
+        {"SceneKeyTypo", onScene(2, [](ValueMap& s) { s["maxepx"] = Value(60); }),
+         "scene_2: \"maxepx\": is not a key the game reads; did you mean \"maxexp\"?"},
+        {"CharacterKeyTypo",
+         onTable(kChara, "chara", [](ValueMap& t) { t["chara_3"].asValueMap()["anim5"] = Value("x"); }),
+         "chara_3: \"anim5\": is not a key the game reads; did you mean \"anim1\"?"},
+        {"GameKeyFarFromAny", onTable(kGame, "game", [](ValueMap& t) { t["colour_scheme"] = Value("x"); }),
+         "game: \"colour_scheme\": is not a key the game reads (it is ignored)"},
+        {"StageListMapTypo",
+         [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["maps"] = root["map"]; }); },
+         "lists/db_stage_parameter.plist: \"maps\": is not read beside \"scene\" (the stage list holds "
+         "\"scene\" "
+         "and \"map\"); did you mean \"map\"?"},
         // The declared shape: "choice" beside each chapter, "map" beside "scene".
         {"UndeclaredChoiceTakesTheGamesTable",
          [](PackCopy& p) {
@@ -221,13 +243,21 @@ std::vector<Defect> defects() {
          "map: chapter 15 is on rows 8, 9; a chapter has one plate: keep it on one row"},
         {"MapRowOfFour", onMap([](ValueVector& rows) { rows[6].asValueVector().push_back(Value(31)); }),
          "map row 6: holds 4 entries; a row shows 1 to 3 chapters"},
-        {"MapEntryNotAChapter", onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 512); }),
+        {"MapEntryNotAChapter",
+         onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 512); }),
          "map row 8: entry 0 \"526\" is not a chapter number 0 … 255, plus 256 for the third plate image"},
-        {"MapNamesAChapterThePackLacks", onMap([](ValueVector& rows) { rows.push_back(Value(ValueVector{Value(31)})); }),
+        {"MapNamesAChapterThePackLacks",
+         onMap([](ValueVector& rows) { rows.push_back(Value(ValueVector{Value(31)})); }),
          "map row 19: names chapter 31, which the pack does not have (its chapters are 0 … 30)"},
-        {"MapNotAnArray", [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["map"] = Value("rows"); }); },
+        {"MapRowsOutOfOrder", onMap([](ValueVector& rows) { std::swap(rows[4], rows[5]); }),
+         "map row 4: a player who goes 0 > 1 > 2 > 3 > 4 starts none of the row's chapters, so the map stops "
+         "at row 4 and never lists chapter 4 (row 5): list chapter 4 above row 4, or list on row 4 a chapter "
+         "that route passes"},
+        {"MapNotAnArray",
+         [](PackCopy& p) { p.edit(kStage, [](ValueMap& root) { root["map"] = Value("rows"); }); },
          "lists/db_stage_parameter.plist: \"map\": is not an array"},
-        {"ThirdPlateMarkIsFine", onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 256); }), ""},
+        {"ThirdPlateMarkIsFine",
+         onMap([](ValueVector& rows) { rows[8].asValueVector()[0] = Value(14 + 256); }), ""},
         {"ChoiceMovedToAnotherChapter",
          [](PackCopy& p) {
              // Chapter 4 asks (to 6 or 7) instead of leading to 6; the shape says so, so all agrees.

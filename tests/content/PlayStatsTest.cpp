@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using ht::Value;
 using ht::ValueMap;
 using ht::ValueVector;
@@ -161,9 +163,43 @@ TEST(PlayStats, ChartDrawsEachRouteBothWays) {
     story.chapter(1, 10, 10, {row(10, "end", Value("end1"))});
     const std::string svg = htcontent::StatsOutput::chart(story.stats());
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
-    size_t lines = 0;
-    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 2u);
+    auto count = [&svg](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<g class=\"route\""), 2u) << "one bar each way";
+    EXPECT_EQ(count("<rect class=\"chapter\""), 4u) << "two chapters in each bar";
+    EXPECT_NE(svg.find("<title>chapter 1: "), std::string::npos);
     EXPECT_NE(svg.find("route 1: 0 1 → end1"), std::string::npos);
+}
+
+TEST(PlayStats, ChartBarsAreAsLongAsTheTimesAndEveryRouteHasItsOwnColour) {
+    // Two routes of a choice: chapter 0 asks, 1 and 2 end.
+    Story story(1, 5);
+    story.chapter(0, 10, 10, {row(10, "a", Value(1), "選択肢"), row(10, "b", Value(2), "選択")});
+    story.chapter(1, 10, 10, {row(10, "end", Value("end1"))});
+    story.chapter(2, 10, 20, {row(20, "end", Value("end2"))});
+    const PlayStats stats = story.stats();
+    ASSERT_GE(stats.routes().size(), 2u);
+    const std::string svg = htcontent::StatsOutput::chart(stats);
+    for (size_t k = 0; k < stats.routes().size(); ++k)
+        EXPECT_NE(svg.find("fill=\"" + htcontent::StatsOutput::routeColour(k) + "\""), std::string::npos)
+            << k;
+    // Widths of the first bar's segments are in the ratio of the chapters' times.
+    const size_t first = svg.find("<rect class=\"chapter\"");
+    ASSERT_NE(first, std::string::npos);
+    const auto width = [&svg](size_t from) {
+        const size_t at = svg.find("width=\"", from) + 7;
+        return std::stod(svg.substr(at, svg.find('"', at) - at));
+    };
+    const size_t second = svg.find("<rect class=\"chapter\"", first + 1);
+    const PlayRoute& r = stats.routes()[0];
+    ASSERT_EQ(r.seconds[0].size(), 2u);
+    EXPECT_NEAR(width(first) / width(second), r.seconds[0][0] / r.seconds[0][1], 0.02);
+    std::set<std::string> colours;
+    for (size_t k = 0; k < 64; ++k)
+        colours.insert(htcontent::StatsOutput::routeColour(k));
+    EXPECT_EQ(colours.size(), 64u);
 }

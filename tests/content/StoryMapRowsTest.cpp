@@ -44,7 +44,8 @@ TEST(StoryMapRows, FirstReachableRowNamingAMissingChapter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<MapRowGap> gap = StoryMapRows::firstGap(StoryShape::defaultMapRows(), c.chapters, c.started);
+        std::optional<MapRowGap> gap =
+            StoryMapRows::firstGap(StoryShape::defaultMapRows(), c.chapters, c.started);
         if (c.row < 0) {
             EXPECT_FALSE(gap.has_value());
             continue;

@@ -21,3 +21,13 @@ if(TARGET honeytale_content_tool AND TARGET honeytale_demo_pack)
   set_tests_properties(content.usage_error PROPERTIES WILL_FAIL TRUE)
   set_tests_properties(content.check_demo_pack content.graph_demo_pack_dot content.usage_error PROPERTIES LABELS content)
 endif()
+
+# A new author's first step: `new` writes a story that builds, passes check and plays.
+if(TARGET honeytale_content AND TARGET honeytale_sim_app AND TARGET honeytale_packgen)
+  add_test(NAME content.new_story
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/new_story.sh $<TARGET_FILE:honeytale_content>
+                   $<TARGET_FILE:honeytale_sim_app> ${PROJECT_SOURCE_DIR}/content/build_pack.py
+                   $<TARGET_FILE:honeytale_packgen> ${HONEYTALE_CONTENT_FONT} ${HONEYTALE_LAME}
+                   ${CMAKE_CURRENT_BINARY_DIR}/new-story)
+  set_tests_properties(content.new_story PROPERTIES LABELS content TIMEOUT 180)
+endif()

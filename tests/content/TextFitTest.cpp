@@ -89,8 +89,8 @@ TEST_F(TextFitBox, LinesBesideAButtonHaveOnlyTheRoomLeftOfIt) {
     const Case cases[] = {
         {"two full lines stay above it", repeat("あ", 20), ""},
         {"a short line beside it", repeat("あ", 20) + "いい", ""},
-        {"a full third line runs into it", repeat("あ", 30), "line 3 \"" + repeat("あ", 10) +
-                                                               "\" is 320 points wide and runs 120 into the button"},
+        {"a full third line runs into it", repeat("あ", 30),
+         "line 3 \"" + repeat("あ", 10) + "\" is 320 points wide and runs 120 into the button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,12 +111,12 @@ TEST(TextFitLineStart, ClosingMarksAndCommasMayNotStartALine) {
     const Case cases[] = {
         {"あいう」", 3, "line 2 \"」\" starts with \"」\""},
         {"あいう、えお", 3, "line 2 \"、えお\" starts with \"、\""},
-        {"あいう。えお", 3, ""},  // the full stop stays on the line before
+        {"あいう。えお", 3, ""}, // the full stop stays on the line before
         {"あいう。」", 3, "line 2 \"」\""},
         {"あいうえ）", 2, "line 3 \"）\""},
-        {"「あいう", 3, ""},      // an opening mark is fine at a line's end
+        {"「あいう", 3, ""}, // an opening mark is fine at a line's end
         {"あいうえおか", 3, ""},
-        {"あ、い", 0, ""},        // no breaking, no line start
+        {"あ、い", 0, ""}, // no breaking, no line start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -168,14 +168,22 @@ TEST(TextFitPack, EachKindOfTextIsMeasuredInItsOwnBox) {
         {"text-box page under the button", kMessage,
          [&](ValueMap& root) { PackCopy::row(root, 1, 1)["text"] = Value(repeat("あ", 18 * 5)); },
          "lists/db_message_parameter.plist: stage_1 row 1: \"text\": line 5 \"" + repeat("あ", 18) +
-             "\" is 576 points wide and runs 171 into the text box's button (next.png, close.png) (405 points "
+             "\" is 576 points wide and runs 171 into the text box's button (next.png, close.png) (405 "
+             "points "
              "are free beside it, lines 5 to 7)"},
         {"text-box line starting with a closing mark", kMessage,
          [&](ValueMap& root) { PackCopy::row(root, 1, 1)["text"] = Value(repeat("あ", 18) + "」"); },
-         "stage_1 row 1: \"text\": line 2 \"」\" starts with \"」\": the game breaks lines every 18 characters"},
+         "stage_1 row 1: \"text\": line 2 \"」\" starts with \"」\": the game breaks lines every 18 "
+         "characters"},
         {"pop-up line starting with a comma", kMessage,
          [&](ValueMap& root) { PackCopy::row(root, 1, 0)["text"] = Value(repeat("あ", 14) + "、いい"); },
          "stage_1 row 0: \"text\": line 2 \"、いい\" starts with \"、\": the game breaks lines every 14"},
+        {"plate name of a third-plate chapter in a row of three", kStage,
+         [&](ValueMap& root) {
+             root["scene"].asValueMap()["scene_13"].asValueMap()["stage_name"] = Value(repeat("あ", 7));
+         },
+         "scene_13: \"stage_name\": line 1 \"" + repeat("あ", 7) +
+             "\" is 210 points wide, 20 past the 190 of a story-map plate in a row of 3, 30 pt"},
         {"tutorial taller than the screen", kGame,
          [&](ValueMap& root) { root["game"].asValueMap()["tutorial2"] = Value(repeat("あ\n", 40) + "あ"); },
          "lists/db_game_parameter.plist: game: \"tutorial2\": 41 lines, "},

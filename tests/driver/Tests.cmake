@@ -58,12 +58,44 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/tools/opening.sim)
   set_tests_properties(driver.opening PROPERTIES LABELS driver TIMEOUT 120)
 endif()
 
+# Recorded sessions kept as tests: each tests/fixtures/sessions/*.session is replayed, its store
+# checked at every change it recorded. The demo pack is named on purpose, so that a change of the
+# pack that leaves what the session does alone keeps the test passing (with a warning).
+file(GLOB HT_SESSION_FIXTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/sessions/*.session)
+foreach(session ${HT_SESSION_FIXTURES})
+  get_filename_component(name ${session} NAME_WE)
+  add_test(NAME session.${name}
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --content ${PROJECT_BINARY_DIR}/content/demo --replay ${session}
+           WORKING_DIRECTORY ${HT_DRIVER_WORK})
+  set_tests_properties(session.${name} PROPERTIES LABELS driver TIMEOUT 120)
+endforeach()
+
 file(GLOB HT_DRIVER_UNIT_SOURCES CONFIGURE_DEPENDS ${HT_DRIVER_DIR}/*.cpp)
 if(HT_DRIVER_UNIT_SOURCES)
   add_executable(honeytale_driver_tests ${HT_DRIVER_UNIT_SOURCES})
   target_link_libraries(honeytale_driver_tests PRIVATE honeytale_sim GTest::gtest GTest::gtest_main)
   target_compile_definitions(honeytale_driver_tests PRIVATE
     HONEYTALE_DRIVER_SCRIPTS="${HT_DRIVER_DIR}"
+    HONEYTALE_SIM_APP="$<TARGET_FILE:honeytale_sim_app>"
+    HONEYTALE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    HONEYTALE_BINARY_DIR="${PROJECT_BINARY_DIR}"
     HONEYTALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(honeytale_driver_tests honeytale_sim_app)
   gtest_discover_tests(honeytale_driver_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS driver)
+endif()
+
+# Content errors: listed on standard error at the end of every run; --strict makes them fail it.
+if(TARGET honeytale_sim_app)
+  set(HT_STRICT_PACK ${PROJECT_SOURCE_DIR}/tests/fixtures/game/data/basic)
+  add_test(NAME driver.content_errors_listed
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --content ${HT_STRICT_PACK} ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_listed PROPERTIES LABELS driver TIMEOUT 120
+                       PASS_REGULAR_EXPRESSION "3 content errors during the run:\n  content error: background picture")
+  add_test(NAME driver.content_errors_strict
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict --content ${HT_STRICT_PACK}
+                   ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict PROPERTIES LABELS driver TIMEOUT 120 WILL_FAIL TRUE)
+  add_test(NAME driver.content_errors_strict_clean
+           COMMAND $<TARGET_FILE:honeytale_sim_app> --strict ${HT_DRIVER_DIR}/strict/launch.sim)
+  set_tests_properties(driver.content_errors_strict_clean PROPERTIES LABELS driver TIMEOUT 120)
 endif()

@@ -261,10 +261,12 @@ TEST_F(WarpTest, WithoutARouteTheFirstRouteThatReachesTheChapterIsTaken) {
     };
     const std::vector<Case> cases = {
         {"warp 4 0", "", {0, 1, 2, 3}},
-        {"warp 5 0", "along 0 > 1 > 2 > 3 > 5, experience 0 (the first route that reaches it: --route 3:2)",
+        {"warp 5 0",
+         "along 0 > 1 > 2 > 3 > 5, experience 0 (the first route that reaches it: --route 3:2)",
          {0, 1, 2, 3}},
-        {"warp 13 3", "along 0 > 1 > 2 > 3 > 4 > 6 > 8 > 13, experience 30 (the first route that reaches it: "
-                      "--route 3:1,8:2)",
+        {"warp 13 3",
+         "along 0 > 1 > 2 > 3 > 4 > 6 > 8 > 13, experience 30 (the first route that reaches it: "
+         "--route 3:1,8:2)",
          {0, 1, 2, 3, 4, 6, 8}},
         {"warp 12 0", "(the first route that reaches it: --route 3:2,7:2)", {0, 1, 2, 3, 5, 7, 10}},
     };
@@ -272,8 +274,10 @@ TEST_F(WarpTest, WithoutARouteTheFirstRouteThatReachesTheChapterIsTaken) {
         SCOPED_TRACE(c.line);
         _out.str("");
         play(c.line);
-        if (*c.said != '\0') EXPECT_NE(_out.str().find(c.said), std::string::npos) << _out.str();
-        else EXPECT_EQ(_out.str().find("first route"), std::string::npos) << _out.str();
+        if (*c.said != '\0')
+            EXPECT_NE(_out.str().find(c.said), std::string::npos) << _out.str();
+        else
+            EXPECT_EQ(_out.str().find("first route"), std::string::npos) << _out.str();
         auto* res = ResoucesManager::getInstance();
         for (int chapter = 0; chapter < res->getSceneCount(); ++chapter) {
             const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), chapter) != c.cleared.end();

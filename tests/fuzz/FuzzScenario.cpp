@@ -410,7 +410,7 @@ struct World {
             const char* key = entry->key.c_str();
             switch (entry->type) {
             case ht::StoreEntry::Type::INT:
-                store->setIntegerForKey(key, entry->value.asInt());
+                store->setInteger64ForKey(key, entry->whole); // times are 64 bits
                 break;
             case ht::StoreEntry::Type::DOUBLE:
                 store->setDoubleForKey(key, entry->value.asDouble());

@@ -60,3 +60,11 @@ TEST(ContentLocator, HelpNamesBothPlacesInOrder) {
     ASSERT_NE(build, std::string::npos);
     EXPECT_LT(installed, build);
 }
+
+TEST_F(ContentLocatorTest, AnInstalledExecutablesHelpNamesNoBuildFolder) {
+    fs::create_directories(_root / "prefix/share/honeytale/content/demo/lists");
+    const std::string help = ContentLocator::searchHelp("  ", (_root / "prefix/bin").string());
+    EXPECT_NE(help.find((_root / "prefix/share/honeytale/content/demo").string()), std::string::npos) << help;
+    EXPECT_EQ(help.find(HONEYTALE_DEMO_PACK), std::string::npos) << help;
+    EXPECT_EQ(help.find("build"), std::string::npos) << help;
+}

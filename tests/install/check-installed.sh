@@ -32,11 +32,20 @@ grep -q "installed content pack $pack" "$work/check-default.out" ||
 "$prefix/bin/honeytale-content" stats "$pack" -o "$work/chart.svg" >"$work/stats.out" ||
     fail "honeytale-content stats failed on the installed pack"
 grep -q "least playing time to each ending" "$work/stats.out" || fail "honeytale-content stats printed no times"
-grep -q "<polyline" "$work/chart.svg" || fail "honeytale-content stats -o drew no chart"
+grep -q '<rect class="chapter"' "$work/chart.svg" || fail "honeytale-content stats -o drew no chart"
 
 "$prefix/bin/honeytale-content" --help >"$work/content-help.out"
 grep -q "share/honeytale/content/demo" "$work/content-help.out" ||
     fail "honeytale-content --help does not say where the pack is looked for"
 "$prefix/bin/honeytale" --help >"$work/help.out"
 grep -q "share/honeytale/content/demo" "$work/help.out" || fail "honeytale --help does not say where the pack is looked for"
+# An installed program's help names no build folder.
+"$prefix/bin/honeytale-sim" --help >"$work/sim-help.out"
+for out in content-help help sim-help; do
+    if grep -q "build's pack\|/build/content/demo" "$work/$out.out"; then
+        cat "$work/$out.out" >&2
+        fail "$out: an installed program's --help names the build folder"
+    fi
+done
+grep -q "$pack" "$work/sim-help.out" || fail "honeytale-sim --help does not name the installed pack"
 echo "check-installed: $prefix plays and checks its own pack"

@@ -17,5 +17,7 @@ if command -v lintian >/dev/null 2>&1; then
 else
     echo "deb-unpacked: lintian is not installed (tools/packages.txt lists it); not run"
 fi
+dpkg-deb -f "$deb" Recommends | grep -q graphviz ||
+    { echo "deb-unpacked: $deb does not recommend graphviz (honeytale-content graph draws with it)" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 "$src/tests/install/check-installed.sh" "$work/root/usr" "$src" "$work/run"

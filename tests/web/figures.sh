@@ -1,24 +1,31 @@
 #!/bin/sh
 # The browser build's figures for the performance report: download size of each file of the page
-# (as built, and gzip -9 as a server would send it), then load time, frame times and memory from
-# a play in headless chromium (tests/web/play.mjs). Run after tests/web/run.sh (or tools/web.sh).
+# (as built, and as sent compressed), then load time, frame times and memory from a play in
+# headless chromium (tests/web/play.mjs), and a first and a second visit on a phone network
+# (tests/web/visits.mjs). Run after tests/web/run.sh (or tools/web.sh).
 # Usage: tests/web/figures.sh [--sizes-only]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 site=$root/build-web/site
 [ -f "$site/index.html" ] || { echo "figures: no page in $site (run tools/web.sh --no-serve)" >&2; exit 1; }
 
-kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
-echo "web download (build-web/site):"
-total=0 total_gz=0
+# Sizes in MB (10^6 bytes), as the first visit's budget is given.
+mb() { awk -v b="$1" 'BEGIN { printf "%.3f MB", b / 1e6 }'; }
+size() { wc -c <"$1" | tr -d ' '; }
+echo "web download (build-web/site; as sent: the brotli copy a browser takes):"
+total=0 total_sent=0
 for f in index.html index.js index.wasm index.data; do
-    raw=$(wc -c <"$site/$f")
-    gz=$(gzip -9 -c "$site/$f" | wc -c)
+    raw=$(size "$site/$f")
+    sent=$raw
+    [ -f "$site/$f.br" ] && sent=$(size "$site/$f.br")
     total=$((total + raw))
-    total_gz=$((total_gz + gz))
-    printf '  %-11s %12s, gzip -9 %12s\n' "$f" "$(kib "$raw")" "$(kib "$gz")"
+    total_sent=$((total_sent + sent))
+    printf '  %-11s %12s, as sent %12s\n' "$f" "$(mb "$raw")" "$(mb "$sent")"
 done
-printf '  %-11s %12s, gzip -9 %12s\n' "all" "$(kib "$total")" "$(kib "$total_gz")"
+printf '  %-11s %12s, as sent %12s   (before the title)\n' "start" "$(mb "$total")" "$(mb "$total_sent")"
+later=0
+[ -d "$site/pack" ] && later=$(find "$site/pack" -type f -exec cat {} + | wc -c | tr -d ' ')
+printf '  %-11s %12s   (music and pictures, fetched after the title)\n' "pack/" "$(mb "$later")"
 [ "${1:-}" = "--sizes-only" ] && exit 0
 
 # The player needs puppeteer-core (tests/web/run.sh installs it the same way).
@@ -29,3 +36,4 @@ rm -rf "$out"
 mkdir -p "$out"
 "$root/build/apps/honeytale-sim" --screenshots "$out" "$root/tests/web/title.sim" >/dev/null
 node "$root/tests/web/play.mjs" "$site" "$out/sim-title.png" "$out" | sed -n '/^web figures/,/^  memory/p'
+node "$root/tests/web/visits.mjs" "$site"

@@ -14,8 +14,11 @@ function meter(cdp) {
     m.partial.set(e.requestId, (m.partial.get(e.requestId) || 0) + (e.encodedDataLength || 0));
     m.lastActivity = Date.now();
   });
-  cdp.on('Network.responseReceived', (e) => m.urls.push({ id: e.requestId, url: e.response.url, status: e.response.status,
-                                                          fromSW: !!e.response.fromServiceWorker }));
+  cdp.on('Network.responseReceived', (e) => {
+    const headers = Object.fromEntries(Object.entries(e.response.headers || {}).map(([k, v]) => [k.toLowerCase(), v]));
+    m.urls.push({ id: e.requestId, url: e.response.url, status: e.response.status, fromSW: !!e.response.fromServiceWorker,
+                  encoding: headers['content-encoding'] || '' });
+  });
   cdp.on('Network.loadingFinished', (e) => {
     m.finished += e.encodedDataLength || 0;
     m.partial.delete(e.requestId);

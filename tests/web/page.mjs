@@ -7,6 +7,12 @@ import puppeteer from 'puppeteer-core';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const open = new Set();
+/// Closes every browser still open (a test that failed half-way).
+export async function closeAll() {
+  for (const b of [...open]) await b.close();
+}
+
 /// A fresh profile (removed by close()); `extraArgs` are chromium's switches.
 export async function launch(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
@@ -18,7 +24,9 @@ export async function launch(extraArgs = []) {
     headless: true, userDataDir: profile, args, protocolTimeout: 120000,
   });
   const close = browser.close.bind(browser);
+  open.add(browser);
   browser.close = async () => {
+    open.delete(browser);
     await close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   };

@@ -211,6 +211,54 @@ TEST_F(ReloadTest, AReloadReadsTheChangedListsAndShowsThePageOnScreenAgainWithTh
          "A65SX013_1 true");
 }
 
+// A list broken mid-edit: the reload names the file, the line and column and what the parser
+// found there, plays nothing on the broken pack, and the reload after the fix comes back to the
+// page that was on screen before, with the progress as it was.
+TEST_F(ReloadTest, ABrokenListIsNamedWithItsPlaceAndTheReloadAfterTheFixReturnsToThePage) {
+    const std::string list = _pack.dir() + "/lists/db_message_parameter.plist";
+    start();
+    play("warp 1 2\nwait 3\nexpect-node GameScene/1002/1004 visible=true\nexpect-save A65SX004 3");
+    std::string good;
+    {
+        std::ifstream in(list, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The first "</string>" of the list loses a letter.
+    std::string broken = good;
+    const size_t at = broken.find("</string>");
+    ASSERT_NE(at, std::string::npos);
+    broken.replace(at, 9, "</strin>");
+    int line = 1;
+    for (size_t i = 0; i < at; ++i)
+        line += broken[i] == '\n';
+    { std::ofstream(list, std::ios::binary | std::ios::trunc) << broken; }
+
+    ContentErrorPanel panel;
+    play("reload\nwait 1\nexpect-scene TopScene");
+    bool named = false;
+    for (const ContentErrorPanel::Entry& e : panel.entries()) {
+        named = named ||
+                (e.file == "lists/db_message_parameter.plist" &&
+                 e.what.find("XML error at line " + std::to_string(line) + ", column ") == 0 &&
+                 e.what.find("where it found \"</strin>\": Start-end tags mismatch") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << (panel.entries().empty() ? "(no entries)" : panel.entries().front().what);
+    EXPECT_EQ(_out.str().find("file missing or empty"), std::string::npos);
+    EXPECT_NE(
+        _out.str().find("reload: 1 content error\n  content error: lists/db_message_parameter.plist: XML "
+                        "error at line " +
+                        std::to_string(line) + ", column "),
+        std::string::npos)
+        << _out.str();
+    play("expect-save A65SX002 1\nexpect-save A65SX004 3");
+
+    { std::ofstream(list, std::ios::binary | std::ios::trunc) << good; }
+    _out.str("");
+    play("reload\nexpect-scene GameScene\nwait 3\nexpect-node GameScene/1002/1004 visible=true\n"
+         "expect-save A65SX002 1\nexpect-save A65SX004 3");
+    EXPECT_NE(_out.str().find("reload: no content errors"), std::string::npos) << _out.str();
+}
+
 TEST_F(ReloadTest, AReloadComesBackToTheScreenThatWasShowing) {
     start();
     play("launch\nwait 4\ntap 320 300\nwait 1\nexpect-scene TopScene\nreload\nwait 1\nexpect-scene TopScene\n"

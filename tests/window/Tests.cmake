@@ -25,4 +25,8 @@ add_dependencies(honeytale_window_tests honeytale_demo_pack)
 if(TARGET honeytale_window)
   add_dependencies(honeytale_window_tests honeytale_window)
 endif()
+# The session tests replay the window's recordings with the driver.
+if(TARGET honeytale_sim_app)
+  add_dependencies(honeytale_window_tests honeytale_sim_app)
+endif()
 gtest_discover_tests(honeytale_window_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS window)

@@ -54,7 +54,7 @@ TEST_F(PlistReaderTest, MissingOrMalformedFileGivesOneLineNamingItAndAnEmptyMap)
         const char* expected;
     } cases[] = {
         {"plist/nowhere.plist", "plist/nowhere.plist: no such file"},
-        {"plist/malformed.plist", "plist/malformed.plist: XML error at line 5 (byte"},
+        {"plist/malformed.plist", "plist/malformed.plist: XML error at line 5, column"},
         {"../outside.plist", "../outside.plist"},
     };
     for (const auto& c : cases) {
@@ -63,6 +63,33 @@ TEST_F(PlistReaderTest, MissingOrMalformedFileGivesOneLineNamingItAndAnEmptyMap)
         EXPECT_TRUE(map.empty()) << c.path;
         EXPECT_TRUE(log.contains(c.expected))
             << c.path << ": " << (log.lines().empty() ? "" : log.lines().back());
+    }
+}
+
+TEST_F(PlistReaderTest, AnXmlErrorNamesItsLineColumnAndWhatStandsThere) {
+    struct Case {
+        std::string xml;
+        std::string expected; // lastError()
+    };
+    const std::vector<Case> cases = {
+        {"<plist><dict>\n\t<key>a</key>\n\t<string>x</strin>\n</dict></plist>",
+         "XML error at line 3, column 11 (byte 38), where it found \"</strin>\": Start-end tags mismatch"},
+        {"<plist><dict>\n  <key>名前</key><string>はち</string>\n  <key>b</key><string>y</strong>\n",
+         "XML error at line 3, column 24 (byte 80), where it found \"</strong>\""},
+        {"<plist><dict><key>a</key>", "XML error at line 1, column 20 (byte 19), where it found \"</key>\""},
+        {"<plist><dict/></plist>", ""},
+        {"<plist/>", "<plist> holds no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        ht::LogCapture log;
+        ht::PlistReader::parse(c.xml, "t.plist");
+        if (c.expected.empty()) {
+            EXPECT_EQ(ht::PlistReader::lastError(), "");
+        } else {
+            EXPECT_EQ(ht::PlistReader::lastError().rfind(c.expected, 0), 0u) << ht::PlistReader::lastError();
+            EXPECT_TRUE(log.contains("plist: t.plist: " + c.expected));
+        }
     }
 }
 

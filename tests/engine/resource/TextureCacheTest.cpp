@@ -230,3 +230,68 @@ TEST_F(TextureCacheTest, HeadersGiveTheSizeAndDamagedOrForeignOnesAreRefused) {
         }
     }
 }
+
+// A few bytes can declare gigabytes of pixels: the declared size of every format is read before
+// decoding, and a picture over the limit is refused without being decoded.
+TEST_F(TextureCacheTest, PicturesDeclaringMoreThanTheLimitAreRefusedBeforeAnyDecoding) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::saveJpeg(dir.file("small.jpg"), 16, 16, gradient(16, 16, 255)));
+    std::string jpeg;
+    {
+        std::ifstream in(dir.file("small.jpg"), std::ios::binary);
+        jpeg.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    auto be32 = [](int v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF),
+                           static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+    };
+    std::string bombJpeg = jpeg;
+    bombJpeg.replace(sof + 5, 4, std::string{'\x75', '\x30', '\x75', '\x30'}); // 30000 x 30000
+    const std::string gifScreen = std::string("GIF89a") + le16(30000) + le16(30000) +
+                                  std::string("\0\0\0", 3) + "\x2C" + std::string(4, '\0') + le16(1) +
+                                  le16(1) + std::string("\0\x02\0\x3B", 4);
+    const std::string gifFrame = std::string("GIF89a") + le16(1) + le16(1) + std::string("\0\0\0", 3) +
+                                 "\x21\xF9" + std::string("\x04\0\0\0\0\0", 6) + "\x2C" +
+                                 std::string(4, '\0') + le16(30000) + le16(30000) +
+                                 std::string("\0\x02\0\x3B", 4);
+    const std::string bmp = std::string("BM") + le32(54) + le32(0) + le32(54) + le32(40) + le32(30000) +
+                            le32(-30000) + le16(1) + le16(24) + std::string(24, '\0');
+    const std::string webp = std::string("RIFF") + le32(22) + "WEBPVP8X" + le32(10) + std::string(4, '\0') +
+                             std::string{'\x2F', '\x75', '\0', '\x2F', '\x75', '\0'} + std::string(4, '\0');
+    const std::string qoi = std::string("qoif") + be32(30000) + be32(30000) + std::string("\x04\0", 2) +
+                            std::string("\0\0\0\0\0\0\0\x01", 8);
+    const std::string declares = "it declares 30000 x 30000 pixels; pictures are at most 8192 pixels a side";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string refusal;
+    } cases[] = {
+        {"bomb.jpg", bombJpeg, declares},
+        {"screen.gif", gifScreen, declares},
+        {"frame.gif", gifFrame, declares},
+        {"bomb.bmp", bmp, declares},
+        {"bomb.webp", webp, declares},
+        {"bomb.qoi", qoi, declares},
+        {"bomb.ppm", "P6\n30000 30000\n255\n", "not a PNG, JPEG, GIF, BMP, WebP or QOI picture"},
+        {"cut.gif", gifScreen.substr(0, 15), "its GIF header is cut short"},
+    };
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir.file(c.name), std::ios::binary) << c.bytes;
+        const ht::DecodedPicture decoded = ht::TextureDecoder::decode(dir.file(c.name));
+        EXPECT_NE(decoded.error.find(c.refusal), std::string::npos) << decoded.error;
+        EXPECT_EQ(decoded.rgba.size(), 0u);
+        // The game logs it and goes on without the picture.
+        ht::LogCapture log;
+        EXPECT_EQ(cache()->addImage(c.name), nullptr);
+        EXPECT_TRUE(log.contains(std::string("texture: cannot decode ") + c.name + ": " + c.refusal))
+            << (log.lines().empty() ? "(no log)" : log.lines().front());
+    }
+    // A picture within the limit still decodes.
+    EXPECT_EQ(ht::TextureDecoder::decode(dir.file("small.jpg")).error, "");
+}

@@ -285,3 +285,33 @@ TEST_F(StoreFileTest, AStoreWithCommitsInItsLogInAReadOnlyFolderIsReadWhole) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreFileTest, AStoreThatCannotBeRebuiltNowIsReadAndRebuiltAtTheFirstWriteThatWorks) {
+    healthyStore();
+    raw("CREATE TABLE junk(x); INSERT INTO junk VALUES(randomblob(20000)); PRAGMA writable_schema=ON; "
+        "DELETE FROM sqlite_master WHERE name = 'junk'; PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string file = bytes(path());
+    FaultyVfs::faults().writeError = SQLITE_FULL; // the disk is full at the launch
+    ht::LogCapture log;
+    EXPECT_EQ(store()->getIntegerForKey("chapter"), 4) << "read as it is";
+    EXPECT_TRUE(log.contains("cannot be rebuilt now")) << (log.lines().empty() ? "" : log.lines().front());
+    store()->setIntegerForKey("chapter", 5);
+    EXPECT_FALSE(store()->isDurable());
+    EXPECT_TRUE(bytes(path()) == file) << "the file is untouched while it cannot be rebuilt";
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-1"));
+
+    FaultyVfs::faults() = FaultyVfs::Faults{}; // room again
+    store()->setIntegerForKey("row", 1);
+    EXPECT_TRUE(store()->isDurable());
+    EXPECT_TRUE(log.contains("rebuilt")) << log.lines().back();
+    EXPECT_TRUE(bytes(path() + ".damaged-1") == file) << "the original kept";
+    store()->close();
+    EXPECT_EQ(store()->getIntegerForKey("chapter"), 5);
+    EXPECT_EQ(store()->getIntegerForKey("row"), 1);
+    EXPECT_EQ(store()->getStringForKey("text"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-2")) << "the rebuilt file passes its check";
+}
+
+} // namespace

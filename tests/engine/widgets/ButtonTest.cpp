@@ -237,6 +237,29 @@ TEST_F(ButtonTest, AButtonShrunkToNothingCoversNoPoint) {
     EXPECT_EQ(titled, 1);
 }
 
+TEST_F(ButtonTest, ATextOnlyButtonShrunkToNothingCoversNoPointEither) {
+    // The options of a choice pop-up are text-only buttons: while the pop-up waits at scale 0 to
+    // grow, a tap near the screen's corner (the button's own rectangle) must not choose one.
+    auto* popup = Layer::create();
+    popup->setScale(0);
+    auto* option = Button::create();
+    option->setTitleFontSize(28);
+    option->setTitleText("みんなを呼びに行く");
+    option->setPosition(290, 170);
+    std::vector<std::string> got;
+    option->addTouchEventListener([&](Ref*, Type t) { got.push_back(name(t)); });
+    popup->addChild(option);
+    scene()->addChild(popup);
+    const Size size = option->getContentSize();
+    for (const Vec2& p : {Vec2(size.width / 2, size.height / 2), Vec2(10, 10), Vec2(290, 170), Vec2(0, 0)}) {
+        tap(p.x, p.y);
+        EXPECT_TRUE(got.empty()) << p.x << " " << p.y;
+    }
+    popup->setScale(1);
+    tap(290, 170);
+    EXPECT_EQ(got, (std::vector<std::string>{"began", "ended"}));
+}
+
 TEST_F(ButtonTest, ACallbackMayRemoveTheButton) {
     button->addTouchEventListener([this](Ref*, Type type) {
         events.push_back(name(type));

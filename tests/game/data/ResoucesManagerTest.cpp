@@ -304,6 +304,20 @@ TEST(ParameterDatabaseDamaged, SavedProgressOutOfRangeIsReadAsItsFallback) {
              StorageManager::getInstance()->saveInt("A65SX002", -1);
          },
          "A65SX002", 1, "damaged saved value: A65SX002 = -1; no such chapter; read as chapter 1"},
+        {"chapter stored as a text, chapter 1 started",
+         [](ResoucesManager* r) {
+             r->onSceneStart(1);
+             StorageManager::getInstance()->saveString("A65SX002", "first");
+         },
+         "A65SX002", 1,
+         "damaged saved value: A65SX002 is not a whole number; read as chapter 1, from its start"},
+        {"chapter stored as a bool, chapter 2 started",
+         [](ResoucesManager* r) {
+             r->onSceneStart(2);
+             StorageManager::getInstance()->saveBool("A65SX002", true);
+         },
+         "A65SX002", 2,
+         "damaged saved value: A65SX002 is not a whole number; read as chapter 2, from its start"},
         {"furthest row below 0, chapter cleared",
          [](ResoucesManager* r) {
              r->onSceneClear(0);

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""The window's figures: the real honeytale window under Xvfb (Mesa's software GL, no sound).
+
+    bench/report/window.py BUILD_DIR [--runs N] [--json]
+
+Each run is a new process on a fresh save, on its own Xvfb display. A preloaded probe
+(bench/window/PresentProbe.c, built as BUILD_DIR/bench/libhoneytale_present_probe.so) notes the
+time of every SDL_RenderPresent; CPU time and peak RSS are the process's own (/proc/PID), all
+its threads (Mesa's drawing threads included). Taps go in through the X server (XTest).
+
+- first presented frame: first present minus the spawn, both CLOCK_MONOTONIC;
+- title at rest: the title screen (its ad over it, as a player sees) from 6 s to 21 s;
+- still screens: the title's menu waiting for a tap (the ad closed, the title tapped), 15 s;
+  a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
+- home scene animating: --warp 1, its first page up with the bee flying behind it, 60 s from
+  6 s; frame times are the gaps between presents while the bee moves (it rests between flights:
+  gaps of 100 ms or more are rests), and the window's own count of its pacing (the longest time
+  between frames that ran the game, the steps run late), said when it quits at 90 s;
+- peak RSS: VmHWM at the end of the title window and of the home run;
+- the floor: the same figures of a bare SDL window of the same size and renderer showing one
+  picture of the design's size (bench/window/BareWindow.cpp), run in the same sitting.
+"""
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = (1280, 1024)
+WINDOW = (450, 800)
+DESIGN = (640, 1136)
+
+
+class Display:
+    """An Xvfb server of its own, and XTest taps into it."""
+
+    def __init__(self):
+        self.number = None
+        for n in range(140, 200):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                self.number = n
+                break
+        if self.number is None:
+            sys.exit("window figures: no free X display number")
+        self.proc = subprocess.Popen(["Xvfb", f":{self.number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{self.number}"):
+                break
+            time.sleep(0.05)
+        self.name = f":{self.number}"
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = None
+        for _ in range(100):
+            self.dpy = self.x11.XOpenDisplay(self.name.encode())
+            if self.dpy:
+                break
+            time.sleep(0.05)
+        if not self.dpy:
+            sys.exit("window figures: Xvfb did not start (is it installed?)")
+
+    def tap(self, design_x, design_y):
+        """A click at a design point (y down from the top) of the window centred on the screen."""
+        scale = min(WINDOW[0] / DESIGN[0], WINDOW[1] / DESIGN[1])
+        left = (SCREEN[0] - WINDOW[0]) // 2 + (WINDOW[0] - DESIGN[0] * scale) / 2
+        top = (SCREEN[1] - WINDOW[1]) // 2 + (WINDOW[1] - DESIGN[1] * scale) / 2
+        x, y = int(left + design_x * scale), int(top + design_y * scale)
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x11.XFlush(self.dpy)
+        time.sleep(0.03)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.x11.XFlush(self.dpy)
+        time.sleep(0.08)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x11.XFlush(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def peak_rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def presents(path):
+    try:
+        with open(path) as f:
+            return [int(line) for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
+
+
+class Window:
+    """One honeytale process in the display."""
+
+    def __init__(self, build, display, scratch, args):
+        self.log = os.path.join(scratch, f"presents-{time.monotonic_ns()}.log")
+        env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1",
+                   LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+                   HONEYTALE_PRESENT_LOG=self.log)
+        save = os.path.join(scratch, f"save-{time.monotonic_ns()}.db")
+        cmd = [os.path.join(build, "apps", "honeytale"), "--save", save, "--size", f"{WINDOW[0]}x{WINDOW[1]}"]
+        self.spawn_ns = time.monotonic_ns()
+        self.proc = subprocess.Popen(cmd + args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True)
+        self.pid = self.proc.pid
+
+    def at(self, seconds):
+        """Sleeps until `seconds` after the spawn."""
+        left = self.spawn_ns / 1e9 + seconds - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
+    def since_spawn(self, ns):
+        return (ns - self.spawn_ns) / 1e6
+
+    def sample(self, start, end):
+        """CPU % of one core over [start, end] s after the spawn and the presents in it."""
+        self.at(start)
+        c0, t0 = cpu_seconds(self.pid), time.monotonic()
+        self.at(end)
+        c1, t1 = cpu_seconds(self.pid), time.monotonic()
+        shown = [p for p in presents(self.log) if t0 * 1e9 <= p <= t1 * 1e9]
+        return 100.0 * (c1 - c0) / (t1 - t0), len(shown) / (t1 - t0)
+
+    def end(self):
+        self.proc.send_signal(signal.SIGKILL)
+        out, _ = self.proc.communicate()
+        return out
+
+
+def run(build, runs):
+    scratch = tempfile.mkdtemp(prefix="honeytale-window-")
+    display = Display()
+    fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
+           "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
+           "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
+           "home_longest_frame": [], "home_late_steps": []}
+    bare = os.path.join(build, "bench", "honeytale_bare_window")
+    try:
+        for _ in range(runs):
+            if os.access(bare, os.X_OK):
+                log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
+                env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
+                           LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+                           HONEYTALE_PRESENT_LOG=log)
+                spawn = time.monotonic_ns()
+                proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(2.5)
+                fig["bare_rss"].append(peak_rss_mib(proc.pid))
+                proc.wait()
+                shown = presents(log)
+                if shown:
+                    fig["bare_first"].append((shown[0] - spawn) / 1e6)
+
+            w = Window(build, display, scratch, [])
+            cpu, fps = w.sample(6, 21)
+            fig["title_cpu"].append(cpu)
+            fig["title_fps"].append(fps)
+            fig["title_rss"].append(peak_rss_mib(w.pid))
+            shown = presents(w.log)
+            out = w.end()
+            if shown:
+                fig["first"].append(w.since_spawn(shown[0]))
+            said = re.search(r"first frame shown ([0-9.]+) ms", out)
+            if said:
+                fig["first_line"].append(float(said.group(1)))
+
+            # The title's menu, waiting for a tap: the ad closed, a tap on the title.
+            w = Window(build, display, scratch, [])
+            w.at(6)
+            display.tap(529, 67)
+            w.at(7)
+            display.tap(320, 300)
+            cpu, fps = w.sample(9, 24)
+            fig["menu_cpu"].append(cpu)
+            fig["menu_fps"].append(fps)
+            w.end()
+
+            # The home scene: its first story page up and the bee flying behind it for 60 s, then
+            # (the page's "next" button tapped until the story goes on) a page waiting for a tap.
+            w = Window(build, display, scratch, ["--warp", "1", "--quit-after", "90"])
+            w.at(6)
+            start = time.monotonic_ns()
+            c0 = cpu_seconds(w.pid)
+            time.sleep(60)
+            c1 = cpu_seconds(w.pid)
+            end = time.monotonic_ns()
+            fig["home_cpu"].append(100.0 * (c1 - c0) / ((end - start) / 1e9))
+            shown = [p for p in presents(w.log) if start <= p <= end]
+            gaps = [(b - a) / 1e6 for a, b in zip(shown, shown[1:])]
+            fig["home_fps"].append(len(shown) / ((end - start) / 1e9))
+            # The bee rests between flights: a gap of 100 ms or more is a rest, nothing to show.
+            moving = [g for g in gaps if g < 100]
+            fig["home_max_ms"].append(max(moving) if moving else float("nan"))
+            fig["home_over33"].append(sum(1 for g in moving if g > 33.4))
+            for _ in range(4):
+                display.tap(460, 730)
+                time.sleep(0.7)
+            t = (time.monotonic_ns() - w.spawn_ns) / 1e9
+            cpu, fps = w.sample(t + 1, t + 16)
+            fig["still_cpu"].append(cpu)
+            fig["still_fps"].append(fps)
+            fig["home_rss"].append(peak_rss_mib(w.pid))
+            try:
+                out, _ = w.proc.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                out = w.end()
+            paced = re.search(r"pacing: longest frame ([0-9.]+) ms, ([0-9]+) steps run late", out or "")
+            if paced:
+                fig["home_longest_frame"].append(float(paced.group(1)))
+                fig["home_late_steps"].append(int(paced.group(2)))
+    finally:
+        display.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return fig
+
+
+def main():
+    # Ended early: the X server and the windows still go (the finally blocks run).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    build = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
+    runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
+    if not shutil.which("Xvfb"):
+        sys.exit("window figures: Xvfb is not installed")
+    fig = run(build, runs)
+    if "--json" in sys.argv:
+        print(json.dumps(fig))
+        return
+    med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
+    rows = [
+        ("first presented frame from spawn", f"{med['first']:.0f} ms", "<= 120 ms",
+         f"the window's own line: {med['first_line']:.0f} ms after its start; a bare SDL window "
+         f"(bench/window/BareWindow.cpp): {med['bare_first']:.0f} ms"),
+        ("CPU at rest on the title (15 s, its ad up, the tap prompt blinking)", f"{med['title_cpu']:.1f} %",
+         "<= 30 %", f"{med['title_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: the title's menu waiting for a tap", f"{med['menu_cpu']:.1f} %", "<= 5 %",
+         f"{med['menu_fps']:.1f} frames shown a second"),
+        ("CPU on a still screen: a story page waiting for a tap", f"{med['still_cpu']:.1f} %", "<= 5 %",
+         f"{med['still_fps']:.1f} frames shown a second"),
+        ("peak RSS, title / home scene", f"{med['title_rss']:.0f} / {med['home_rss']:.0f} MiB",
+         "<= 120 / 140 MiB", f"VmHWM, all threads (Mesa's llvmpipe included); the bare SDL window: "
+                             f"{med['bare_rss']:.0f} MiB"),
+        ("home scene animating (the bee behind a page, 60 s)",
+         f"longest {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} over 33 ms", "60 fps, none over 33 ms",
+         f"gaps between presents while the bee moves (rests of 100 ms or more left out); "
+         f"{med['home_fps']:.1f} frames shown a second; CPU {med['home_cpu']:.1f} %; the window's own count "
+         f"(all 90 s): longest frame {med['home_longest_frame']:.1f} ms, {med['home_late_steps']:.0f} steps run late"),
+    ]
+    print(f"Window figures: the honeytale window under Xvfb, Mesa software GL, SDL_AUDIODRIVER=dummy, "
+          f"{WINDOW[0]}x{WINDOW[1]}; medians of {runs} processes")
+    widths = [max(len(r[i]) for r in rows + [("figure", "value", "goal", "")]) for i in range(3)]
+    print("| " + " | ".join(h.ljust(w) for h, w in zip(("figure", "value", "goal"), widths)) + " | how")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|" + "-" * 40)
+    for row in rows:
+        print("| " + " | ".join(c.ljust(w) for c, w in zip(row[:3], widths)) + " | " + row[3])
+    print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
+
+
+if __name__ == "__main__":
+    main()
