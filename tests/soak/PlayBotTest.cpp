@@ -33,6 +33,8 @@ soak::BotOptions shortRun(uint64_t seed, double playedMinutes) {
     soak::BotOptions options;
     options.seed = seed;
     options.playedSeconds = playedMinutes * 60;
+    // Each real kill replays the run so far in a driver process: a few are enough here.
+    options.maxRealKills = 2;
     return options;
 }
 
@@ -43,7 +45,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
     ASSERT_EQ(model.endingCount(), 4);
 
     std::set<int> endings;
-    int64_t kills = 0, backgrounds = 0, sleeps = 0, leakChecks = 0;
+    int64_t kills = 0, backgrounds = 0, sleeps = 0, leakChecks = 0, realKills = 0;
     // One seed a ending: each steers for its own and stops once it has seen it (an hour of
     // play at most), so the run stays short while every ending is reached and every way there
     // played with the disruptions on.
@@ -58,6 +60,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
         EXPECT_GT(report.invariantChecks, 0);
         endings.insert(report.endings.begin(), report.endings.end());
         kills += report.kills;
+        realKills += report.realKills;
         backgrounds += report.backgrounds;
         sleeps += report.sleeps;
         leakChecks += report.leakChecks;
@@ -65,6 +68,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
     EXPECT_EQ(endings, (std::set<int>{1, 2, 3, 4}));
     // The run did what it is for: kills, trips to the background, sleeps and leak checks.
     EXPECT_GT(kills, 0);
+    EXPECT_GT(realKills, 0) << "no step was cut short by a real kill";
     EXPECT_GT(backgrounds, 0);
     EXPECT_GT(sleeps, 0);
     EXPECT_GT(leakChecks, 0);
@@ -136,6 +140,8 @@ TEST_P(PlayBotChecks, BrokenProgressIsReported) {
         options.backgroundChance = 0;
         options.sleepChance = 0;
         options.realWorld = false;
+        options.realKillChance = 0;
+        options.secondProcessChance = 0;
         options.stopAtFirstFailure = true;
         // Late enough for the opening chapter to be done (its furthest row is then past 0).
         options.afterStep = [&sabotage](int64_t step) {
