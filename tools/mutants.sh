@@ -22,6 +22,11 @@ while [ $# -gt 0 ]; do
     --seeds) seeds=$2; shift 2 ;;
     --hours) hours=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
+    -h | --help)
+        # The comment above is the help; nothing is built.
+        awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+        exit 0
+        ;;
     --) shift; break ;;
     -*) echo "mutants.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -33,7 +38,7 @@ if [ $# -eq 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_demo_pack >/dev/null
+cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_sim_app honeytale_demo_pack >/dev/null
 [ -f "$build/compile_commands.json" ] || { echo "mutants.sh: $build has no compile_commands.json" >&2; exit 2; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/honeytale-mutants.XXXXXX")

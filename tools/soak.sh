@@ -1,7 +1,10 @@
 #!/bin/sh
-# The long soak: the play bot over many seeds for hours of game time each, then the store's kill
-# test with a thousand kills. Prints the figures (hours played and simulated, kills, endings
-# reached, invariant failures) and exits non-zero when an invariant failed or something was lost.
+# The long soak: the play bot over many seeds for hours of game time each (its oracle from the
+# pack's lists checked after every step, with kills, real SIGKILLs of driver processes part-way
+# through steps, the clock set back and forward, repeated and unasked host answers and second game
+# processes on the save), then the store's kill test with a thousand kills, then the table of
+# planted faults (tools/mutants.sh), each of which must be caught. Prints the figures and exits
+# non-zero when an invariant failed, something was lost or a planted fault was missed.
 #
 #   tools/soak.sh [SEEDS] [HOURS_PER_SEED] [BUILD_DIR]      defaults: 1-20, 4, build
 #
@@ -22,7 +25,7 @@ hours=${2:-4}
 build=${3:-"$root/build"}
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_store_killtest \
+cmake --build "$build" -j "${HONEYTALE_JOBS:-2}" --target honeytale_playbot honeytale_sim_app honeytale_store_killtest \
     honeytale_demo_pack
 
 traces="$build/soak-traces"

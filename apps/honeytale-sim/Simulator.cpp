@@ -657,6 +657,8 @@ std::string Simulator::cmdLive(const ScriptLine&) {
 
 std::string Simulator::cmdEcho(const ScriptLine& line) {
     print(line.rest());
+    // At once: a process watching the output may be waiting for this marker.
+    _out.flush();
     return "";
 }
 

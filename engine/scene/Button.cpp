@@ -243,10 +243,7 @@ void Button::onPressStateChangedToDisabled() {
 
 bool Button::hitTest(const Vec2& worldPoint) const {
     if (_normalRenderer || !_titleRenderer) return Widget::hitTest(worldPoint);
-    // Shrunk to nothing on screen (a pop-up waiting to grow from scale 0), it covers no point;
-    // taken into its space through a transform with no inverse, any point would land near 0, 0.
-    const AffineTransform toWorld = getNodeToWorldTransform();
-    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
+    if (isShrunkToNothing()) return false;
     Size own = getContentSize();
     Size title = _titleRenderer->getContentSize();
     Size box(std::max(own.width, title.width), std::max(own.height, title.height));

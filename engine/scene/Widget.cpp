@@ -91,11 +91,16 @@ void Widget::updateLook() {
         onPressStateChangedToNormal();
 }
 
-bool Widget::hitTest(const Vec2& worldPoint) const {
-    // A widget shrunk to nothing on screen (a pop-up growing from scale 0) covers no point; its
-    // transform has no inverse to take the point into its own space.
+bool Widget::isShrunkToNothing() const {
+    // A pop-up growing from scale 0, say: the transform has no inverse to take a point into the
+    // widget's own space.
     const AffineTransform toWorld = getNodeToWorldTransform();
-    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
+    return toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0;
+}
+
+bool Widget::hitTest(const Vec2& worldPoint) const {
+    // A widget shrunk to nothing on screen covers no point.
+    if (isShrunkToNothing()) return false;
     Vec2 p = convertToNodeSpace(worldPoint);
     const Size& size = getContentSize();
     return Rect(0, 0, size.width, size.height).containsPoint(p);

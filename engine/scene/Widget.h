@@ -58,6 +58,8 @@ class Widget : public Node {
 
     /// True when the world point lies inside the widget's content rectangle (its own space).
     virtual bool hitTest(const Vec2& worldPoint) const;
+    /// Whether the widget has no size on screen (a scale of 0 on it or above it): it covers no point.
+    bool isShrunkToNothing() const;
     /// True when every clipping scroll view above the widget shows the world point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     /// True when the widget and all its ancestors are visible.

@@ -180,6 +180,7 @@ TEST_F(SimulatorTest, ErrorsStopTheRunNamingTheLine) {
         {"wait 1.5x", "t.sim:1: wait: bad number \"1.5x\""},
         {"sleep nan", "t.sim:1: sleep: bad number \"nan\""},
         {"sleep -3", "t.sim:1: sleep: bad number \"-3\""},
+        {"clock -1", "t.sim:1: clock: bad number \"-1\""},
         {"tap 10", "t.sim:1: tap: missing arguments (usage: tap X Y)"},
         {"frames 1 2", "t.sim:1: frames: too many arguments (usage: frames N)"},
         {"echo \"open", "t.sim:1: unterminated quote"},
@@ -305,6 +306,9 @@ TEST_F(SimulatorTest, FramesWaitAndSleepMoveTheClockExactly) {
         {"frames 59", 2000000000},  {"frames 1", 2000000001},  {"wait 10", 2000000011},
         {"wait 0.5", 2000000011},   {"wait 0.5", 2000000012},  {"sleep 3600", 2000003612},
         {"sleep 0.25", 2000003612}, {"frames 45", 2000003613}, {"wait 0", 2000003613},
+        // The clock set by hand, back, to 0 and past 2038; frames go on from the second set.
+        {"clock 1999990000", 1999990000}, {"frames 60", 1999990001}, {"clock 0", 0},
+        {"wait 2", 2},              {"clock 2147483646", 2147483646}, {"wait 3", 2147483649},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(simulator.runLine(step.line)) << step.line << ": " << simulator.lastError();

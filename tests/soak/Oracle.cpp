@@ -135,7 +135,6 @@ void Oracle::setIndex(int index) {
 }
 
 void Oracle::runStory(int64_t frameLo, int64_t frameHi, int64_t now) {
-    (void)now;
     for (;;) {
         const Stop stop = _model->stopAt(_p.chapter, _p.index, _p.exp);
         _showing = Showing();
@@ -189,7 +188,9 @@ void Oracle::runStory(int64_t frameLo, int64_t frameHi, int64_t now) {
 void Oracle::apply(const Pending& p, int64_t frame, int64_t now) {
     switch (p.kind) {
     case Pending::STORY_RUN:
-        runStory(p.earliest, std::min(frame, p.latest), now);
+        // Made at a frame between its window's start and this one: the clock then was this one's
+        // less the frames since (no sleep comes between, the changes owed are made in play).
+        runStory(p.earliest, std::min(frame, p.latest), now - (frame - p.earliest) / kFps - 1);
         break;
     case Pending::CHAPTER_CHANGE: {
         _p.cleared[static_cast<size_t>(_p.chapter)] = true;
@@ -257,10 +258,7 @@ void Oracle::endingReturned(int64_t frame) {
 }
 
 void Oracle::recoveryUsed(int64_t now) {
-    // Under a page, an illustration, a choice, the loading screen or an ending the button is
-    // out of reach.
-    if (_showing.kind != Showing::NOTHING) return;
-    if (now < _p.recovery.hi) return;
+    if (now < _p.recovery.hi) return; // not ready: the button does nothing
     for (size_t i = 0; i < _p.slots.size(); ++i) {
         _p.slots[i] = TimeRange::at(now);
         _slotSettle[i] = 0;
@@ -280,6 +278,27 @@ void Oracle::videoEnded(int64_t now, bool oncePerVideo) {
     if (oncePerVideo) _videoAsked = false;
     _p.movie = TimeRange::at(now + _model->game().movieRecovery);
     _p.recovery = TimeRange::at(now);
+}
+
+void Oracle::clockChecked(int64_t now) {
+    if (!_p.exists) return;
+    const GameFacts& g = _model->game();
+    auto bringBack = [now](TimeRange& t, int64_t wait) {
+        const int64_t latest = now + std::max<int64_t>(wait, 0);
+        t.hi = std::min(t.hi, latest);
+        t.lo = std::min(t.lo, latest);
+    };
+    bringBack(_p.recovery, g.flowerRecovery);
+    bringBack(_p.tweet, g.tweetRecovery);
+    bringBack(_p.movie, g.movieRecovery);
+    // A slot waits at most an item's return, or its place in a new game's row.
+    for (size_t i = 0; i < _p.slots.size(); ++i)
+        bringBack(_p.slots[i], std::max<int64_t>(g.itemRecovery, static_cast<int64_t>(i) * g.itemStart + 5));
+}
+
+void Oracle::clockMoved(int64_t to) {
+    for (Pending& p : _pending)
+        p.createdNow = std::min(p.createdNow, to - 10);
 }
 
 void Oracle::titleShown() {

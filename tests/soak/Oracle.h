@@ -71,12 +71,17 @@ class Oracle {
     /// Option 1 or 2 of the choice on screen.
     void optionTaken(int option, int64_t frame, int64_t now);
     void endingReturned(int64_t frame);
-    /// The item-recovery button at `now` (taken only when ready).
+    /// The item-recovery button announced itself at `now` (it acts only when ready).
     void recoveryUsed(int64_t now);
     void shareStarted() { ++_sharesPending; }
     void shareFinished(int64_t now);
     void videoShown() { _videoAsked = true; }
     void videoEnded(int64_t now, bool oncePerVideo);
+    /// A launch of a saved game or a return to the foreground at `now`: a ready time further
+    /// ahead than now plus its own wait (the clock went back) is brought back to that.
+    void clockChecked(int64_t now);
+    /// The clock was set to `to`: what the game writes later is written at that clock's seconds.
+    void clockMoved(int64_t to);
     /// A settled title menu: the extra chapter opens once every regular chapter is cleared.
     void titleShown();
 

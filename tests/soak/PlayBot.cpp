@@ -47,7 +47,13 @@
 #include "host/DesktopHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -194,6 +200,7 @@ struct PlayBot::Impl {
     /// clock of the changes the game makes later.
     int64_t playFrames = 0;
     std::vector<int> itemsTaken; // slots whose items announced themselves during a tap
+    bool recoveryPressed = false; // the item-recovery button announced itself during a tap
     bool sleptSinceFrame = false; // the clock moved without a frame since the last one
     std::ostringstream out, err;
     std::unique_ptr<Simulator> sim;
@@ -229,7 +236,9 @@ struct PlayBot::Impl {
     int randInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(double p) { return rand01() < p; }
 
-    double simulatedSeconds() const { return static_cast<double>(sim->now() - options.clock); }
+    /// Game time passed: the frames and the sleeps (not the clock set by hand).
+    double simulatedSeconds() const { return static_cast<double>(report.frames) / 60 + sleptSeconds; }
+    double sleptSeconds = 0;
 
     void move(const std::string& kind) {
         ++report.moves[kind];
@@ -264,6 +273,7 @@ struct PlayBot::Impl {
     int tapAt(const ht::Vec2& p) {
         const int64_t now = sim->now();
         itemsTaken.clear();
+        recoveryPressed = false;
         command(format("tap %.2f %.2f", std::clamp(p.x, 1.0f, kScreenW - 1),
                        std::clamp(p.y, 1.0f, kScreenH - 1)));
         report.frames += 1;
@@ -271,10 +281,15 @@ struct PlayBot::Impl {
         sleptSinceFrame = false;
         int slot = -1;
         for (int taken : itemsTaken) {
+            if (std::getenv("HONEYTALE_PLAYBOT_DEBUG") != nullptr)
+                std::fprintf(stderr, "step %lld: item of slot %d taken at %lld\n", static_cast<long long>(report.steps),
+                             taken, static_cast<long long>(now));
             oracle.itemCollected(taken, now, playFrames);
             slot = taken;
         }
         itemsTaken.clear();
+        // The item-recovery button (reached through a dimmer fading out, too).
+        if (recoveryPressed) oracle.recoveryUsed(now);
         return slot;
     }
 
@@ -285,6 +300,8 @@ struct PlayBot::Impl {
             kEventItemTap, [this](ht::EventCustom* event) {
                 if (auto* item = static_cast<ItemSprite*>(event->getUserData())) itemsTaken.push_back(item->getCharaIndex());
             });
+        ht::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kEventRecoveryButton, [this](ht::EventCustom*) { recoveryPressed = true; });
     }
     void tap(ht::Node* node, const std::string& kind) {
         move(kind);
@@ -304,6 +321,7 @@ struct PlayBot::Impl {
     void sleepFor(double seconds) {
         ++report.sleeps;
         sleptSinceFrame = true;
+        sleptSeconds += static_cast<double>(static_cast<int64_t>(seconds));
         command("sleep " + std::to_string(static_cast<int64_t>(seconds)));
     }
 
@@ -357,9 +375,15 @@ struct PlayBot::Impl {
                (options.maxSteps == 0 || report.steps < options.maxSteps)) {
             ++report.steps;
             trace.push_back("# step " + std::to_string(report.steps));
+            const bool realKill = wantRealKill();
+            if (realKill) beginRealKill();
+            const auto started = std::chrono::steady_clock::now();
             step();
+            const double stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             if (options.afterStep) options.afterStep(report.steps);
             checkInvariants();
+            if (realKill) finishRealKill(stepSeconds);
+            if (wantSecondProcess()) secondProcess();
             if (options.stopAtFirstFailure && report.invariantFailures > 0) break;
             if (options.stopAtPreferredEnding && report.endings.count(options.preferredEnding) != 0) break;
             // Nothing here prints; the call record is emptied every step (drainCalls) and the
@@ -385,11 +409,14 @@ struct PlayBot::Impl {
         report.picturesUnlocked = 0;
         for (int p = 1; p <= kPictureCount; ++p)
             report.picturesUnlocked += store->getBoolForKey(storeKey(kKeyPictureFlag, p).c_str()) ? 1 : 0;
-        if (report.invariantFailures > 0 && !options.traceDir.empty()) {
+        if ((report.invariantFailures > 0 || options.keepTrace) && !options.traceDir.empty()) {
             const std::string path = options.traceDir + "/playbot-" + std::to_string(options.seed) + ".sim";
             std::ofstream file(path);
             for (const std::string& line : trace)
                 file << line << '\n';
+            // What the store held at the end, for a replay to be held against.
+            for (const ht::StoreEntry& e : store->entries())
+                file << "# store: " << e.line() << '\n';
             if (file) report.tracePath = path;
         }
     }
@@ -413,8 +440,12 @@ struct PlayBot::Impl {
         const int64_t now = sim->now();
         command("launch");
         listenForItems();
-        // The first launch sets a new game up.
-        if (fresh && ht::UserDefault::getInstance()->getBoolForKey(kKeySaveInit)) oracle.newGame(now);
+        // The first launch sets a new game up; a later one brings timers a clock set back left far
+        // ahead within reach.
+        if (fresh && ht::UserDefault::getInstance()->getBoolForKey(kKeySaveInit))
+            oracle.newGame(now);
+        else if (!fresh)
+            oracle.clockChecked(now);
     }
 
     void kill() {
@@ -450,7 +481,7 @@ struct PlayBot::Impl {
         }
         if (state == Simulator::AppState::BACKGROUND) {
             // Only reached when a step left the app there (it normally comes back in the same step).
-            command("foreground");
+            foreground();
             return;
         }
         // Disruptions at random moments.
@@ -479,6 +510,19 @@ struct PlayBot::Impl {
             command("host home-key");
             frames(randInt(1, 60));
             return;
+        }
+        if (options.realWorld) {
+            edge += 0.001;
+            if (roll < edge) {
+                clockMove();
+                frames(randInt(1, 60));
+                return;
+            }
+            edge += 0.002;
+            if (roll < edge) {
+                unaskedHostAnswer();
+                return;
+            }
         }
         edge += 0.002;
         if (roll < edge) {
@@ -510,7 +554,9 @@ struct PlayBot::Impl {
         move("background");
         if (chance(0.3)) command("host home-key");
         command("background");
-        if (chance(0.6))
+        if (options.realWorld && chance(0.2))
+            clockMove();
+        else if (chance(0.6))
             sleepFor(rand01() * options.maxSleepSeconds);
         else
             frames(randInt(1, 600));
@@ -519,8 +565,285 @@ struct PlayBot::Impl {
             kill();
             return;
         }
-        command("foreground");
+        foreground();
         frames(randInt(1, 30));
+    }
+
+    void foreground() {
+        const int64_t now = sim->now();
+        command("foreground");
+        oracle.clockChecked(now);
+    }
+
+    /// The phone's clock changed by hand or by a lost network time: back an hour or a day,
+    /// forward days or years, to 0, or to just before 2038-01-19 03:14:07 (32-bit seconds' end).
+    void clockMove() {
+        const int64_t now = sim->now();
+        int64_t to = now;
+        switch (randInt(0, 5)) {
+        case 0: to = now - 3600; break;
+        case 1: to = now - 86400; break;
+        case 2: to = now + 86400 * randInt(2, 9); break;
+        case 3: to = now + 86400LL * 365 * randInt(1, 30); break;
+        case 4: to = 0; break;
+        default: to = 2147483647LL - randInt(0, 900); break;
+        }
+        move("clock set");
+        to = std::max<int64_t>(to, 0);
+        command("clock " + std::to_string(to));
+        oracle.clockMoved(to);
+        sleptSinceFrame = true;
+    }
+
+    /// A video's end nobody asked for (or one asked by a process that has since died).
+    void unaskedHostAnswer() {
+        move("unasked video end");
+        const int64_t now = sim->now();
+        command("host movie-end app " + std::to_string(randInt(0, 3)));
+        oracle.videoEnded(now, true);
+        frames(randInt(1, 30));
+    }
+
+    // [SECTION] REAL PROCESSES -------------------------------------------------------------
+    // A real kill replays the run so far in a honeytale-sim process and kills it with SIGKILL
+    // part-way through this step's moves; the store it leaves must be the one before the step or
+    // one of the step's own commits (the states this process's store passed through at each
+    // commit, the last of which the model has checked), never a mix, never less. A second game
+    // process started on this process's save must say that the save is open elsewhere and write
+    // nothing.
+
+    std::mt19937_64 processRng{options.seed * 0x2545F4914F6CDD1Dull + 3};
+    size_t realKillFrom = 0;             // the trace line where the step begins
+    Progress realKillBefore;             // the store before the step
+    std::vector<Progress> realKillCommits; // the store after each of the step's commits
+
+    double processChance() { return std::uniform_real_distribution<double>(0, 1)(processRng); }
+
+    std::string simPath() const {
+        if (!options.simPath.empty()) return options.simPath;
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return "";
+        std::string dir(self, static_cast<size_t>(n));
+        dir = dir.substr(0, dir.rfind('/'));
+        return dir + "/../apps/honeytale-sim";
+    }
+
+    bool wantRealKill() {
+        if (options.realKillChance <= 0 || report.realKills >= options.maxRealKills) return false;
+        if (processChance() >= options.realKillChance) return false;
+        return sim->state() == Simulator::AppState::RUNNING && oracle.expected().exists &&
+               ::access(simPath().c_str(), X_OK) == 0;
+    }
+
+    void beginRealKill() {
+        realKillFrom = trace.size();
+        realKillBefore = readProgress();
+        realKillCommits.clear();
+        ht::UserDefault::getInstance()->setCommitListener([this] { realKillCommits.push_back(readProgress()); });
+    }
+
+    /// The driver's own options for a process replaying this run on the store `save`.
+    std::vector<std::string> simArguments(const std::string& save, int64_t clock, uint64_t seed) const {
+        std::vector<std::string> args{simPath(), "--seed", std::to_string(seed), "--clock", std::to_string(clock)};
+        if (!options.contentDir.empty()) {
+            args.push_back("--content");
+            args.push_back(options.contentDir);
+        }
+        args.push_back("--save");
+        args.push_back(save);
+        args.push_back("-");
+        return args;
+    }
+
+    /// Starts a driver process reading its script from a pipe; its output comes through another.
+    static pid_t spawn(const std::vector<std::string>& args, int& in, int& out) {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0) return -1;
+        if (::pipe(fromChild) != 0) {
+            ::close(toChild[0]);
+            ::close(toChild[1]);
+            return -1;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, 2);
+            for (int fd = 3; fd < 256; ++fd)
+                ::close(fd);
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in = toChild[1];
+        out = fromChild[0];
+        return pid;
+    }
+
+    static void writeAll(int fd, const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+
+    /// Reads until `marker` has been seen or the output ends; what was read.
+    static std::string readUntil(int fd, const std::string& marker) {
+        std::string got;
+        char buffer[4096];
+        while (marker.empty() || got.find(marker) == std::string::npos) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+    /// Every key of a store file, read by a driver process that does not launch the game.
+    Progress readStoreFile(const std::string& save) {
+        int in = -1, out = -1;
+        const pid_t pid = spawn(simArguments(save, options.clock, options.seed), in, out);
+        if (pid < 0) return Progress();
+        writeAll(in, "save\n");
+        ::close(in);
+        const std::string text = readUntil(out, "");
+        ::close(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::map<std::string, std::string> values;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string key, type, value;
+            if (words >> key >> type >> value) values[key] = value;
+        }
+        auto integer = [&values](const std::string& key) -> int64_t {
+            auto it = values.find(key);
+            return it == values.end() ? 0 : std::atoll(it->second.c_str());
+        };
+        auto boolean = [&values](const std::string& key) {
+            auto it = values.find(key);
+            return it != values.end() && it->second == "true";
+        };
+        return progressFrom(integer, boolean);
+    }
+
+    void finishRealKill(double stepSeconds) {
+        ht::UserDefault::getInstance()->setCommitListener(nullptr);
+        // Only a step that wrote something is worth cutting short.
+        if (realKillCommits.empty()) return;
+        std::string script;
+        std::vector<std::string> stepLines;
+        for (size_t i = 0; i < trace.size(); ++i) {
+            const std::string& line = trace[i];
+            if (line.empty() || line[0] == '#') continue;
+            // A step that ends or starts a process is not one to cut short here.
+            if (i >= realKillFrom && (line == "kill" || line == "launch" || line.compare(0, 9, "host app-") == 0))
+                return;
+            if (i < realKillFrom)
+                script += line + "\n";
+            else
+                stepLines.push_back(line + "\n");
+        }
+        std::string base = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
+        std::string pattern = base + "/playbot-kill-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr) return;
+        const std::string folder = name.data();
+        const std::string save = folder + "/save.sqlite";
+        int in = -1, out = -1;
+        const pid_t pid = spawn(simArguments(save, options.clock, options.seed), in, out);
+        if (pid < 0) return;
+        ++report.realKills;
+        move("real kill");
+        // The run so far and a marker; then this step's moves one at a time (the driver waits for
+        // each line), and the kill a moment after one of them, while it may still be running.
+        std::thread writer([in, text = script + "echo READY-FOR-THE-KILL\n"] { writeAll(in, text); });
+        readUntil(out, "READY-FOR-THE-KILL");
+        writer.join();
+        const size_t last = static_cast<size_t>(processChance() * static_cast<double>(stepLines.size()));
+        for (size_t i = 0; i <= last && i < stepLines.size(); ++i)
+            writeAll(in, stepLines[i]);
+        const double delay = processChance() * std::min(stepSeconds, 0.0005);
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(out);
+        ::close(in);
+        const Progress left = readStoreFile(save);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+            ::unlink((save + suffix).c_str());
+        ::rmdir(folder.c_str());
+
+        // The store before the step and after it (checked against the model), and between the two
+        // only the story's row-by-row saves (the row index, the furthest row and the pictures a
+        // row unlocks): everything else a step writes is one commit, found whole or not at all.
+        const std::vector<bool> none;
+        std::vector<Progress> allowed{realKillBefore};
+        auto rowsOnly = [&none](Progress a, const Progress& b) {
+            a.index = b.index;
+            a.furthest = b.furthest;
+            a.pictures = b.pictures;
+            return firstDifference(a, b, none).empty();
+        };
+        for (size_t k = 0; k + 1 < realKillCommits.size(); ++k)
+            if (rowsOnly(realKillCommits[k], realKillBefore) || rowsOnly(realKillCommits[k], realKillCommits.back()))
+                allowed.push_back(realKillCommits[k]);
+        allowed.push_back(realKillCommits.back());
+        for (size_t k = 0; k < allowed.size(); ++k) {
+            if (!firstDifference(allowed[k], left, none).empty()) continue;
+            // Where the kill landed: before the step's first commit, between two, or after the last.
+            ++report.realKillLanding[k == 0 ? 0 : (k + 1 < allowed.size() ? 1 : 2)];
+            return;
+        }
+        check(false, [&] {
+            return "a process killed part-way through this step left a store the run never committed: " +
+                   firstDifference(allowed.back(), left, none) + " (against the step's last commit; " +
+                   std::to_string(allowed.size()) + " states allowed)";
+        });
+    }
+
+    bool wantSecondProcess() {
+        if (options.secondProcessChance <= 0 || processChance() >= options.secondProcessChance) return false;
+        return sim->state() == Simulator::AppState::RUNNING && oracle.expected().exists &&
+               ::access(simPath().c_str(), X_OK) == 0;
+    }
+
+    /// A second game on this save while this one plays: it must read the save, say that it is
+    /// open elsewhere and write nothing (this process's kill then reads the file back as it was).
+    void secondProcess() {
+        int in = -1, out = -1;
+        const pid_t pid = spawn(simArguments(sim->storePath(), sim->now(), options.seed + 1000), in, out);
+        if (pid < 0) return;
+        ++report.secondProcesses;
+        move("second process");
+        trace.push_back("# (a second honeytale-sim on this save played: launch, taps; it must write nothing)");
+        std::string script = "launch\n";
+        for (int i = 0; i < 12; ++i)
+            script += "wait 1\ntap " + std::to_string(randInt(40, 600)) + " " + std::to_string(randInt(100, 1000)) + "\n";
+        script += "log\n";
+        writeAll(in, script);
+        ::close(in);
+        const std::string output = readUntil(out, "");
+        ::close(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        check(output.find("open in another Honeytale process") != std::string::npos, [&] {
+            return std::string("a second game process on the save did not say that it is open elsewhere");
+        });
+        // The file must be what this process has: a kill reads it back and compares.
+        kill();
     }
 
     // [SECTION] HOST -----------------------------------------------------------------------
@@ -590,8 +913,17 @@ struct PlayBot::Impl {
             }
             move("video");
             const int64_t now = sim->now();
-            command("host movie-end " + moviePending + " " + std::to_string(randInt(0, 3)));
-            oracle.videoEnded(now, options.realWorld);
+            const std::string end = "host movie-end " + moviePending + " " + std::to_string(randInt(0, 3));
+            command(end);
+            oracle.videoEnded(now, true);
+            if (options.realWorld && chance(0.2)) {
+                // The network reports the same end twice, a little later.
+                move("video end again");
+                frames(randInt(1, 120));
+                const int64_t later = sim->now();
+                command(end);
+                oracle.videoEnded(later, true);
+            }
             moviePending.clear();
             movieStarted = false;
             frames(randInt(1, 30));
@@ -739,9 +1071,10 @@ struct PlayBot::Impl {
             };
             if (ht::Node* b = button(4))
                 options.push_back({ready.empty() ? 4.0 : 0.3, [this, b] {
-                                       const int64_t now = sim->now();
                                        tap(b, "recovery");
-                                       oracle.recoveryUsed(now);
+                                       check(recoveryPressed || oracle.showing().kind != Showing::NOTHING, [] {
+                                           return std::string("a tap on the item-recovery button, enabled, was not taken");
+                                       });
                                        waitSeconds(0.5, 2);
                                    }});
             if (ht::Node* b = button(2))
@@ -1353,31 +1686,38 @@ struct PlayBot::Impl {
         });
     }
 
-    /// The store and the screen against the model of the story.
-    Progress readProgress() const {
-        ht::UserDefault* store = ht::UserDefault::getInstance();
+    /// The progress the oracle follows, from a store's values.
+    Progress progressFrom(const std::function<int64_t(const std::string&)>& integer,
+                          const std::function<bool(const std::string&)>& boolean) const {
         Progress p;
-        p.exists = store->getBoolForKey(kKeySaveInit);
-        p.chapter = store->getIntegerForKey(kKeySceneNumber);
-        p.index = store->getIntegerForKey(kKeySceneIndex);
-        p.exp = store->getIntegerForKey(kKeyExp);
-        p.itemCount = store->getIntegerForKey(kKeyItemCount);
-        p.endingFirst = store->getIntegerForKey(kKeyEndingFirst);
-        p.lastMap = store->getIntegerForKey(kKeyFlagLastMap);
+        p.exists = boolean(kKeySaveInit);
+        p.chapter = static_cast<int>(integer(kKeySceneNumber));
+        p.index = static_cast<int>(integer(kKeySceneIndex));
+        p.exp = static_cast<int>(integer(kKeyExp));
+        p.itemCount = static_cast<int>(integer(kKeyItemCount));
+        p.endingFirst = static_cast<int>(integer(kKeyEndingFirst));
+        p.lastMap = static_cast<int>(integer(kKeyFlagLastMap));
         for (int c = 0; c < model.chapterCount(); ++c) {
-            p.furthest.push_back(store->getIntegerForKey(storeKey(kKeySceneClearIndex, c).c_str()));
-            p.started.push_back(store->getBoolForKey(storeKey(kKeySceneStart, c).c_str()));
-            p.cleared.push_back(store->getBoolForKey(storeKey(kKeySceneClear, c).c_str()));
+            p.furthest.push_back(static_cast<int>(integer(storeKey(kKeySceneClearIndex, c))));
+            p.started.push_back(boolean(storeKey(kKeySceneStart, c)));
+            p.cleared.push_back(boolean(storeKey(kKeySceneClear, c)));
         }
         p.pictures.push_back(false);
         for (int k = 1; k <= kPictureCount; ++k)
-            p.pictures.push_back(store->getBoolForKey(storeKey(kKeyPictureFlag, k).c_str()));
-        p.recovery = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTime));
-        p.tweet = TimeRange::at(store->getIntegerForKey(kKeyRecoveryTwTime));
-        p.movie = TimeRange::at(store->getIntegerForKey(kKeyRecoveryMovieTime));
+            p.pictures.push_back(boolean(storeKey(kKeyPictureFlag, k)));
+        p.recovery = TimeRange::at(integer(kKeyRecoveryTime));
+        p.tweet = TimeRange::at(integer(kKeyRecoveryTwTime));
+        p.movie = TimeRange::at(integer(kKeyRecoveryMovieTime));
         for (int i = 0; i < model.game().maxItem; ++i)
-            p.slots.push_back(TimeRange::at(store->getIntegerForKey(storeKey(kKeyItemResultTime, i).c_str())));
+            p.slots.push_back(TimeRange::at(integer(storeKey(kKeyItemResultTime, i))));
         return p;
+    }
+
+    /// The store and the screen against the model of the story.
+    Progress readProgress() const {
+        ht::UserDefault* store = ht::UserDefault::getInstance();
+        return progressFrom([store](const std::string& key) { return store->getInteger64ForKey(key.c_str()); },
+                            [store](const std::string& key) { return store->getBoolForKey(key.c_str()); });
     }
 
     void checkOracle() {
@@ -1532,6 +1872,11 @@ std::vector<std::string> describeReport(const BotReport& r) {
     add("frames", std::to_string(r.frames));
     add("launches", std::to_string(r.launches));
     add("kills", std::to_string(r.kills));
+    add("real kills", std::to_string(r.realKills) + " (store found as before the step " +
+                          std::to_string(r.realKillLanding[0]) + ", between two of its commits " +
+                          std::to_string(r.realKillLanding[1]) + ", after its last " +
+                          std::to_string(r.realKillLanding[2]) + ")");
+    add("second processes", std::to_string(r.secondProcesses));
     add("backgrounds", std::to_string(r.backgrounds));
     add("sleeps", std::to_string(r.sleeps));
     std::string endings;

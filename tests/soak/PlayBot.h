@@ -37,6 +37,16 @@ struct BotOptions {
     int64_t maxSteps = 0;
     /// Chance per step of a kill and relaunch.
     double killChance = 0.004;
+    /// Chance per step of a real kill: a driver process replays the run so far and is killed with
+    /// SIGKILL part-way through the step's moves; its store must be one the run committed.
+    double realKillChance = 0.01;
+    /// At most this many real kills per run (each replays the whole run so far); steps that
+    /// commit nothing are passed over.
+    int maxRealKills = 8;
+    /// The driver program for real kills; empty: honeytale-sim of the build this bot is in.
+    std::string simPath{};
+    /// Chance per step of a second game process started on the same save while this one plays.
+    double secondProcessChance = 0.0005;
     /// Chance per step of a trip to the background (with a sleep of up to maxSleepSeconds).
     double backgroundChance = 0.004;
     /// Chance per step of a sleep in the foreground (the phone dozing), up to maxSleepSeconds.
@@ -46,6 +56,8 @@ struct BotOptions {
     /// When not empty: the moves of a run with a failed invariant are written to this folder as
     /// playbot-<seed>.sim (a driver script that replays the run up to the failure).
     std::string traceDir{};
+    /// Write the trace of a run without failures too (to check that it replays).
+    bool keepTrace = false;
     /// The ending (1 … 4) the bot steers for first: its choices take the way to it and its
     /// replays start near it; 0 steers for the nearest ending not yet seen.
     int preferredEnding = 0;
@@ -53,7 +65,7 @@ struct BotOptions {
     bool stopAtPreferredEnding = false;
     /// The real world's moves too: the clock set back, forward, to 0 and across 2038; repeated,
     /// late and unasked host answers; a second game process on the same save.
-    bool realWorld = false;
+    bool realWorld = true;
     /// Stop at the first failed invariant (the trace then ends right after it).
     bool stopAtFirstFailure = false;
     /// Called after each step's move, before its checks, with the step number (tests use it to
@@ -72,6 +84,12 @@ struct BotReport {
     double simulatedSeconds = 0;
     int64_t launches = 0;
     int64_t kills = 0;
+    /// SIGKILLs of a real driver process part-way through a step, and second processes on the save.
+    int64_t realKills = 0;
+    int64_t secondProcesses = 0;
+    /// Where the real kills were found to have landed: before the step's first commit, between
+    /// two of its commits, after its last.
+    int64_t realKillLanding[3] = {0, 0, 0};
     int64_t backgrounds = 0;
     int64_t sleeps = 0;
     /// Moves by kind ("tap item", "advance", "choice", "tweet", "video", "recovery", "map", ...).

@@ -33,6 +33,8 @@ soak::BotOptions shortRun(uint64_t seed, double playedMinutes) {
     soak::BotOptions options;
     options.seed = seed;
     options.playedSeconds = playedMinutes * 60;
+    // Each real kill replays the run so far in a driver process: a few are enough here.
+    options.maxRealKills = 2;
     return options;
 }
 
@@ -43,7 +45,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
     ASSERT_EQ(model.endingCount(), 4);
 
     std::set<int> endings;
-    int64_t kills = 0, backgrounds = 0, sleeps = 0, leakChecks = 0;
+    int64_t kills = 0, backgrounds = 0, sleeps = 0, leakChecks = 0, realKills = 0;
     // One seed a ending: each steers for its own and stops once it has seen it (an hour of
     // play at most), so the run stays short while every ending is reached and every way there
     // played with the disruptions on.
@@ -58,6 +60,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
         EXPECT_GT(report.invariantChecks, 0);
         endings.insert(report.endings.begin(), report.endings.end());
         kills += report.kills;
+        realKills += report.realKills;
         backgrounds += report.backgrounds;
         sleeps += report.sleeps;
         leakChecks += report.leakChecks;
@@ -65,6 +68,7 @@ TEST(PlayBot, SeedsPlayTheDemoPackToEveryEndingWithNoInvariantBroken) {
     EXPECT_EQ(endings, (std::set<int>{1, 2, 3, 4}));
     // The run did what it is for: kills, trips to the background, sleeps and leak checks.
     EXPECT_GT(kills, 0);
+    EXPECT_GT(realKills, 0) << "no step was cut short by a real kill";
     EXPECT_GT(backgrounds, 0);
     EXPECT_GT(sleeps, 0);
     EXPECT_GT(leakChecks, 0);
@@ -127,18 +131,25 @@ const std::vector<Sabotage>& sabotages() {
 TEST_P(PlayBotChecks, BrokenProgressIsReported) {
     if (!packBuilt()) GTEST_SKIP() << "the demo pack is not built";
     const Sabotage& sabotage = sabotages()[static_cast<size_t>(GetParam())];
-    // A seed whose half hour comes back to a settled title menu more than once after step 400 (the
-    // leak check compares two such visits).
-    soak::BotOptions options = shortRun(1, 30);
-    options.killChance = 0; // the sabotage lands in a running process, on a settled screen
-    options.backgroundChance = 0;
-    options.sleepChance = 0;
-    options.stopAtFirstFailure = true;
-    // Late enough for the opening chapter to be done (its furthest row is then past 0).
-    options.afterStep = [&sabotage](int64_t step) {
-        if (step == 400 || (sabotage.everyStep && step > 400)) sabotage.act();
-    };
-    const soak::BotReport report = soak::PlayBot(options).run();
+    // The leak check needs a half hour that comes back to a settled title menu more than once
+    // after step 400 (it compares two such visits): the first seed of a few that does.
+    soak::BotReport report;
+    for (uint64_t seed : {4, 2, 6, 3, 8}) {
+        soak::BotOptions options = shortRun(seed, 30);
+        options.killChance = 0; // the sabotage lands in a running process, on a settled screen
+        options.backgroundChance = 0;
+        options.sleepChance = 0;
+        options.realWorld = false;
+        options.realKillChance = 0;
+        options.secondProcessChance = 0;
+        options.stopAtFirstFailure = true;
+        // Late enough for the opening chapter to be done (its furthest row is then past 0).
+        options.afterStep = [&sabotage](int64_t step) {
+            if (step == 400 || (sabotage.everyStep && step > 400)) sabotage.act();
+        };
+        report = soak::PlayBot(options).run();
+        if (report.invariantFailures > 0) break;
+    }
     ASSERT_GT(report.invariantFailures, 0) << sabotage.name << "\n" << joined(soak::describeReport(report));
     EXPECT_NE(report.failures[0].find(sabotage.expected), std::string::npos)
         << sabotage.name << ": " << report.failures[0];

@@ -24,6 +24,11 @@ if(HT_SOAK_TESTS)
   if(TARGET honeytale_demo_pack)
     add_dependencies(honeytale_soak_tests honeytale_demo_pack)
   endif()
+  # The bot's real kills and second processes run the driver program.
+  if(TARGET honeytale_sim_app)
+    add_dependencies(honeytale_soak_tests honeytale_sim_app)
+    add_dependencies(honeytale_playbot honeytale_sim_app)
+  endif()
   # The bot writes the store at every tap; its durability is the kill test's business, so the
   # bot's store goes to memory-backed files where there are any (the driver keeps it in TMPDIR).
   set(HT_SOAK_ENV)

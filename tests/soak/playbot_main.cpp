@@ -2,7 +2,8 @@
 // for hours of game time; the CI runs a short version as a test (PlayBotTest.cpp).
 //
 //   honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]
-//                     [--content DIR] [--kill-chance P] [--stop-at-first-failure] [--quiet]
+//                     [--content DIR] [--kill-chance P] [--background-chance P] [--sleep-chance P]
+//                     [--sim PATH] [--real-kills N] [--keep-trace] [--stop-at-first-failure] [--quiet]
 //                     [--require-endings] [--prefer-ending E]
 //
 // Exit status 0 when no invariant failed and, over the seeds, every ending of the pack was seen
@@ -25,7 +26,9 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: honeytale-playbot [--seeds A-B | --seed N] [--hours H] [--steps N] [--trace-dir DIR]\n"
-        "                         [--content DIR] [--kill-chance P] [--require-endings]\n"
+        "                         [--content DIR] [--kill-chance P] [--background-chance P]\n"
+        "                         [--sleep-chance P] [--sim PATH] [--real-kills N] [--keep-trace]\n"
+        "                         [--require-endings]\n"
         "                         [--prefer-ending E] [--stop-at-first-failure]\n"
         "                         [--quiet]\n");
 }
@@ -72,12 +75,26 @@ int main(int argc, char** argv) {
         } else if (arg == "--kill-chance") {
             need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
             base.killChance = number;
+        } else if (arg == "--background-chance") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
+            base.backgroundChance = number;
+        } else if (arg == "--sleep-chance") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0 && number < 1);
+            base.sleepChance = number;
         } else if (arg == "--trace-dir") {
             need(value != nullptr);
             base.traceDir = value;
         } else if (arg == "--content") {
             need(value != nullptr);
             base.contentDir = value;
+        } else if (arg == "--sim") {
+            need(value != nullptr);
+            base.simPath = value;
+        } else if (arg == "--real-kills") {
+            need(value != nullptr && parseNumber(value, number) && number >= 0);
+            base.maxRealKills = static_cast<int>(number);
+        } else if (arg == "--keep-trace") {
+            base.keepTrace = true;
         } else if (arg == "--stop-at-first-failure") {
             base.stopAtFirstFailure = true;
         } else if (arg == "--prefer-ending") {
@@ -106,6 +123,7 @@ int main(int argc, char** argv) {
                                                          : base.contentDir);
 
     double hours = 0, played = 0;
+    int64_t realKills = 0, secondProcesses = 0, landing[3] = {0, 0, 0};
     int64_t kills = 0, launches = 0, steps = 0, failures = 0, checks = 0, botErrors = 0, backgrounds = 0,
             sleeps = 0;
     std::set<int> endings;
@@ -123,6 +141,10 @@ int main(int argc, char** argv) {
         hours += report.simulatedSeconds / 3600;
         played += report.playedSeconds / 3600;
         kills += report.kills;
+        realKills += report.realKills;
+        secondProcesses += report.secondProcesses;
+        for (int k = 0; k < 3; ++k)
+            landing[k] += report.realKillLanding[k];
         launches += report.launches;
         backgrounds += report.backgrounds;
         sleeps += report.sleeps;
@@ -144,6 +166,11 @@ int main(int argc, char** argv) {
     std::printf("steps: %lld\n", static_cast<long long>(steps));
     std::printf("launches: %lld\n", static_cast<long long>(launches));
     std::printf("kills: %lld\n", static_cast<long long>(kills));
+    std::printf("real kills (SIGKILL part-way through a step): %lld (store as before the step %lld, between "
+                "two of its commits %lld, after its last %lld)\n",
+                static_cast<long long>(realKills), static_cast<long long>(landing[0]),
+                static_cast<long long>(landing[1]), static_cast<long long>(landing[2]));
+    std::printf("second game processes on the save: %lld\n", static_cast<long long>(secondProcesses));
     std::printf("backgrounds: %lld\n", static_cast<long long>(backgrounds));
     std::printf("sleeps: %lld\n", static_cast<long long>(sleeps));
     std::printf("endings reached: %zu of %d (%s)\n", endings.size(), model.endingCount(),

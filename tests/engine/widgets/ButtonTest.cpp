@@ -220,6 +220,21 @@ TEST_F(ButtonTest, AButtonShrunkToNothingCoversNoPoint) {
     popup->setScale(1);
     tap(200, 300);
     EXPECT_EQ(joined(), "began,ended");
+
+    // A button of a title only (a choice's option) likewise.
+    int titled = 0;
+    auto* option = Button::create();
+    option->setTitleText("option");
+    option->setPosition(60, 40);
+    option->addClickEventListener([&titled](Ref*) { ++titled; });
+    popup->addChild(option);
+    popup->setScale(0);
+    tap(1, 1); // inside the title's own rectangle, were the point taken as it is
+    tap(60, 40);
+    EXPECT_EQ(titled, 0);
+    popup->setScale(1);
+    tap(60, 40);
+    EXPECT_EQ(titled, 1);
 }
 
 TEST_F(ButtonTest, ATextOnlyButtonShrunkToNothingCoversNoPointEither) {
