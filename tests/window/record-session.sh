@@ -13,8 +13,9 @@ quit=40
 pid=$!
 win=""
 for _ in $(seq 100); do
-    win=$(xdotool search --pid $pid --name '^Honeytale$' 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
+    # Only a mapped window: taps sent relative to a window not on screen land nowhere.
+    win=$(xdotool search --onlyvisible --pid $pid --name '^Honeytale$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && grep -q 'first frame shown' "$out/window.txt" 2>/dev/null && break
     sleep 0.1
 done
 [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
