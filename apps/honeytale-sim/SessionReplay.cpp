@@ -69,6 +69,12 @@ std::string SessionReplay::prepare() {
     if (!header.storeDigest.empty() && header.store.digest() != header.storeDigest)
         return "the starting store does not match its digest (" + header.store.digest() + ", the recording says " +
                header.storeDigest + "): the recording was changed or damaged";
+    // A store given with --save is never written over: the replay starts from the recording's.
+    const session::StoreState before = session::StoreState::current();
+    if (!before.entries().empty() && before != header.store)
+        return "the store file " + UserDefault::getStorePath() + " holds a saved game already (" +
+               std::to_string(before.entries().size()) +
+               " keys); a replay starts from the recording's store: give --save a new file";
     if (std::string error = header.store.writeToStore(); !error.empty())
         return "cannot put the starting store in place: " + error;
     _expected = header.store;

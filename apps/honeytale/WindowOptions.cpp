@@ -61,7 +61,7 @@ const char* WindowOptions::usage() {
            "  --reload-after SECONDS read the pack again after that long, as F5 does\n"
            "  --record FILE          record the session as it is played (the store at the start, every touch,\n"
            "                         step and answer of the host): honeytale-sim --replay FILE plays it\n"
-           "                         again; while recording the game steps by 1/60 s and F5 does not reload\n"
+           "                         again (F5 does not reload while recording)\n"
            "  --seed N               seed of the random source (default: the system's)\n"
            "\n"
            "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"

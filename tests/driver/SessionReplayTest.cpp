@@ -196,6 +196,23 @@ TEST_F(SessionReplayTest, ARecordingCutShortReplaysUpToItsLastWholeLine) {
     EXPECT_NE(_err.find("cut short in its header"), std::string::npos) << _err;
 }
 
+TEST_F(SessionReplayTest, AReplayNeverWritesOverASavedGame) {
+    // A saved game made by a script, then a replay asked to use it.
+    const std::string save = _dir + "/player.db";
+    const std::string script = write("play.sim", "launch\nwait 4\ntap 320 300\nwait 1\n");
+    ASSERT_EQ(sim("--save " + shellQuoted(save) + " " + shellQuoted(script)), 0) << _err;
+    const std::string list = write("list.sim", "save\n");
+    ASSERT_EQ(sim("--save " + shellQuoted(save) + " " + shellQuoted(list)), 0) << _err;
+    const std::string kept = _out;
+    ASSERT_NE(kept, "");
+    EXPECT_EQ(sim("--save " + shellQuoted(save) + " --replay " + shellQuoted(kFixture)), 2);
+    EXPECT_NE(_err.find("holds a saved game already"), std::string::npos) << _err;
+    ASSERT_EQ(sim("--save " + shellQuoted(save) + " " + shellQuoted(list)), 0) << _err;
+    EXPECT_EQ(_out, kept);
+    // A new file keeps what the replay left.
+    EXPECT_EQ(sim("--save " + shellQuoted(_dir + "/replayed.db") + " --replay " + shellQuoted(kFixture)), 0) << _err;
+}
+
 TEST_F(SessionReplayTest, DriverScriptsReplayAsTheyAre) {
     // A play bot's trace is a driver script run with its seed and clock.
     const std::string trace =
