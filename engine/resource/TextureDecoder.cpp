@@ -232,38 +232,6 @@ bool pngSizeIn(FILE* file, int& width, int& height) {
     return true;
 }
 
-// The size from a JPEG's first frame header, read from the file's start.
-bool jpegSizeIn(FILE* file, int& width, int& height) {
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, file) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
-    // Segments up to the first start-of-frame, which holds the size.
-    for (int segments = 0; segments < 256; ++segments) {
-        int c = std::fgetc(file);
-        while (c == 0xFF)
-            c = std::fgetc(file);
-        if (c == EOF) return false;
-        const int marker = c;
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // no length
-        uint8_t len[2];
-        if (std::fread(len, 1, 2, file) != 2) return false;
-        const int length = (len[0] << 8) | len[1];
-        if (length < 2) return false;
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            uint8_t sof[5];
-            if (length < 7 || std::fread(sof, 1, 5, file) != 5) return false;
-            height = (sof[1] << 8) | sof[2];
-            width = (sof[3] << 8) | sof[4];
-            return width > 0 && height > 0 && width <= TextureDecoder::kMaxSide &&
-                   height <= TextureDecoder::kMaxSide;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return false; // image data before any frame header
-        if (std::fseek(file, length - 2, SEEK_CUR) != 0) return false;
-    }
-    return false;
-}
-
 } // namespace
 
 namespace {
@@ -304,6 +272,17 @@ bool jpegDeclared(FILE* file, int64_t& width, int64_t& height) {
         if (std::fseek(file, length - 2, SEEK_CUR) != 0) return false;
     }
     return false;
+}
+
+// The size from a JPEG's first frame header within the limit, read from the file's start.
+bool jpegSizeIn(FILE* file, int& width, int& height) {
+    int64_t w = 0, h = 0;
+    if (!jpegDeclared(file, w, h) || w <= 0 || h <= 0 || w > TextureDecoder::kMaxSide ||
+        h > TextureDecoder::kMaxSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 } // namespace
