@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The window's figures: the real honeytale window under Xvfb (Mesa's software GL, no sound).
 
-    bench/report/window.py BUILD_DIR [--runs N] [--json]
+    bench/report/window.py BUILD_DIR [--runs N] [--json] [--memory]
+
+--memory: only the first presented frame and the peak RSS on the title and in the home scene.
 
 Each run is a new process on a fresh save, on its own Xvfb display. A preloaded probe
 (bench/window/PresentProbe.c, built as BUILD_DIR/bench/libhoneytale_present_probe.so) notes the
@@ -243,6 +245,34 @@ def run(build, runs):
     return fig
 
 
+def run_memory(build, runs):
+    """Only the first presented frame and the peak RSS, title (21 s) and home scene (30 s): the
+    figures of memory and start-up without the minutes of the CPU and pacing runs."""
+    scratch = tempfile.mkdtemp(prefix="honeytale-window-")
+    display = Display()
+    fig = {"first": [], "first_line": [], "title_rss": [], "home_rss": []}
+    try:
+        for _ in range(runs):
+            w = Window(build, display, scratch, [])
+            w.at(21)
+            fig["title_rss"].append(peak_rss_mib(w.pid))
+            shown = presents(w.log)
+            out = w.end()
+            if shown:
+                fig["first"].append(w.since_spawn(shown[0]))
+            said = re.search(r"first frame shown ([0-9.]+) ms", out)
+            if said:
+                fig["first_line"].append(float(said.group(1)))
+            w = Window(build, display, scratch, ["--warp", "1"])
+            w.at(30)
+            fig["home_rss"].append(peak_rss_mib(w.pid))
+            w.end()
+    finally:
+        display.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return fig
+
+
 def main():
     # Ended early: the X server and the windows still go (the finally blocks run).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -250,6 +280,13 @@ def main():
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
     if not shutil.which("Xvfb"):
         sys.exit("window figures: Xvfb is not installed")
+    if "--memory" in sys.argv:
+        fig = run_memory(build, runs)
+        med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
+        print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms); "
+              f"peak RSS title / home {med['title_rss']:.0f} / {med['home_rss']:.0f} MiB; medians of {runs}")
+        print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
+        return
     fig = run(build, runs)
     if "--json" in sys.argv:
         print(json.dumps(fig))
