@@ -157,6 +157,26 @@ class Window:
         return out
 
 
+def bare_window(build, display, scratch, fig):
+    """The floor: a bare SDL window of the same size and renderer showing one picture."""
+    bare = os.path.join(build, "bench", "honeytale_bare_window")
+    if not os.access(bare, os.X_OK):
+        return
+    log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
+    env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
+               LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+               HONEYTALE_PRESENT_LOG=log)
+    spawn = time.monotonic_ns()
+    proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2.5)
+    fig["bare_rss"].append(peak_rss_mib(proc.pid))
+    proc.wait()
+    shown = presents(log)
+    if shown:
+        fig["bare_first"].append((shown[0] - spawn) / 1e6)
+
+
 def run(build, runs):
     scratch = tempfile.mkdtemp(prefix="honeytale-window-")
     display = Display()
@@ -164,23 +184,9 @@ def run(build, runs):
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
            "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
            "home_longest_frame": [], "home_late_steps": []}
-    bare = os.path.join(build, "bench", "honeytale_bare_window")
     try:
         for _ in range(runs):
-            if os.access(bare, os.X_OK):
-                log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
-                env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
-                           LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
-                           HONEYTALE_PRESENT_LOG=log)
-                spawn = time.monotonic_ns()
-                proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(2.5)
-                fig["bare_rss"].append(peak_rss_mib(proc.pid))
-                proc.wait()
-                shown = presents(log)
-                if shown:
-                    fig["bare_first"].append((shown[0] - spawn) / 1e6)
+            bare_window(build, display, scratch, fig)
 
             w = Window(build, display, scratch, [])
             cpu, fps = w.sample(6, 21)
@@ -250,9 +256,10 @@ def run_memory(build, runs):
     figures of memory and start-up without the minutes of the CPU and pacing runs."""
     scratch = tempfile.mkdtemp(prefix="honeytale-window-")
     display = Display()
-    fig = {"first": [], "first_line": [], "title_rss": [], "home_rss": []}
+    fig = {"first": [], "first_line": [], "title_rss": [], "home_rss": [], "bare_first": [], "bare_rss": []}
     try:
         for _ in range(runs):
+            bare_window(build, display, scratch, fig)
             w = Window(build, display, scratch, [])
             w.at(21)
             fig["title_rss"].append(peak_rss_mib(w.pid))
@@ -284,7 +291,8 @@ def main():
         fig = run_memory(build, runs)
         med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
         print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms); "
-              f"peak RSS title / home {med['title_rss']:.0f} / {med['home_rss']:.0f} MiB; medians of {runs}")
+              f"peak RSS title / home {med['title_rss']:.0f} / {med['home_rss']:.0f} MiB; the bare SDL window: "
+              f"first frame {med['bare_first']:.0f} ms, {med['bare_rss']:.0f} MiB; medians of {runs}")
         print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
         return
     fig = run(build, runs)

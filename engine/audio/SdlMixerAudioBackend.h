@@ -14,8 +14,8 @@ namespace ht {
 /// Opens the audio device on the first use; open() tells whether there is one. A looping sound
 /// started while no other is streamed is streamed (SDL_mixer streams one at a time): a piece of
 /// music is minutes of samples, and decoded whole it would sit in memory for the whole game.
-/// Other files are decoded once and kept until shutdown. Ends are found by polling in update(), on the caller's
-/// thread, so no callback ever runs on SDL's audio thread.
+/// Other files are decoded once and kept until shutdown. Ends are found by polling in update(),
+/// on the caller's thread, so no callback ever runs on SDL's audio thread.
 class SdlMixerAudioBackend : public AudioBackend {
 public:
     ~SdlMixerAudioBackend() override;
