@@ -135,7 +135,7 @@ for name in "$@"; do
     fi
     result=$(play "$bot")
     failures=$(printf '%s' "$result" | cut -f1)
-    first=$(printf '%s' "$result" | cut -f2- | cut -c1-160)
+    first=$(printf '%s' "$result" | cut -f2- | cut -c1-230)
     if [ "$failures" != 0 ] && [ "$failures" != error ]; then
         printf '%-22s %-8s %-9s %s\n' "$name" "caught" "$failures" "$first" >>"$table"
     else

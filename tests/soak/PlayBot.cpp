@@ -363,6 +363,12 @@ struct PlayBot::Impl {
         simOptions.clock = options.clock;
         simOptions.seed = options.seed;
         sim = std::make_unique<Simulator>(simOptions, out, err);
+        // A driver process that ended early (a refused line, a failed start) must not end this one
+        // when its script is written to it: the write fails instead.
+        struct IgnorePipe {
+            void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
+            ~IgnorePipe() { std::signal(SIGPIPE, before); }
+        } ignorePipe;
         logSink = ht::Log::addSink([this](const std::string&, const std::string& line) { onLog(line); });
 
         trace.push_back("# The play bot's moves, seed " + std::to_string(options.seed) + ". Replay with:");

@@ -5,10 +5,11 @@
 // Usage: node record.mjs SITE_DIR HONEYTALE_SIM OUT_DIR
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+
+import { createServer } from '../../apps/honeytale-web/serve.mjs';
+import { hookText, launch, read as readIn, sleep, state as stateOf, waitFor, waitNode as waitNodeOf,
+         waitScene as waitSceneOf } from './page.mjs';
 
 const [siteArg, sim, outDir] = process.argv.slice(2);
 const site = siteArg && path.resolve(siteArg);
@@ -24,30 +25,13 @@ function check(ok, what) {
   return ok;
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-});
+// As tools/web.sh serves it.
+const server = createServer(site);
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 // No seed: the recording draws its own and writes it down.
 const url = `http://127.0.0.1:${server.address().port}/?record`;
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'honeytale-chromium-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.HONEYTALE_CHROMIUM || '/usr/bin/chromium',
-                                         headless: true, userDataDir: profile, args, protocolTimeout: 60000 });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const browser = await launch();
 const logs = [];
 try {
   const page = await browser.newPage();
@@ -55,29 +39,11 @@ try {
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   const cdp = await page.createCDPSession();
-  const read = async (expression) => {
-    const answer = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
-    if (answer.exceptionDetails) throw new Error(answer.exceptionDetails.text);
-    return answer.result.value;
-  };
-  const call = (name, a) => `Module.ccall(${JSON.stringify(name)}, 'string', ${JSON.stringify(a.map(() => 'string'))}, ${JSON.stringify(a)})`;
-  const hook = async (name, ...a) => JSON.parse(await read(call(name, a)));
-  const text = (name) => read(call(name, []));
-  async function waitFor(what, fn, ms) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const v = await fn().catch(() => null);
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(100);
-    }
-  }
-  const state = async () => {
-    const t = await read(`typeof Module !== 'undefined' && Module.calledRun ? ${call('ht_web_state', [])} : ''`);
-    return t ? JSON.parse(t) : null;
-  };
-  const waitScene = (scene, ms) => waitFor(`scene ${scene}`, async () => { const s = await state(); return s && s.scene.includes(scene); }, ms);
-  const waitNode = (p, ms = 15000) => waitFor(`node ${p}`, async () => { const n = await hook('ht_web_node', p); return n.found && n.visible && n; }, ms);
+  const read = (expression) => readIn(page, expression);
+  const text = (name) => hookText(page, name);
+  const state = () => stateOf(page);
+  const waitScene = (scene, ms) => waitSceneOf(page, scene, ms);
+  const waitNode = (p) => waitNodeOf(page, p);
   const box = () => read(`(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { w: r.width, h: r.height }; })()`);
   async function tapDesign(x, y) {
     const b = await box();
@@ -162,7 +128,6 @@ try {
   fs.writeFileSync(path.join(outDir, 'record-console.txt'), logs.join('\n') + '\n');
   await browser.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(failures ? `record: ${failures} failed` : 'record: all passed');
 process.exit(failures ? 1 : 0);
