@@ -230,6 +230,8 @@ std::string WindowApp::start() {
         if (std::string problem = authoring::warp(request, &plan); !problem.empty())
             return "--warp " + _options.warp + ": " + problem;
         say(authoring::describeWarp(plan));
+        // Past the title: the scenes ahead draw the sheets.
+        TextureCache::getInstance()->startHeldDecodes();
     }
     return "";
 }
@@ -256,6 +258,9 @@ std::string WindowApp::launchGame() {
     _input.setInterceptor(_errors.get());
     updateSizes();
     _launched = true;
+    // The sheets the game registers at launch wait, undecoded, for the player's first touch or
+    // the first scene change: the title shows without them.
+    TextureCache::getInstance()->setDecodeAheadHeld(true);
     if (!app->applicationDidFinishLaunching()) return "the game reported a failed launch";
     return "";
 }
@@ -354,6 +359,7 @@ void WindowApp::drawFrame(Scene* scene) {
     if (!_renderer || _minimised) return;
     // What a scene change leaves behind goes once the new scene is on screen.
     const bool sceneChanged = scene != _drawnScene;
+    if (sceneChanged && _drawnScene != nullptr) TextureCache::getInstance()->startHeldDecodes();
     _drawnScene = scene;
     _renderer->beginFrame();
     _renderer->drawScene(scene);
@@ -378,6 +384,9 @@ void WindowApp::drawFrame(Scene* scene) {
 // [SECTION] events --------------------------------------------------------------------------
 
 void WindowApp::handleEvent(const SDL_Event& event) {
+    // The player acts: what may come next is decoded now, while the tap is still down.
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN)
+        TextureCache::getInstance()->startHeldDecodes();
     if (_input.handleEvent(event)) return;
     switch (event.type) {
     case SDL_QUIT:

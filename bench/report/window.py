@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The window's figures: the real honeytale window under Xvfb (Mesa's software GL, no sound).
 
-    bench/report/window.py BUILD_DIR [--runs N] [--json]
+    bench/report/window.py BUILD_DIR [--runs N] [--json] [--memory]
+
+--memory: only the first presented frame and the peak RSS on the title and in the home scene.
 
 Each run is a new process on a fresh save, on its own Xvfb display. A preloaded probe
 (bench/window/PresentProbe.c, built as BUILD_DIR/bench/libhoneytale_present_probe.so) notes the
@@ -155,6 +157,26 @@ class Window:
         return out
 
 
+def bare_window(build, display, scratch, fig):
+    """The floor: a bare SDL window of the same size and renderer showing one picture."""
+    bare = os.path.join(build, "bench", "honeytale_bare_window")
+    if not os.access(bare, os.X_OK):
+        return
+    log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
+    env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
+               LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
+               HONEYTALE_PRESENT_LOG=log)
+    spawn = time.monotonic_ns()
+    proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2.5)
+    fig["bare_rss"].append(peak_rss_mib(proc.pid))
+    proc.wait()
+    shown = presents(log)
+    if shown:
+        fig["bare_first"].append((shown[0] - spawn) / 1e6)
+
+
 def run(build, runs):
     scratch = tempfile.mkdtemp(prefix="honeytale-window-")
     display = Display()
@@ -162,23 +184,9 @@ def run(build, runs):
            "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
            "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
            "home_longest_frame": [], "home_late_steps": []}
-    bare = os.path.join(build, "bench", "honeytale_bare_window")
     try:
         for _ in range(runs):
-            if os.access(bare, os.X_OK):
-                log = os.path.join(scratch, f"bare-{time.monotonic_ns()}.log")
-                env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1",
-                           LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
-                           HONEYTALE_PRESENT_LOG=log)
-                spawn = time.monotonic_ns()
-                proc = subprocess.Popen([bare, f"{WINDOW[0]}x{WINDOW[1]}", "3"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(2.5)
-                fig["bare_rss"].append(peak_rss_mib(proc.pid))
-                proc.wait()
-                shown = presents(log)
-                if shown:
-                    fig["bare_first"].append((shown[0] - spawn) / 1e6)
+            bare_window(build, display, scratch, fig)
 
             w = Window(build, display, scratch, [])
             cpu, fps = w.sample(6, 21)
@@ -243,6 +251,35 @@ def run(build, runs):
     return fig
 
 
+def run_memory(build, runs):
+    """Only the first presented frame and the peak RSS, title (21 s) and home scene (30 s): the
+    figures of memory and start-up without the minutes of the CPU and pacing runs."""
+    scratch = tempfile.mkdtemp(prefix="honeytale-window-")
+    display = Display()
+    fig = {"first": [], "first_line": [], "title_rss": [], "home_rss": [], "bare_first": [], "bare_rss": []}
+    try:
+        for _ in range(runs):
+            bare_window(build, display, scratch, fig)
+            w = Window(build, display, scratch, [])
+            w.at(21)
+            fig["title_rss"].append(peak_rss_mib(w.pid))
+            shown = presents(w.log)
+            out = w.end()
+            if shown:
+                fig["first"].append(w.since_spawn(shown[0]))
+            said = re.search(r"first frame shown ([0-9.]+) ms", out)
+            if said:
+                fig["first_line"].append(float(said.group(1)))
+            w = Window(build, display, scratch, ["--warp", "1"])
+            w.at(30)
+            fig["home_rss"].append(peak_rss_mib(w.pid))
+            w.end()
+    finally:
+        display.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return fig
+
+
 def main():
     # Ended early: the X server and the windows still go (the finally blocks run).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -250,6 +287,14 @@ def main():
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
     if not shutil.which("Xvfb"):
         sys.exit("window figures: Xvfb is not installed")
+    if "--memory" in sys.argv:
+        fig = run_memory(build, runs)
+        med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
+        print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms); "
+              f"peak RSS title / home {med['title_rss']:.0f} / {med['home_rss']:.0f} MiB; the bare SDL window: "
+              f"first frame {med['bare_first']:.0f} ms, {med['bare_rss']:.0f} MiB; medians of {runs}")
+        print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
+        return
     fig = run(build, runs)
     if "--json" in sys.argv:
         print(json.dumps(fig))

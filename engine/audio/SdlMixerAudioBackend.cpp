@@ -53,8 +53,34 @@ int SdlMixerAudioBackend::channelOf(int handle) const {
     return it == _channels.end() ? -1 : it->second;
 }
 
+int SdlMixerAudioBackend::playStreamed(const std::string& fullPath, float volume) {
+    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
+    if (!music) return -1;
+    Mix_VolumeMusic(mixVolume(volume));
+    if (Mix_PlayMusic(music, -1) != 0) {
+        Mix_FreeMusic(music);
+        return -1;
+    }
+    _music = music;
+    _musicHandle = _next++;
+    return _musicHandle;
+}
+
+void SdlMixerAudioBackend::endStream() {
+    if (!_music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(_music);
+    _music = nullptr;
+    _musicHandle = -1;
+    _musicPaused = false;
+}
+
 int SdlMixerAudioBackend::play(const std::string& fullPath, bool loop, float volume) {
     if (!open()) return -1;
+    if (loop && !_music) {
+        // Not streamable (a format only the chunk decoder reads): decoded whole as before.
+        if (int handle = playStreamed(fullPath, volume); handle >= 0) return handle;
+    }
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -79,6 +105,10 @@ int SdlMixerAudioBackend::play(const std::string& fullPath, bool loop, float vol
 }
 
 void SdlMixerAudioBackend::stop(int handle) {
+    if (handle >= 0 && handle == _musicHandle) {
+        endStream();
+        return;
+    }
     int channel = channelOf(handle);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -87,16 +117,30 @@ void SdlMixerAudioBackend::stop(int handle) {
 }
 
 void SdlMixerAudioBackend::setVolume(int handle, float volume) {
+    if (handle >= 0 && handle == _musicHandle) {
+        Mix_VolumeMusic(mixVolume(volume));
+        return;
+    }
     int channel = channelOf(handle);
     if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
 }
 
 void SdlMixerAudioBackend::pause(int handle) {
+    if (handle >= 0 && handle == _musicHandle) {
+        Mix_PauseMusic();
+        _musicPaused = true;
+        return;
+    }
     int channel = channelOf(handle);
     if (channel >= 0) Mix_Pause(channel);
 }
 
 void SdlMixerAudioBackend::resume(int handle) {
+    if (handle >= 0 && handle == _musicHandle) {
+        Mix_ResumeMusic();
+        _musicPaused = false;
+        return;
+    }
     int channel = channelOf(handle);
     if (channel >= 0) Mix_Resume(channel);
 }
@@ -104,6 +148,11 @@ void SdlMixerAudioBackend::resume(int handle) {
 void SdlMixerAudioBackend::update(float, std::vector<int>& finished) {
     finished.insert(finished.end(), _ended.begin(), _ended.end());
     _ended.clear();
+    // A looping stream ends only when its file cannot be read on.
+    if (_music && !_musicPaused && Mix_PlayingMusic() == 0) {
+        finished.push_back(_musicHandle);
+        endStream();
+    }
     for (auto it = _channels.begin(); it != _channels.end();) {
         // Mix_Playing counts paused channels as playing.
         if (Mix_Playing(it->second) == 0) {
@@ -121,6 +170,7 @@ bool SdlMixerAudioBackend::preload(const std::string& fullPath) { return open() 
 void SdlMixerAudioBackend::shutdown() {
     if (!_open) return;
     Mix_HaltChannel(-1);
+    endStream();
     for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
     _chunks.clear();
     _channels.clear();

@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/resource/TextureDecodeQueue.h"
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -125,6 +127,8 @@ size_t TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->cancelDecode();
+            // A later picture of the same name is not this held decode.
+            _held.erase(std::remove(_held.begin(), _held.end(), it->first), _held.end());
             it = _textures.erase(it);
             ++removed;
         } else {
@@ -138,6 +142,7 @@ void TextureCache::removeAll() {
     for (auto& [path, texture] : _textures)
         if (texture->getReferenceCount() == 1) texture->cancelDecode();
     _textures.clear();
+    _held.clear();
 }
 
 } // namespace ht

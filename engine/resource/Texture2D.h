@@ -100,6 +100,13 @@ class TextureCache {
     /// runs decode only what they draw).
     void setDecodeAhead(bool ahead) { _decodeAhead = ahead; }
     bool isDecodeAhead() const { return _decodeAhead; }
+    /// While held, the decodes ahead are only noted (the file's header read, no pixel decoded)
+    /// until startHeldDecodes(): a first screen that does not draw the sheets does not keep their
+    /// decoded pixels waiting. A held picture drawn before then is decoded where it is drawn.
+    void setDecodeAheadHeld(bool held) { _holdAhead = held; }
+    /// Starts the held decodes on the workers (at once, in parallel) and stops holding new ones.
+    /// Returns how many were started.
+    size_t startHeldDecodes();
 
   private:
     TextureCache();
@@ -108,6 +115,8 @@ class TextureCache {
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unique_ptr<TextureDecodeQueue> _queue;
     bool _decodeAhead = false;
+    bool _holdAhead = false;
+    std::vector<std::string> _held; // paths whose decode ahead waits for startHeldDecodes
 };
 
 } // namespace ht

@@ -61,7 +61,11 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
     // Not a PNG after all (or a damaged header): the plain path decodes it or says why not.
     if (!TextureDecoder::pngSize(*full, width, height)) return addImage(path);
     Texture2D* texture = Texture2D::create(path, width, height);
-    if (_decodeAhead) {
+    if (_decodeAhead && _holdAhead) {
+        texture->_pending = std::make_shared<TextureDecodeJob>(*full);
+        texture->_deferred = true;
+        _held.push_back(path);
+    } else if (_decodeAhead) {
         texture->_pending = queue().submit(*full);
     } else {
         texture->_pending = std::make_shared<TextureDecodeJob>(*full);
@@ -69,6 +73,21 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
     }
     _textures.emplace(path, RefPtr<Texture2D>(texture));
     return texture;
+}
+
+size_t TextureCache::startHeldDecodes() {
+    _holdAhead = false;
+    size_t started = 0;
+    for (const std::string& path : _held) {
+        Texture2D* texture = getTextureForKey(path);
+        // Gone with a scene change, or decoded already because it was drawn.
+        if (!texture || !texture->_pending || !texture->_deferred) continue;
+        texture->_deferred = false;
+        queue().submit(texture->_pending);
+        ++started;
+    }
+    _held.clear();
+    return started;
 }
 
 } // namespace ht

@@ -66,6 +66,11 @@ TextureDecodeQueue::~TextureDecodeQueue() {
 
 std::shared_ptr<TextureDecodeJob> TextureDecodeQueue::submit(const std::string& fullPath) {
     auto job = std::make_shared<TextureDecodeJob>(fullPath);
+    submit(job);
+    return job;
+}
+
+void TextureDecodeQueue::submit(const std::shared_ptr<TextureDecodeJob>& job) {
 #if HONEYTALE_DECODE_THREADS
     if (_workerCount > 0) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -76,11 +81,10 @@ std::shared_ptr<TextureDecodeJob> TextureDecodeQueue::submit(const std::string& 
         _submitted.push_back(job);
         if (_workers.size() < _workerCount) _workers.emplace_back([this] { work(); });
         _wake.notify_one();
-        return job;
+        return;
     }
 #endif
     job->run();
-    return job;
 }
 
 void TextureDecodeQueue::work() {

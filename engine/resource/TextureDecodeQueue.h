@@ -60,6 +60,8 @@ class TextureDecodeQueue {
 
     /// Queues a decode; without threads it is decoded here and now.
     std::shared_ptr<TextureDecodeJob> submit(const std::string& fullPath);
+    /// Queues a job made earlier and not run yet (a decode held back until it was wanted ahead).
+    void submit(const std::shared_ptr<TextureDecodeJob>& job);
 
   private:
     void work();

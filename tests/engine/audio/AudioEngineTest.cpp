@@ -5,8 +5,11 @@
 #include "engine/jni/CallLog.h"
 #include "engine/resource/FileUtils.h"
 
+#include <SDL_mixer.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -189,5 +192,57 @@ TEST_F(AudioEngineTest, MixerPlaysStopsAndReportsEndsOnTheDummyDevice) {
     AudioEngine::update(kFrame);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
     AudioEngine::end();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlMixerAudioBackend, StreamsOneLoopingSoundAndMixesTheRestAsChunks) {
+    // The music (a looping sound) is streamed from its file rather than decoded whole; a second
+    // loop while it plays, and every sound that does not loop, is a decoded chunk on a channel.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ht::SdlMixerAudioBackend mixer;
+    if (!mixer.open()) GTEST_SKIP() << "no dummy audio driver: " << mixer.lastError();
+    const std::string dir = HONEYTALE_FIXTURES "/engine/audio/";
+    std::vector<int> finished;
+
+    const int music = mixer.play(dir + "tone.mp3", true, 0.5f);
+    ASSERT_GE(music, 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "the looping sound is streamed";
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    const int second = mixer.play(dir + "tone.ogg", true, 1.0f);
+    const int effect = mixer.play(dir + "tone.wav", false, 1.0f);
+    ASSERT_GE(second, 0);
+    ASSERT_GE(effect, 0);
+    EXPECT_NE(second, music);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "the second loop and the effect play on channels";
+
+    mixer.setVolume(music, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    mixer.pause(music);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(Mix_Paused(-1), 0) << "pausing the music pauses no channel";
+    mixer.update(kFrame, finished);
+    EXPECT_TRUE(finished.empty()) << "a paused loop has not ended";
+    mixer.resume(music);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    mixer.stop(music);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_Playing(-1) >= 1, true) << "stopping the music leaves the channels playing";
+    mixer.update(kFrame, finished);
+    EXPECT_TRUE(std::find(finished.begin(), finished.end(), music) == finished.end())
+        << "a stopped sound is not reported as ended";
+    // The stream is free again for the next piece of music.
+    const int next = mixer.play(dir + "tone.mp3", true, 1.0f);
+    ASSERT_GE(next, 0);
+    EXPECT_NE(next, music);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    mixer.stop(second);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "stopping a chunk leaves the music";
+
+    EXPECT_EQ(mixer.play(HONEYTALE_FIXTURES "/engine/sheets/sheet.png", false, 1.0f), -1) << "not a sound";
+    mixer.stop(next);
+    EXPECT_EQ(mixer.play(HONEYTALE_FIXTURES "/engine/sheets/sheet.png", true, 1.0f), -1) << "not a sound";
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    mixer.shutdown();
     ::unsetenv("SDL_AUDIODRIVER");
 }

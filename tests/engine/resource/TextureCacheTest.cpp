@@ -295,3 +295,28 @@ TEST_F(TextureCacheTest, PicturesDeclaringMoreThanTheLimitAreRefusedBeforeAnyDec
     // A picture within the limit still decodes.
     EXPECT_EQ(ht::TextureDecoder::decode(dir.file("small.jpg")).error, "");
 }
+
+TEST_F(TextureCacheTest, HeldDecodesAheadWaitUntilStartedAndAPictureDrawnBeforeIsDecodedThere) {
+    TempDir dir;
+    for (const char* name : {"sheet.png", "drawn.png", "dropped.png"})
+        ASSERT_TRUE(ht::ImageWriter::savePng(dir.file(name), 30, 20, gradient(30, 20, 255)));
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    cache()->setDecodeAhead(true);
+    cache()->setDecodeAheadHeld(true);
+    ht::RefPtr<ht::Texture2D> sheet(cache()->addImageAsync("sheet.png"));
+    ht::RefPtr<ht::Texture2D> drawn(cache()->addImageAsync("drawn.png"));
+    cache()->addImageAsync("dropped.png");
+    ASSERT_TRUE(sheet && drawn);
+    EXPECT_EQ(sheet->getPixelsWide(), 30) << "the size is known while held";
+    // Nothing is read while held: the file as it is when the decodes start is the one decoded.
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("sheet.png"), 30, 20, gradient(30, 20, 40)));
+    EXPECT_EQ(drawn->getPixels().size(), 30u * 20u * 4u) << "drawn while held: decoded where it is drawn";
+    ht::AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(cache()->removeUnusedTextures(), 1u); // dropped.png
+    EXPECT_EQ(cache()->startHeldDecodes(), 1u) << "only the sheet still waits";
+    EXPECT_FALSE(sheet->isOpaque()) << "the file written while the decode was held";
+    // No longer held: a later sheet decodes ahead at once, with nothing left to start.
+    ASSERT_NE(cache()->addImageAsync("dropped.png"), nullptr);
+    EXPECT_EQ(cache()->startHeldDecodes(), 0u);
+    cache()->setDecodeAhead(false);
+}
