@@ -7,6 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { walk } from './files.mjs';
+
 const [site, source, icons] = process.argv.slice(2);
 if (!icons) {
   console.error('usage: node finish-site.mjs SITE SOURCE_DIR ICONS_DIR');
@@ -16,15 +18,6 @@ const kIcons = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'favico
 fs.copyFileSync(path.join(source, 'manifest.webmanifest'), path.join(site, 'manifest.webmanifest'));
 for (const icon of kIcons) fs.copyFileSync(path.join(icons, icon), path.join(site, icon));
 
-function walk(dir, base = '') {
-  const out = [];
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
-    const rel = base ? `${base}/${entry.name}` : entry.name;
-    if (entry.isDirectory()) out.push(...walk(path.join(dir, entry.name), rel));
-    else if (entry.isFile()) out.push(rel);
-  }
-  return out;
-}
 for (const rel of walk(site)) if (/\.(br|gz)$/.test(rel)) fs.rmSync(path.join(site, rel));
 const files = walk(site).filter((rel) => rel !== 'sw.js');
 

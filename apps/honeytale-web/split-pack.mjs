@@ -8,6 +8,8 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { walk } from './files.mjs';
+
 const [pack, core, site, prejs, sources] = process.argv.slice(2);
 if (!sources) {
   console.error('usage: node split-pack.mjs PACK CORE SITE PREJS SOURCE_DIR');
@@ -21,16 +23,6 @@ if (!sources) {
 const kTitleFiles = /^(sounds\/bgm\/home\.mp3|images\/background\/(splash|top|top_start)_(1136|960)\.(jpg|png))$/;
 const deferred = (rel) => !kTitleFiles.test(rel) &&
   /^(sounds\/bgm\/|images\/background\/|images\/effect\/|images\/sns\/)/.test(rel);
-
-function walk(dir, base = '') {
-  const out = [];
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
-    const rel = base ? `${base}/${entry.name}` : entry.name;
-    if (entry.isDirectory()) out.push(...walk(path.join(dir, entry.name), rel));
-    else if (entry.isFile()) out.push(rel);
-  }
-  return out;
-}
 
 fs.rmSync(core, { recursive: true, force: true });
 fs.rmSync(path.join(site, 'pack'), { recursive: true, force: true });

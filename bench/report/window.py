@@ -157,6 +157,18 @@ class Window:
         return out
 
 
+def title_window_end(w, fig):
+    """Ends a window left on the title: its peak RSS and when its first frame was shown."""
+    fig["title_rss"].append(peak_rss_mib(w.pid))
+    shown = presents(w.log)
+    out = w.end()
+    if shown:
+        fig["first"].append(w.since_spawn(shown[0]))
+    said = re.search(r"first frame shown ([0-9.]+) ms", out)
+    if said:
+        fig["first_line"].append(float(said.group(1)))
+
+
 def bare_window(build, display, scratch, fig):
     """The floor: a bare SDL window of the same size and renderer showing one picture."""
     bare = os.path.join(build, "bench", "honeytale_bare_window")
@@ -192,14 +204,7 @@ def run(build, runs):
             cpu, fps = w.sample(6, 21)
             fig["title_cpu"].append(cpu)
             fig["title_fps"].append(fps)
-            fig["title_rss"].append(peak_rss_mib(w.pid))
-            shown = presents(w.log)
-            out = w.end()
-            if shown:
-                fig["first"].append(w.since_spawn(shown[0]))
-            said = re.search(r"first frame shown ([0-9.]+) ms", out)
-            if said:
-                fig["first_line"].append(float(said.group(1)))
+            title_window_end(w, fig)
 
             # The title's menu, waiting for a tap: the ad closed, a tap on the title.
             w = Window(build, display, scratch, [])
@@ -262,14 +267,7 @@ def run_memory(build, runs):
             bare_window(build, display, scratch, fig)
             w = Window(build, display, scratch, [])
             w.at(21)
-            fig["title_rss"].append(peak_rss_mib(w.pid))
-            shown = presents(w.log)
-            out = w.end()
-            if shown:
-                fig["first"].append(w.since_spawn(shown[0]))
-            said = re.search(r"first frame shown ([0-9.]+) ms", out)
-            if said:
-                fig["first_line"].append(float(said.group(1)))
+            title_window_end(w, fig)
             w = Window(build, display, scratch, ["--warp", "1"])
             w.at(30)
             fig["home_rss"].append(peak_rss_mib(w.pid))
