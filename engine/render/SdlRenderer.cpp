@@ -71,6 +71,9 @@ namespace {
 
 /// The box (x0, y0, x1, y1) of the pixels with some alpha; all zero when there are none. What a
 /// picture changes on screen lies inside it (a full-screen picture may show only a button).
+// Rows of a picture copied to its texture at a time: about half a megabyte of a large sheet.
+constexpr int kUploadRows = 64;
+
 void shownTexels(const uint8_t* rgba, int width, int height, int* out) {
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < height; ++y) {
@@ -480,33 +483,37 @@ void SdlRenderer::onEndFrame() {
     evictUnused();
 }
 
-SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what,
-                                 bool premultipliedPixels) {
+SDL_Texture* SdlRenderer::makeTexture(int width, int height, const std::string& what) {
     SDL_Texture* texture =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         log("render: cannot make a texture of %s (%d x %d): %s", what.c_str(), width, height, SDL_GetError());
         return nullptr;
     }
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (_premultiplied) {
-        if (premultipliedPixels) {
-            SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
-        } else {
-            const std::vector<uint8_t> pixels = premultiplied(rgba, bytes);
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-        }
-        SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(_premultipliedBlend));
-    } else {
-        if (premultipliedPixels) {
-            const std::vector<uint8_t> pixels = unpremultiplied(rgba, bytes);
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-        } else {
-            SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
-        }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
+    // write() converts the pixels to what the renderer blends.
+    SDL_SetTextureBlendMode(texture, _premultiplied ? static_cast<SDL_BlendMode>(_premultipliedBlend)
+                                                    : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, isSmoothSampling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
+
+void SdlRenderer::write(SDL_Texture* texture, const uint8_t* rgba, int width, int y, int rows,
+                        bool premultipliedPixels) {
+    const SDL_Rect strip{0, y, width, rows};
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(rows) * 4;
+    if (_premultiplied == premultipliedPixels) {
+        SDL_UpdateTexture(texture, &strip, rgba, width * 4);
+    } else {
+        const std::vector<uint8_t> pixels =
+            _premultiplied ? premultiplied(rgba, bytes) : unpremultiplied(rgba, bytes);
+        SDL_UpdateTexture(texture, &strip, pixels.data(), width * 4);
+    }
+}
+
+SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height, const std::string& what,
+                                 bool premultipliedPixels) {
+    SDL_Texture* texture = makeTexture(width, height, what);
+    if (texture) write(texture, rgba, width, 0, height, premultipliedPixels);
     return texture;
 }
 
@@ -534,12 +541,26 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
             cached.original = texture->getSerial();
-            cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
-            cached.serial = ++_uploads;
             shownTexels(pixels.data(), cached.width, cached.height, cached.shown);
+            cached.serial = ++_uploads;
             // One copy of a picture: the texture's from now on (read from the file again if
-            // this one is dropped and the picture is wanted again).
-            if (cached.texture && _releaseUploaded) texture->releasePixels();
+            // this one is dropped and the picture is wanted again). The pixels go over in
+            // strips, each freed once copied, so a large sheet is not held twice while it
+            // uploads (a software GL keeps its textures in memory too).
+            if (_releaseUploaded) {
+                cached.texture = makeTexture(cached.width, cached.height, cached.path);
+                if (cached.texture) {
+                    SDL_Texture* target = cached.texture;
+                    const int width = cached.width;
+                    const bool moved =
+                        texture->movePixels(kUploadRows, [this, target, width](const uint8_t* rows, int y, int n) {
+                            write(target, rows, width, y, n, true);
+                        });
+                    if (!moved) write(target, pixels.data(), width, 0, cached.height, true);
+                }
+            } else {
+                cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
+            }
         }
         cached.lastUsed = _frame;
         width = cached.width;

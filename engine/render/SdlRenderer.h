@@ -101,6 +101,12 @@ class SdlRenderer : public Renderer {
     /// A texture of RGBA8 pixels, straight or (`premultipliedPixels`) premultiplied.
     SDL_Texture* upload(const uint8_t* rgba, int width, int height, const std::string& what,
                         bool premultipliedPixels);
+    /// An empty texture with the blend and sampling of the renderer's pictures; null (with a log
+    /// line) when the renderer cannot make it.
+    SDL_Texture* makeTexture(int width, int height, const std::string& what);
+    /// Writes `rows` rows of RGBA8 pixels at row `y` of a texture made by makeTexture(), converted
+    /// to what the renderer blends.
+    void write(SDL_Texture* texture, const uint8_t* rgba, int width, int y, int rows, bool premultipliedPixels);
     /// The picture of the whole output kept between frames; null when the renderer has none.
     SDL_Texture* canvas();
     /// Draws commands [from, to) of this frame into `target` (the canvas, or null: the window),

@@ -1,13 +1,15 @@
 #include "engine/resource/PixelBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__linux__) || defined(__APPLE__)
 #include <sys/mman.h>
+#include <unistd.h>
 #define HT_PIXELS_MMAP 1
 #endif
 
-namespace ht::detail {
+namespace ht {
 
 #ifdef HT_PIXELS_MMAP
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr size_t kOwnMapping = 256 * 1024;
 } // namespace
 #endif
+
+namespace detail {
 
 void* allocatePixels(size_t bytes) {
     if (bytes == 0) bytes = 1;
@@ -44,4 +48,22 @@ void freePixels(void* p, size_t bytes) noexcept {
     std::free(p);
 }
 
-} // namespace ht::detail
+} // namespace detail
+
+void returnPixelPages(PixelBuffer& pixels, size_t begin, size_t end) noexcept {
+#ifdef HT_PIXELS_MMAP
+    // Only a block of its own mapping starts on a page and owns every page it spans.
+    if (pixels.capacity() < kOwnMapping || pixels.empty()) return;
+    end = std::min(end, pixels.size());
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t first = (begin + page - 1) / page * page;
+    const size_t last = end / page * page;
+    if (last > first) madvise(pixels.data() + first, last - first, MADV_DONTNEED);
+#else
+    (void)pixels;
+    (void)begin;
+    (void)end;
+#endif
+}
+
+} // namespace ht

@@ -48,4 +48,9 @@ template <typename T> void PixelAllocator<T>::deallocate(T* p, size_t n) noexcep
 /// RGBA8 pixels, 4 bytes a pixel.
 using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
+/// Gives the memory of bytes [begin, end) of `pixels` back to the system where the block has a
+/// mapping of its own (whole pages inside the range only); those bytes read as zero afterwards.
+/// For a block that has been copied elsewhere strip by strip and is about to be freed.
+void returnPixelPages(PixelBuffer& pixels, size_t begin, size_t end) noexcept;
+
 } // namespace ht

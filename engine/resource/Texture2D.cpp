@@ -56,6 +56,17 @@ bool Texture2D::releasePixels() const {
     return true;
 }
 
+bool Texture2D::movePixels(int rows, const std::function<void(const uint8_t*, int, int)>& copy) const {
+    if (_pending || _released || _source.empty() || _rgba.empty() || rows <= 0) return false;
+    const size_t stride = static_cast<size_t>(_width) * 4;
+    for (int y = 0; y < _height; y += rows) {
+        const int n = std::min(rows, _height - y);
+        copy(_rgba.data() + static_cast<size_t>(y) * stride, y, n);
+        returnPixelPages(_rgba, static_cast<size_t>(y) * stride, static_cast<size_t>(y + n) * stride);
+    }
+    return releasePixels();
+}
+
 bool Texture2D::isOpaque() const {
     if (_pending) collect();
     return _opaque;

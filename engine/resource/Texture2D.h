@@ -6,6 +6,7 @@
 #include "engine/resource/PixelBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,11 @@ class Texture2D : public Ref {
     /// file again if they are wanted later. False (nothing freed) for a picture not read from a
     /// file or not decoded yet.
     bool releasePixels() const;
+    /// releasePixels() for a renderer that copies the pixels in strips of `rows` rows: each strip
+    /// goes to `copy(pixels of row y, y, rows)` and its memory back to the system before the next,
+    /// so the picture is never held twice in full. False (nothing called, nothing freed) when
+    /// releasePixels() would free nothing; the pixels are freed even when a copy fails.
+    bool movePixels(int rows, const std::function<void(const uint8_t*, int, int)>& copy) const;
     /// The pixels have been freed by releasePixels().
     bool isReleased() const { return _released; }
     /// A number no other texture of the process shares (an address may be reused).

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 class TextureCacheTest : public ::testing::Test {
@@ -174,6 +176,34 @@ TEST_F(TextureCacheTest, APictureDamagedAfterItsHeaderIsLoggedWhenItsPixelsAreRe
     EXPECT_TRUE(log.contains("cannot decode junk.png"));
     EXPECT_EQ(cache()->addImageAsync("none.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot load none.png: no such file"));
+}
+
+TEST_F(TextureCacheTest, MovingPixelsHandsEveryRowOverOnceInStripsAndThenFreesThem) {
+    // Large enough for a mapping of its own, whose pages go back to the system strip by strip.
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("sheet.png"), 256, 300, gradient(256, 300, 200)));
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    ht::Texture2D* sheet = cache()->addImage("sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<uint8_t> decoded = pixelsOf(sheet);
+    std::vector<uint8_t> copied;
+    std::vector<std::pair<int, int>> strips;
+    EXPECT_TRUE(sheet->movePixels(64, [&](const uint8_t* rows, int y, int n) {
+        strips.emplace_back(y, n);
+        copied.insert(copied.end(), rows, rows + static_cast<size_t>(n) * 256 * 4);
+    }));
+    EXPECT_EQ(strips, (std::vector<std::pair<int, int>>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 44}}));
+    EXPECT_TRUE(copied == decoded) << "a strip was freed before it was copied";
+    EXPECT_TRUE(sheet->isReleased());
+    EXPECT_EQ(sheet->getPixelBytes(), 0u);
+    EXPECT_FALSE(sheet->movePixels(64, [](const uint8_t*, int, int) { ADD_FAILURE() << "nothing to move"; }));
+    EXPECT_TRUE(pixelsOf(sheet) == decoded) << "read from the file again";
+
+    // Pixels that came from no file cannot be read again: they stay.
+    ht::PixelBuffer made(4 * 4, 9);
+    ht::Texture2D* memory = ht::Texture2D::create("made", 2, 2, std::move(made));
+    EXPECT_FALSE(memory->movePixels(1, [](const uint8_t*, int, int) { ADD_FAILURE() << "not moved"; }));
+    EXPECT_EQ(memory->getPixelBytes(), 16u);
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyTheHeldOnes) {
