@@ -34,7 +34,8 @@ std::string GlDriverPreload::driverFile(const std::string& glxFolder, const char
     if (!isOneOf(getenv("SDL_RENDER_DRIVER"), "opengl", nullptr)) return "";
     if (!isSet(getenv("DISPLAY")) && !isSet(getenv("WAYLAND_DISPLAY"))) return "";
     std::string name;
-    if (const char* forced = getenv("MESA_LOADER_DRIVER_OVERRIDE"); forced && *forced && !std::strchr(forced, '/'))
+    if (const char* forced = getenv("MESA_LOADER_DRIVER_OVERRIDE");
+        forced && *forced && !std::strchr(forced, '/'))
         name = forced;
     else if (isSet(getenv("LIBGL_ALWAYS_SOFTWARE")))
         name = "swrast";
@@ -72,7 +73,8 @@ void GlDriverPreload::start() {
         }
         const std::string driver = driverFile(folder, env);
         // As Mesa's loader opens it; a missing file is simply not loaded ahead.
-        if (!driver.empty() && access(driver.c_str(), R_OK) == 0) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!driver.empty() && access(driver.c_str(), R_OK) == 0)
+            dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
     }).detach();
 #endif
 }

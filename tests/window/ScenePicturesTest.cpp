@@ -73,7 +73,8 @@ TEST_F(ScenePicturesTest, DecodesThePicturesAboutToShowOnly) {
     struct Case {
         ht::Sprite* sprite;
         bool decoded;
-    } cases[] = {{showing, true}, {layerFading, true}, {selfFading, true}, {transparent, false}, {hidden, false}};
+    } cases[] = {
+        {showing, true}, {layerFading, true}, {selfFading, true}, {transparent, false}, {hidden, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(!c.sprite->getTexture()->isDecodePending(), c.decoded) << c.sprite->getTextureFile();
         if (c.decoded) {

@@ -34,10 +34,13 @@ TEST(WindowFirstFrameTest, SaysTheFirstFrameAndTheFirstThatDrewTheScene) {
     const std::string out((std::istreambuf_iterator<char>(in)), {});
 
     std::smatch first, scene;
-    ASSERT_TRUE(std::regex_search(out, first, std::regex("first frame shown ([0-9]+) ms after start"))) << out;
-    ASSERT_TRUE(std::regex_search(out, scene, std::regex("first frame with the scene drawn shown ([0-9]+) ms after start")))
+    ASSERT_TRUE(std::regex_search(out, first, std::regex("first frame shown ([0-9]+) ms after start")))
         << out;
-    EXPECT_GT(std::stoi(scene[1]), std::stoi(first[1])) << "a later frame than the splash's first, at opacity 0";
+    ASSERT_TRUE(std::regex_search(
+        out, scene, std::regex("first frame with the scene drawn shown ([0-9]+) ms after start")))
+        << out;
+    EXPECT_GT(std::stoi(scene[1]), std::stoi(first[1]))
+        << "a later frame than the splash's first, at opacity 0";
     EXPECT_LT(first.position(0), scene.position(0)) << out;
 
     std::error_code ignored;
