@@ -19,7 +19,16 @@ namespace ht::window {
 namespace {
 
 bool isSet(const char* value) {
-    return value && *value && std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
+    return value && *value;
+}
+
+// As Mesa reads a yes/no variable: 1, true, y or yes (any case) is yes.
+bool isYes(const char* value) {
+    if (!value) return false;
+    std::string v(value);
+    for (char& c : v)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return v == "1" || v == "true" || v == "y" || v == "yes";
 }
 
 bool isOneOf(const char* value, const char* a, const char* b) {
@@ -37,7 +46,7 @@ std::string GlDriverPreload::driverFile(const std::string& glxFolder, const char
     if (const char* forced = getenv("MESA_LOADER_DRIVER_OVERRIDE");
         forced && *forced && !std::strchr(forced, '/'))
         name = forced;
-    else if (isSet(getenv("LIBGL_ALWAYS_SOFTWARE")))
+    else if (isYes(getenv("LIBGL_ALWAYS_SOFTWARE")))
         name = "swrast";
     else
         return ""; // a GPU's driver is known only once the display is asked

@@ -36,6 +36,8 @@ TEST(GlDriverPreloadTest, LoadsAheadOnlyTheDriverMesaWillLoad) {
         // A GPU's driver is known only from the display.
         {{{"DISPLAY", ":1"}}, ""},
         {{{"DISPLAY", ":1"}, {"LIBGL_ALWAYS_SOFTWARE", "0"}}, ""},
+        {{{"DISPLAY", ":1"}, {"LIBGL_ALWAYS_SOFTWARE", "no"}}, ""},
+        {{{"DISPLAY", ":1"}, {"LIBGL_ALWAYS_SOFTWARE", "Yes"}}, glx + "/dri/swrast_dri.so"},
         // No display, or no OpenGL drawing: nothing to load.
         {{{"LIBGL_ALWAYS_SOFTWARE", "1"}}, ""},
         {{{"DISPLAY", ":1"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"SDL_VIDEODRIVER", "dummy"}}, ""},
