@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds lean static SDL2_mixer and SDL2_image from their Debian source packages for the native
-# build, which links them against the system's shared SDL2. Debian's own libraries bring every
-# codec they know (FluidSynth with GLib and JACK, libmodplug, FLAC, Opus, libtiff...): some forty
-# shared libraries the game never uses, loaded and relocated at every start. These keep only what
-# the game plays and shows: MP3 (dr_mp3), Ogg Vorbis (stb_vorbis) and WAV; PNG (libpng), JPEG
-# (libjpeg-turbo), WebP (libwebp), GIF, BMP and QOI.
+# Builds lean static SDL2_mixer, SDL2_image and SDL2_ttf from their Debian source packages for the
+# native build, which links them against the system's shared SDL2. Debian's own libraries bring
+# every codec they know (FluidSynth with GLib and JACK, libmodplug, FLAC, Opus, libtiff...) and
+# HarfBuzz: shared libraries the game never uses, loaded and relocated at every start. These keep
+# only what the game plays and shows: MP3 (dr_mp3), Ogg Vorbis (stb_vorbis) and WAV; PNG (libpng),
+# JPEG (libjpeg-turbo), WebP (libwebp), GIF, BMP and QOI; text through FreeType without HarfBuzz,
+# as the browser build has it.
 #
 #   tools/native-deps.sh DIR              sources in DIR/src, builds in DIR/build, the libraries in
 #                                         DIR/prefix; each is built once (its stamp in DIR/prefix/stamps
@@ -64,3 +65,6 @@ cmake_lib sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=
     -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
     -DSDL2IMAGE_XV=OFF
+# The pack's texts come out the same to the pixel without HarfBuzz's shaping (the headless
+# driver's screenshots are unchanged).
+cmake_lib sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF

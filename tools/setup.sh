@@ -7,13 +7,13 @@ build=${1:-"$root/build"}
 
 "$root/tools/install-packages.sh"
 
-# The configure builds lean SDL2_mixer and SDL2_image from their Debian source packages
+# The configure builds lean SDL2_mixer, SDL2_image and SDL2_ttf from their Debian source packages
 # (tools/native-deps.sh): apt-get must be able to fetch sources. Without them it links the system's.
 case " $* " in
-*" -DHONEYTALE_SYSTEM_SDL_MIXER_IMAGE=ON "*) ;;
+*" -DHONEYTALE_SYSTEM_SDL_LIBS=ON "*) ;;
 *)
-    [ -f "$build/deps/prefix/stamps/sdl2_image" ] || "$root/tools/native-deps.sh" --enable-sources ||
-        echo "setup: no Debian sources to be had: the build links the system's SDL2_mixer and SDL2_image" >&2
+    [ -f "$build/deps/prefix/stamps/sdl2_ttf" ] || "$root/tools/native-deps.sh" --enable-sources ||
+        echo "setup: no Debian sources to be had: the build links the system's SDL2_mixer, SDL2_image and SDL2_ttf" >&2
     ;;
 esac
 
