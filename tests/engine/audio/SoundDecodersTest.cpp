@@ -61,9 +61,12 @@ TEST_F(SoundDecodersTest, TheDemoPacksSoundsDecode) {
 }
 
 TEST_F(SoundDecodersTest, AFileThatIsNoSoundIsRefusedBothWays) {
+    // Decoded whole (preload, a sound that does not loop) and streamed (a loop): no sound either
+    // way, and nothing left open (the sanitizer build's leak check).
     const std::string path = HONEYTALE_FIXTURES "/engine/sheets/sheet.png";
-    EXPECT_EQ(Mix_LoadWAV(path.c_str()), nullptr);
-    EXPECT_EQ(Mix_LoadMUS(path.c_str()), nullptr);
+    EXPECT_FALSE(_mixer.preload(path));
+    EXPECT_EQ(_mixer.play(path, false, 1.0f), -1);
+    EXPECT_EQ(_mixer.play(path, true, 1.0f), -1);
 }
 
 } // namespace
