@@ -1,4 +1,5 @@
-# Third-party libraries of the engine layer, all Debian packages found through pkg-config.
+# Third-party libraries of the engine layer: Debian packages found through pkg-config, and three
+# SDL libraries built from Debian's sources (below).
 # SDL2 is public because the window backend and the apps use its types; the rest stay behind
 # the engine's own interfaces.
 pkg_check_modules(HT_SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -13,12 +14,14 @@ pkg_check_modules(HT_SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 # apps/honeytale-web/deps.sh has it, which lays the pack's texts out to the same pixels).
 option(HONEYTALE_SYSTEM_SDL_LIBS
        "Link Debian's shared SDL2_mixer, SDL2_image and SDL2_ttf instead of lean static ones built from their sources" OFF)
-# Built once per build folder (about 10 s on two cores), at its first configure.
+# Built once per build folder at its first configure (about 15 s on two cores, fetching the sources
+# included), again when the script's options change.
 set(HONEYTALE_DEPS_DIR "${CMAKE_BINARY_DIR}/deps" CACHE PATH
     "Where tools/native-deps.sh builds the lean SDL2_mixer, SDL2_image and SDL2_ttf")
 set(ht_sdl_libs SDL2_mixer SDL2_image SDL2_ttf)
 set(ht_lean_sdl OFF)
 if(NOT HONEYTALE_SYSTEM_SDL_LIBS AND NOT CMAKE_CROSSCOMPILING)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/native-deps.sh)
   execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/native-deps.sh ${HONEYTALE_DEPS_DIR}
                   RESULT_VARIABLE ht_deps_status ERROR_VARIABLE ht_deps_log OUTPUT_QUIET)
   set(ht_lean ${HONEYTALE_DEPS_DIR}/prefix)
