@@ -7,6 +7,7 @@
 
 #include "ContentLocator.h"
 #include "GameRestart.h"
+#include "ScenePictures.h"
 #include "SessionRecorder.h"
 #include "StopSignals.h"
 #include "TempFolder.h"
@@ -45,6 +46,8 @@ namespace {
 
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 1136;
+// Seconds before the next step is due below which no more picture is decoded ahead.
+constexpr double kDecodeMargin = 0.002;
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
@@ -363,6 +366,7 @@ void WindowApp::drawFrame(Scene* scene) {
     _drawnScene = scene;
     _renderer->beginFrame();
     _renderer->drawScene(scene);
+    const bool drewScene = _renderer->getStats().polygons > 0;
     if (_overlay) _overlay->draw(*_renderer);
     if (_errors) _errors->draw(*_renderer);
     if (_captureDue && !_captured) {
@@ -378,6 +382,19 @@ void WindowApp::drawFrame(Scene* scene) {
         char line[96];
         std::snprintf(line, sizeof line, "first frame shown %.0f ms after start", secondsSinceStart() * 1000);
         say(line);
+    }
+    if (_renderer->isFramePresented() && drewScene && !_firstSceneShown) {
+        // The first screen's opening frames may show nothing of it (a splash fading in from 0).
+        _firstSceneShown = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "first frame with the scene drawn shown %.0f ms after start",
+                      secondsSinceStart() * 1000);
+        say(line);
+    }
+    if (_firstShown && !_firstSceneShown) {
+        // Its pictures are decoded while the window waits for the next step, not in the frame
+        // that first draws them.
+        ScenePictures::decodeSoonShown(scene, [this] { return _loop.untilNextStep() > kDecodeMargin; });
     }
 }
 

@@ -116,8 +116,9 @@ class WindowApp {
     bool _reloadReportDue = false; // after the first frame of a reload
     bool _captureDue = false;
     bool _captured = false;
-    bool _firstShown = false;     // the first frame has been presented (and said)
-    Scene* _drawnScene = nullptr; // the scene of the last picture drawn (compared only)
+    bool _firstShown = false;      // the first frame has been presented (and said)
+    bool _firstSceneShown = false; // the first frame that drew the scene has been presented (and said)
+    Scene* _drawnScene = nullptr;  // the scene of the last picture drawn (compared only)
 };
 
 } // namespace ht::window

@@ -1,6 +1,7 @@
 // honeytale: the game in a desktop window (SDL2).
 
 #include "ContentLocator.h"
+#include "GlDriverPreload.h"
 #include "StopSignals.h"
 #include "WindowApp.h"
 #include "WindowOptions.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // While SDL connects to the display, GL's libraries load beside it.
+    ht::window::GlDriverPreload::start();
     std::vector<std::string> args(argv + 1, argv + argc);
     ht::window::WindowOptions options;
     const std::string problem = ht::window::WindowOptions::parse(args, options);

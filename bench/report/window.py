@@ -11,6 +11,9 @@ time of every SDL_RenderPresent; CPU time and peak RSS are the process's own (/p
 its threads (Mesa's drawing threads included). Taps go in through the X server (XTest).
 
 - first presented frame: first present minus the spawn, both CLOCK_MONOTONIC;
+- first frame with the title drawn: the first presented frame that drew the title's pictures (the
+  window says when it showed it; its first frame draws none: the splash fades in from 0), from the
+  spawn: the first present plus the time between the window's two lines;
 - title at rest: the title screen (its ad over it, as a player sees) from 6 s to 21 s;
 - still screens: the title's menu waiting for a tap (the ad closed, the title tapped), 15 s;
   a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
@@ -167,6 +170,10 @@ def title_window_end(w, fig):
     said = re.search(r"first frame shown ([0-9.]+) ms", out)
     if said:
         fig["first_line"].append(float(said.group(1)))
+    drawn = re.search(r"first frame with the scene drawn shown ([0-9.]+) ms", out)
+    if said and drawn and shown:
+        fig.setdefault("title_drawn", []).append(w.since_spawn(shown[0]) + float(drawn.group(1)) -
+                                                 float(said.group(1)))
 
 
 def bare_window(build, display, scratch, fig):
@@ -288,7 +295,8 @@ def main():
     if "--memory" in sys.argv:
         fig = run_memory(build, runs)
         med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
-        print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms); "
+        print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms), "
+              f"with the title drawn {med.get('title_drawn', float('nan')):.0f} ms; "
               f"peak RSS title / home {med['title_rss']:.0f} / {med['home_rss']:.0f} MiB; the bare SDL window: "
               f"first frame {med['bare_first']:.0f} ms, {med['bare_rss']:.0f} MiB; medians of {runs}")
         print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
@@ -302,6 +310,9 @@ def main():
         ("first presented frame from spawn", f"{med['first']:.0f} ms", "<= 120 ms",
          f"the window's own line: {med['first_line']:.0f} ms after its start; a bare SDL window "
          f"(bench/window/BareWindow.cpp): {med['bare_first']:.0f} ms"),
+        ("first frame with the title drawn, from spawn", f"{med.get('title_drawn', float('nan')):.0f} ms", "",
+         "the first presented frame that drew the title's pictures (its first frame draws none: the splash "
+         "fades in from 0)"),
         ("CPU at rest on the title (15 s, its ad up, the tap prompt blinking)", f"{med['title_cpu']:.1f} %",
          "<= 30 %", f"{med['title_fps']:.1f} frames shown a second"),
         ("CPU on a still screen: the title's menu waiting for a tap", f"{med['menu_cpu']:.1f} %", "<= 5 %",
