@@ -42,6 +42,10 @@ int FrameClock::takeSteps(float step) {
     return due;
 }
 
+void FrameClock::restartSteps() {
+    if (_started) _stepped = _now();
+}
+
 double FrameClock::untilNextStep(float step) const {
     if (!_started) return 0;
     return std::max(0.0, _stepped + step - _now());

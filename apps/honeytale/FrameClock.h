@@ -25,6 +25,9 @@ class FrameClock {
     /// call (what is left over counts towards the next), at most kMaxFrame's worth. The first
     /// call returns one step at once, so the first picture does not wait for a step's length.
     int takeSteps(float step);
+    /// The next step is due one step from now, whatever was due before: the time until now is
+    /// not caught up (the first picture took long to draw, and nothing was on screen to move on).
+    void restartSteps();
     /// Seconds until the next step is due (0 when one is due already).
     double untilNextStep(float step) const;
     /// Seconds since construction.

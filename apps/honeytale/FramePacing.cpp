@@ -48,7 +48,9 @@ void FramePacing::drawn(bool presented) {
         _shown = true;
         _shownAt = _now();
         ++_presented;
-        if (_pending) {
+        // The first picture has no picture before it to be late after; how long it takes is
+        // the start-up's own figure ("first frame shown").
+        if (_pending && _presented > 1) {
             _lateness = std::max(0.0, _shownAt - _pendingDue);
             _worst = std::max(_worst, _lateness);
             if (_lateness > kLateAfter) ++_lateFrames;

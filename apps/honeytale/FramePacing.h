@@ -12,7 +12,8 @@ namespace ht::window {
 /// A frame is late when the first logic step it shows (the first run since the last picture was
 /// drawn) was due more than kLateAfter before the picture was presented: two steps' time, so a
 /// picture that waits for the display's next refresh is not late, one that skips a refresh is.
-/// The times are seconds on the same monotonic timer as the FrameClock's.
+/// The first picture is not judged (the start-up's figure times it). The times are seconds on
+/// the same monotonic timer as the FrameClock's.
 class FramePacing {
   public:
     /// What the loop is doing; each frame's time is split between them.

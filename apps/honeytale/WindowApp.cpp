@@ -407,6 +407,9 @@ void WindowApp::drawFrame(Scene* scene) {
     _pacing.begin(FramePacing::Phase::PRESENT);
     _renderer->endFrame();
     _pacing.drawn(_renderer->isFramePresented());
+    // The steps the first picture's drawing took are not caught up in a jump: the game moves on
+    // from the moment it is seen.
+    if (_renderer->isFramePresented() && _pacing.getPresentedFrames() == 1) _clock.restartSteps();
     _pacing.begin(FramePacing::Phase::DRAW);
     if (sceneChanged) _renderer->releaseUnusedTextures();
     if (_renderer->isFramePresented() && !_firstShown) {

@@ -69,8 +69,9 @@ TEST(FramePacingTest, OnTimeFramesAreNotLateAndAStalledOneIs) {
         loop.play(1.0, c.work, c.changed);
         loop.frame(c.stall + kStep, c.work, c.changed);
         loop.play(1.0, c.work, c.changed);
+        // (The first picture is not judged.)
         const uint64_t late =
-            c.late == kAll ? loop.pacing.getPresentedFrames() : static_cast<uint64_t>(c.late);
+            c.late == kAll ? loop.pacing.getPresentedFrames() - 1 : static_cast<uint64_t>(c.late);
         EXPECT_EQ(loop.pacing.getLateFrames(), late) << c.what;
         if (c.stall > 0 && c.changed) {
             EXPECT_NEAR(loop.pacing.getWorstLateness(), c.stall + c.work, 0.004) << c.what;
@@ -102,6 +103,28 @@ TEST(FramePacingTest, ClockGivesTheDueTimeOfTheFirstStepTaken) {
     now += 2.0;
     clock.takeSteps(static_cast<float>(kStep));
     EXPECT_NEAR(clock.getFirstDue(), 10 + 4 * kStep, 1e-6);
+    // Restarted: one step from now is the next due, the time before is not caught up.
+    now += 0.3;
+    clock.restartSteps();
+    EXPECT_NEAR(clock.untilNextStep(static_cast<float>(kStep)), kStep, 1e-6);
+    now += kStep * 1.001;
+    EXPECT_EQ(clock.takeSteps(static_cast<float>(kStep)), 1);
+    EXPECT_NEAR(clock.getFirstDue(), now, 1e-4);
+}
+
+TEST(FramePacingTest, ASlowFirstPictureIsNotLateAndItsTimeIsNotCaughtUp) {
+    for (const bool restart : {false, true}) {
+        Loop loop;
+        loop.frame(0, 0.140, true); // the first picture: shaders, the first textures
+        if (restart) loop.clock.restartSteps();
+        loop.frame(kStep + 0.001, 0.002, true);
+        EXPECT_EQ(loop.pacing.getPresentedFrames(), 2u);
+        // Without the restart the second picture jumps the eight steps the first one's drawing
+        // took, and is late by as much.
+        EXPECT_EQ(loop.pacing.getLateFrames(), restart ? 0u : 1u) << restart;
+        loop.frame(kStep, 0.002, true);
+        EXPECT_EQ(loop.pacing.getLateFrames(), restart ? 0u : 1u) << restart;
+    }
 }
 
 TEST(FramePacingTest, TheLogHasThePresentedAndTheLongFramesWithTheirPhases) {
