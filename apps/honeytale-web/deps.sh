@@ -15,41 +15,12 @@ mkdir -p "$src" "$bld" "$prefix/stamps" "$prefix/lib/pkgconfig" "$prefix/include
 say() { echo "web deps: $*" >&2; }
 
 # The Debian source packages come from the Debian archives this machine already uses.
-enable_deb_src() {
-    apt-cache showsrc libsdl2 >/dev/null 2>&1 && return 0
-    list=/etc/apt/sources.list.d/honeytale-deb-src.sources
-    say "enabling deb-src for the configured Debian archives in $list"
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    tmp=$(mktemp)
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # Each paragraph of a Debian archive that has binary packages, again for its sources.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /URIs:[^\n]*debian/ && /Types:[^\n]*deb/ && !/Types:[^\n]*deb-src/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E '^deb [^#]*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$tmp.list" || true
-        [ -s "$tmp.list" ] && $sudo_cmd cp "$tmp.list" /etc/apt/sources.list.d/honeytale-deb-src.list
-        rm -f "$tmp.list"
-    fi
-    [ -s "$tmp" ] && $sudo_cmd cp "$tmp" "$list"
-    rm -f "$tmp"
-    $sudo_cmd apt-get update -q >/dev/null
-    apt-cache showsrc libsdl2 >/dev/null 2>&1 || { echo "web deps: no Debian sources to be had" >&2; exit 1; }
-}
+deb_src_who="web deps"
+. "$(dirname "$0")/../../tools/deb-source.sh"
 
 # fetch PACKAGE: the unpacked source tree of a Debian source package (its path on stdout).
 fetch() {
-    tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
-    if [ -z "$tree" ]; then
-        enable_deb_src
-        (cd "$src" && apt-get source -q "$1" >"$src/$1.log" 2>&1) ||
-            { cat "$src/$1.log" >&2; exit 1; }
-        tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
-    fi
-    echo "$tree"
+    deb_src_fetch "$1" "$src" 2>/dev/null || { deb_src_enable && deb_src_fetch "$1" "$src"; } || exit 1
 }
 
 # cmake_lib NAME PACKAGE [CMAKE OPTIONS...]

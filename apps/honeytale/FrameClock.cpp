@@ -1,20 +1,19 @@
 #include "FrameClock.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace ht::window {
 
 namespace {
-double sdlSeconds() {
-    static const double frequency = static_cast<double>(std::max<uint64_t>(1, SDL_GetPerformanceFrequency()));
-    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+// CLOCK_MONOTONIC, the timer the figures' tools read too (SDL's counter may be another one).
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
 
-FrameClock::FrameClock() : FrameClock(sdlSeconds) {}
+FrameClock::FrameClock() : FrameClock(monotonicSeconds) {}
 
 FrameClock::FrameClock(Source now) : _now(std::move(now)), _start(_now()), _stepped(_start) {}
 
@@ -23,9 +22,14 @@ int FrameClock::takeSteps(float step) {
     if (!_started) {
         _started = true;
         _stepped = now;
+        _firstDue = now;
         return 1;
     }
-    if (step <= 0) return 1;
+    if (step <= 0) {
+        _firstDue = now;
+        return 1;
+    }
+    _firstDue = _stepped + step;
     const double behind = now - _stepped;
     const int most = std::max(1, static_cast<int>(std::lround(kMaxFrame / step)));
     if (behind >= (most + 1) * static_cast<double>(step)) {
@@ -36,6 +40,10 @@ int FrameClock::takeSteps(float step) {
     const int due = static_cast<int>(std::floor(behind / step + 1e-9));
     _stepped += due * static_cast<double>(step);
     return due;
+}
+
+void FrameClock::restartSteps() {
+    if (_started) _stepped = _now();
 }
 
 double FrameClock::untilNextStep(float step) const {

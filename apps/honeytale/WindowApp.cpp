@@ -104,6 +104,13 @@ int WindowApp::run() {
         std::snprintf(line, sizeof line, "pacing: longest frame %.1f ms, %llu steps run late",
                       _longestFrame * 1000, static_cast<unsigned long long>(_lateSteps));
         say(line);
+        std::snprintf(line, sizeof line,
+                      "pacing: %llu of %llu frames shown late (over %.0f ms after their first step was due), "
+                      "the latest %.1f ms",
+                      static_cast<unsigned long long>(_pacing.getLateFrames()),
+                      static_cast<unsigned long long>(_pacing.getPresentedFrames()),
+                      FramePacing::kLateAfter * 1000, _pacing.getWorstLateness() * 1000);
+        say(line);
         say(memoryLine());
     }
     shutdown();
@@ -288,6 +295,21 @@ std::string WindowApp::reload() {
 // [SECTION] frames --------------------------------------------------------------------------
 
 void WindowApp::loop() {
+    if (!_options.pacingLogPath.empty()) {
+        // What the frame's drawing spent making textures of new pictures and text lines.
+        const std::string problem =
+            _pacing.openLog(_options.pacingLogPath, [this, uploads = uint64_t(0), seconds = 0.0]() mutable {
+                if (!_renderer) return std::string();
+                char text[64];
+                std::snprintf(text, sizeof text, "uploads %llu %.2f ms",
+                              static_cast<unsigned long long>(_renderer->getUploads() - uploads),
+                              (_renderer->getUploadSeconds() - seconds) * 1000);
+                uploads = _renderer->getUploads();
+                seconds = _renderer->getUploadSeconds();
+                return std::string(text);
+            });
+        say(problem.empty() ? "pacing log in " + _options.pacingLogPath : problem);
+    }
     while (!_quit) {
         if (_minimised) {
             // Nothing shows: wait for the window to come back instead of spinning.
@@ -302,10 +324,14 @@ void WindowApp::loop() {
 void WindowApp::waitForNextStep() {
     // Asleep until the next logic step is due or input comes (what input changes shows at that
     // step); a present paced by vsync has used the time up already.
+    _pacing.begin(FramePacing::Phase::WAIT);
     const double left = _loop.untilNextStep();
-    if (left <= 0 || _quit) return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000))) && !_quit) handleEvent(event);
+    if (left > 0 && !_quit) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000))) && !_quit)
+            handleEvent(event);
+    }
+    _pacing.endFrame();
 }
 
 bool WindowApp::frame() {
@@ -314,9 +340,11 @@ bool WindowApp::frame() {
         say(std::string("ending on ") + StopSignals::name(signal) + ", as on closing the window");
         closeWindow();
     }
+    _pacing.begin(FramePacing::Phase::INPUT);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    _pacing.begin(FramePacing::Phase::LOGIC);
 
     // The game's logic runs in fixed steps of the animation interval, as many as real time has
     // made due; the picture is drawn once after them, and shown only if it changed.
@@ -324,6 +352,7 @@ bool WindowApp::frame() {
     if (_session) _session->beforeSteps();
     const int steps = _loop.run(
         [this](float step) {
+            _pacing.stepRun(_clock.getFirstDue());
             ++_frames;
             AudioEngine::update(step);
             if (_session) _session->stepped(step);
@@ -359,7 +388,11 @@ bool WindowApp::frame() {
 }
 
 void WindowApp::drawFrame(Scene* scene) {
-    if (!_renderer || _minimised) return;
+    if (!_renderer || _minimised) {
+        _pacing.drawn(false); // nothing to show the steps on
+        return;
+    }
+    _pacing.begin(FramePacing::Phase::DRAW);
     // What a scene change leaves behind goes once the new scene is on screen.
     const bool sceneChanged = scene != _drawnScene;
     if (sceneChanged && _drawnScene != nullptr) TextureCache::getInstance()->startHeldDecodes();
@@ -375,7 +408,13 @@ void WindowApp::drawFrame(Scene* scene) {
         const std::string error = _renderer->readPixels().savePng(_options.capturePath);
         say(error.empty() ? "captured the window in " + _options.capturePath : error);
     }
+    _pacing.begin(FramePacing::Phase::PRESENT);
     _renderer->endFrame();
+    _pacing.drawn(_renderer->isFramePresented());
+    // The steps the first picture's drawing took are not caught up in a jump: the game moves on
+    // from the moment it is seen.
+    if (_renderer->isFramePresented() && _pacing.getPresentedFrames() == 1) _clock.restartSteps();
+    _pacing.begin(FramePacing::Phase::DRAW);
     if (sceneChanged) _renderer->releaseUnusedTextures();
     if (_renderer->isFramePresented() && !_firstShown) {
         _firstShown = true;

@@ -4,6 +4,7 @@
 #include "ContentErrorPanel.h"
 #include "FrameClock.h"
 #include "FrameLoop.h"
+#include "FramePacing.h"
 #include "HostOverlay.h"
 #include "SdlInput.h"
 #include "WindowOptions.h"
@@ -97,6 +98,7 @@ class WindowApp {
     SdlInput _input;
     FrameClock _clock;
     FrameLoop _loop{_clock};
+    FramePacing _pacing{[this] { return _clock.now(); }};
     std::unique_ptr<session::SessionRecorder> _session; // while recording (--record)
     bool _sdlStarted = false;
     bool _pacedByVsync = false; // a 60 Hz screen with vsync sets the rate

@@ -43,7 +43,7 @@ const char* WindowOptions::usage() {
     return "usage: honeytale [--content DIR] [--save FILE] [--size WIDTHxHEIGHT]\n"
            "                 [--capture FILE [--capture-after SECONDS]] [--quit-after SECONDS] [--echo-log]\n"
            "                 [--warp CHAPTER[:ROW] [--route CHAPTER:OPTION,...]] [--reload-after SECONDS]\n"
-           "                 [--record FILE] [--seed N]\n"
+           "                 [--record FILE] [--seed N] [--pacing-log FILE]\n"
            "\n"
            "Plays Honeytale, a story game with a little bee, in a window.\n"
            "\n"
@@ -63,6 +63,8 @@ const char* WindowOptions::usage() {
            "                         step and answer of the host): honeytale-sim --replay FILE plays it\n"
            "                         again (F5 does not reload while recording)\n"
            "  --seed N               seed of the random source (default: the system's)\n"
+           "  --pacing-log FILE      write every frame presented or long to FILE: when it began and was\n"
+           "                         shown (CLOCK_MONOTONIC ns), how late, the time of each phase\n"
            "\n"
            "Mouse or touch plays; closing the window ends the game (progress is saved as you play).\n"
            "F5 reads the pack's lists and pictures again and rebuilds the screen, keeping the progress;\n"
@@ -105,6 +107,8 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
                 return "--reload-after needs seconds, more than 0";
         } else if (arg == "--record") {
             if (!value(out.recordPath) || out.recordPath.empty()) return "--record needs a file";
+        } else if (arg == "--pacing-log") {
+            if (!value(out.pacingLogPath) || out.pacingLogPath.empty()) return "--pacing-log needs a file";
         } else if (arg == "--seed") {
             char* end = nullptr;
             errno = 0;

@@ -34,6 +34,9 @@ struct WindowOptions {
     /// one drawn from it and written down.
     bool seedGiven = false;
     uint64_t seed = 0;
+    /// Writes every frame presented or long to this file, with the time of each phase (finding
+    /// what makes a frame late); empty: no log.
+    std::string pacingLogPath;
     /// Copies the engine's log lines to standard error.
     bool echoLog = false;
     /// --help was asked for.

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The window's figures: the real honeytale window under Xvfb (Mesa's software GL, no sound).
 
-    bench/report/window.py BUILD_DIR [--runs N] [--json] [--memory]
+    bench/report/window.py BUILD_DIR [--runs N] [--json] [--memory] [--pacing [--plant-stall S:MS]]
 
 --memory: only the first presented frame and the peak RSS on the title and in the home scene.
+--pacing: only the home scene's run, with its long or late frames and the time of their phases.
 
 Each run is a new process on a fresh save, on its own Xvfb display. A preloaded probe
 (bench/window/PresentProbe.c, built as BUILD_DIR/bench/libhoneytale_present_probe.so) notes the
@@ -18,13 +19,16 @@ its threads (Mesa's drawing threads included). Taps go in through the X server (
 - still screens: the title's menu waiting for a tap (the ad closed, the title tapped), 15 s;
   a story page waiting for a tap (--warp 1, its first page's "next" tapped), 15 s;
 - home scene animating: --warp 1, its first page up with the bee flying behind it, 60 s from
-  6 s; frame times are the gaps between presents while the bee moves (it rests between flights:
-  gaps of 100 ms or more are rests), and the window's own count of its pacing (the longest time
-  between frames that ran the game, the steps run late), said when it quits at 90 s;
+  6 s; a frame is late when it is presented more than two steps' time (33.8 ms) after the first
+  logic step it shows was due (the window's --pacing-log notes both per frame; a bee at rest
+  shows nothing and is not late); then the taps through the pages, and the window's own count of
+  its pacing (the longest time between frames that ran the game, the steps run late), said when it
+  quits at 90 s;
 - peak RSS: VmHWM at the end of the title window and of the home run;
 - the floor: the same figures of a bare SDL window of the same size and renderer showing one
   picture of the design's size (bench/window/BareWindow.cpp), run in the same sitting.
 """
+import argparse
 import ctypes
 import json
 import os
@@ -124,11 +128,11 @@ def presents(path):
 class Window:
     """One honeytale process in the display."""
 
-    def __init__(self, build, display, scratch, args):
+    def __init__(self, build, display, scratch, args, extra_env=None):
         self.log = os.path.join(scratch, f"presents-{time.monotonic_ns()}.log")
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1",
                    LD_PRELOAD=os.path.join(build, "bench", "libhoneytale_present_probe.so"),
-                   HONEYTALE_PRESENT_LOG=self.log)
+                   HONEYTALE_PRESENT_LOG=self.log, **(extra_env or {}))
         save = os.path.join(scratch, f"save-{time.monotonic_ns()}.db")
         cmd = [os.path.join(build, "apps", "honeytale"), "--save", save, "--size", f"{WINDOW[0]}x{WINDOW[1]}"]
         self.spawn_ns = time.monotonic_ns()
@@ -200,7 +204,8 @@ def run(build, runs):
     scratch = tempfile.mkdtemp(prefix="honeytale-window-")
     display = Display()
     fig = {"first": [], "title_cpu": [], "title_fps": [], "title_rss": [], "still_cpu": [], "still_fps": [],
-           "home_rss": [], "home_fps": [], "home_max_ms": [], "home_over33": [], "home_cpu": [],
+           "home_rss": [], "home_fps": [], "home_late": [], "home_worst_late_ms": [], "taps_late": [],
+           "home_cpu": [],
            "menu_cpu": [], "menu_fps": [], "first_line": [], "bare_first": [], "bare_rss": [],
            "home_longest_frame": [], "home_late_steps": []}
     try:
@@ -224,43 +229,91 @@ def run(build, runs):
             fig["menu_fps"].append(fps)
             w.end()
 
-            # The home scene: its first story page up and the bee flying behind it for 60 s, then
-            # (the page's "next" button tapped until the story goes on) a page waiting for a tap.
-            w = Window(build, display, scratch, ["--warp", "1", "--quit-after", "90"])
-            w.at(6)
-            start = time.monotonic_ns()
-            c0 = cpu_seconds(w.pid)
-            time.sleep(60)
-            c1 = cpu_seconds(w.pid)
-            end = time.monotonic_ns()
-            fig["home_cpu"].append(100.0 * (c1 - c0) / ((end - start) / 1e9))
-            shown = [p for p in presents(w.log) if start <= p <= end]
-            gaps = [(b - a) / 1e6 for a, b in zip(shown, shown[1:])]
-            fig["home_fps"].append(len(shown) / ((end - start) / 1e9))
-            # The bee rests between flights: a gap of 100 ms or more is a rest, nothing to show.
-            moving = [g for g in gaps if g < 100]
-            fig["home_max_ms"].append(max(moving) if moving else float("nan"))
-            fig["home_over33"].append(sum(1 for g in moving if g > 33.4))
-            for _ in range(4):
-                display.tap(460, 730)
-                time.sleep(0.7)
-            t = (time.monotonic_ns() - w.spawn_ns) / 1e9
-            cpu, fps = w.sample(t + 1, t + 16)
-            fig["still_cpu"].append(cpu)
-            fig["still_fps"].append(fps)
-            fig["home_rss"].append(peak_rss_mib(w.pid))
-            try:
-                out, _ = w.proc.communicate(timeout=30)
-            except subprocess.TimeoutExpired:
-                out = w.end()
-            paced = re.search(r"pacing: longest frame ([0-9.]+) ms, ([0-9]+) steps run late", out or "")
-            if paced:
-                fig["home_longest_frame"].append(float(paced.group(1)))
-                fig["home_late_steps"].append(int(paced.group(2)))
+            home_run(build, display, scratch, fig)
     finally:
         display.close()
         shutil.rmtree(scratch, ignore_errors=True)
     return fig
+
+
+LATE_MS = 2000 / 60 + 0.5  # two steps: a picture that skipped a refresh
+
+
+def pacing_log(path):
+    """The window's --pacing-log: (began_ns, presented_ns or 0, late_ms, steps, phase ms..., extra)."""
+    frames = []
+    try:
+        with open(path) as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                parts = line.split()
+                frames.append((int(parts[0]), int(parts[1]), float(parts[2]), int(parts[3]),
+                               [float(x) for x in parts[4:9]], " ".join(parts[9:])))
+    except FileNotFoundError:
+        pass
+    return frames
+
+
+def home_run(build, display, scratch, fig, stall=None, long_frames=None):
+    """The home scene: its first story page up and the bee flying behind it for 60 s, then (the
+    page's "next" button tapped until the story goes on) a page waiting for a tap.
+
+    Late frames: pictures presented more than two steps' time after the first logic step they
+    show was due (the window's --pacing-log); a bee at rest presents nothing and is not late."""
+    log = os.path.join(scratch, f"pacing-{time.monotonic_ns()}.log")
+    extra_env = {"HONEYTALE_PRESENT_STALL": stall} if stall else {}
+    w = Window(build, display, scratch, ["--warp", "1", "--quit-after", "90", "--pacing-log", log], extra_env)
+    w.at(6)
+    start = time.monotonic_ns()
+    c0 = cpu_seconds(w.pid)
+    time.sleep(60)
+    c1 = cpu_seconds(w.pid)
+    end = time.monotonic_ns()
+    fig["home_cpu"].append(100.0 * (c1 - c0) / ((end - start) / 1e9))
+    shown = [p for p in presents(w.log) if start <= p <= end]
+    fig["home_fps"].append(len(shown) / ((end - start) / 1e9))
+    for _ in range(4):
+        display.tap(460, 730)
+        time.sleep(0.7)
+    t = (time.monotonic_ns() - w.spawn_ns) / 1e9
+    cpu, fps = w.sample(t + 1, t + 16)
+    fig["still_cpu"].append(cpu)
+    fig["still_fps"].append(fps)
+    fig["home_rss"].append(peak_rss_mib(w.pid))
+    try:
+        out, _ = w.proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        out = w.end()
+    frames = pacing_log(log)
+    played = [f for f in frames if f[1] and start <= f[1] <= end]
+    fig["home_late"].append(sum(1 for f in played if f[2] > LATE_MS))
+    fig["home_worst_late_ms"].append(max((f[2] for f in played), default=float("nan")))
+    # Then the taps through the story pages and the page waiting.
+    fig["taps_late"].append(sum(1 for f in frames if f[1] > end and f[2] > LATE_MS))
+    if long_frames is not None:
+        long_frames.extend(f for f in frames if f[2] > LATE_MS or sum(f[4][1:]) > 1000 / 60)
+    paced = re.search(r"pacing: longest frame ([0-9.]+) ms, ([0-9]+) steps run late", out or "")
+    if paced:
+        fig["home_longest_frame"].append(float(paced.group(1)))
+        fig["home_late_steps"].append(int(paced.group(2)))
+
+
+def run_pacing(build, runs, stall=None):
+    """Only the home run: the pacing figures and the long frames with their phases."""
+    scratch = tempfile.mkdtemp(prefix="honeytale-window-")
+    display = Display()
+    fig = {k: [] for k in ("home_cpu", "home_fps", "still_cpu", "still_fps", "home_rss", "home_late",
+                           "home_worst_late_ms", "taps_late", "home_longest_frame", "home_late_steps")}
+    long_frames = []
+    try:
+        for _ in range(runs):
+            home_run(build, display, scratch, fig, stall, long_frames)
+            long_frames.append(None)  # between runs
+    finally:
+        display.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return fig, long_frames
 
 
 def run_memory(build, runs):
@@ -285,14 +338,60 @@ def run_memory(build, runs):
     return fig
 
 
+def print_pacing(fig, long_frames, runs):
+    med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
+    print(f"home scene, 60 s of the bee behind a page: {med['home_late']:.0f} frames late (shown over "
+          f"{LATE_MS:.1f} ms after their first step was due), the latest {med['home_worst_late_ms']:.1f} ms; "
+          f"{med['taps_late']:.0f} late in the taps through the pages after it; {med['home_fps']:.1f} frames "
+          f"shown a second; medians of {runs}")
+    print("long or late frames (ms): began  late  steps  wait input logic draw present  drawing")
+    run = 1
+    for f in long_frames:
+        if f is None:
+            run += 1
+            continue
+        print(f"  run {run} {f[0] / 1e9:12.3f}  {f[2]:6.1f}  {f[3]:2d}  " + " ".join(f"{x:6.1f}" for x in f[4])
+              + f"  {f[5]}")
+    print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog="\n\n".join(__doc__.split("\n\n")[1:]))
+    parser.add_argument("build", nargs="?", default="build", help="the build folder (default: build)")
+    parser.add_argument("--runs", type=int, default=3, help="processes per figure, the medians given (3)")
+    parser.add_argument("--json", action="store_true", help="the raw figures as JSON")
+    parser.add_argument("--memory", action="store_true",
+                        help="only the first presented frame and the peak RSS on the title and in the home scene")
+    parser.add_argument("--pacing", action="store_true",
+                        help="only the home scene's run: its late frames and its long frames with their phases")
+    parser.add_argument("--plant-stall", metavar="SECONDS:MS",
+                        help="with --pacing: one present SECONDS after the first sleeps MS ms (the figure "
+                             "must count it late)")
+    args = parser.parse_args(argv)
+    if args.runs < 1:
+        parser.error("--runs needs 1 or more")
+    if args.plant_stall and not re.fullmatch(r"[0-9.]+:[0-9.]+", args.plant_stall):
+        parser.error("--plant-stall needs SECONDS:MS, e.g. 20:80")
+    return args
+
+
 def main():
     # Ended early: the X server and the windows still go (the finally blocks run).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    build = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
-    runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
+    args = parse_args(sys.argv[1:])
+    build = os.path.abspath(args.build)
+    runs = args.runs
+    if not os.access(os.path.join(build, "apps", "honeytale"), os.X_OK):
+        sys.exit(f"window figures: no window executable in {build}/apps (build the target honeytale_window)")
     if not shutil.which("Xvfb"):
         sys.exit("window figures: Xvfb is not installed")
-    if "--memory" in sys.argv:
+    if args.pacing:
+        fig, long_frames = run_pacing(build, runs, args.plant_stall)
+        print_pacing(fig, long_frames, runs)
+        return
+    if args.memory:
         fig = run_memory(build, runs)
         med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
         print(f"first presented frame {med['first']:.0f} ms (the window's line {med['first_line']:.0f} ms), "
@@ -302,7 +401,7 @@ def main():
         print("  raw: " + json.dumps({k: [round(x, 1) for x in v] for k, v in fig.items()}))
         return
     fig = run(build, runs)
-    if "--json" in sys.argv:
+    if args.json:
         print(json.dumps(fig))
         return
     med = {k: statistics.median(v) if v else float("nan") for k, v in fig.items()}
@@ -323,10 +422,13 @@ def main():
          "<= 120 / 140 MiB", f"VmHWM, all threads (Mesa's llvmpipe included); the bare SDL window: "
                              f"{med['bare_rss']:.0f} MiB"),
         ("home scene animating (the bee behind a page, 60 s)",
-         f"longest {med['home_max_ms']:.1f} ms, {med['home_over33']:.0f} over 33 ms", "60 fps, none over 33 ms",
-         f"gaps between presents while the bee moves (rests of 100 ms or more left out); "
-         f"{med['home_fps']:.1f} frames shown a second; CPU {med['home_cpu']:.1f} %; the window's own count "
-         f"(all 90 s): longest frame {med['home_longest_frame']:.1f} ms, {med['home_late_steps']:.0f} steps run late"),
+         f"{med['home_late']:.0f} frames late, the latest {med['home_worst_late_ms']:.1f} ms",
+         "60 fps, none over 33 ms",
+         f"late: shown over {LATE_MS:.1f} ms after the first step it shows was due (--pacing-log); "
+         f"{med['taps_late']:.0f} late in the taps through the pages after it; "
+         f"{med['home_fps']:.1f} frames shown a second (an unchanged picture is not shown); CPU "
+         f"{med['home_cpu']:.1f} %; the window's own count (90 s): longest time between frames "
+         f"{med['home_longest_frame']:.1f} ms, {med['home_late_steps']:.0f} steps run late"),
     ]
     print(f"Window figures: the honeytale window under Xvfb, Mesa software GL, SDL_AUDIODRIVER=dummy, "
           f"{WINDOW[0]}x{WINDOW[1]}; medians of {runs} processes")

@@ -39,7 +39,11 @@ bool SdlMixerAudioBackend::open() {
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& fullPath) {
     auto it = _chunks.find(fullPath);
     if (it != _chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // The file is closed here whatever the outcome: SDL_mixer 2.6 leaves it open when no decoder
+    // of its build knows the file's kind (a file that is no sound, in a build without MOD music).
+    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!chunk) {
         log("audio: cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
         return nullptr;

@@ -14,6 +14,22 @@ namespace ht {
 
 namespace {
 
+/// Adds the seconds of its life to a total.
+class UploadTimer {
+  public:
+    explicit UploadTimer(double& total) : _total(total), _start(SDL_GetPerformanceCounter()) {}
+    ~UploadTimer() {
+        _total += static_cast<double>(SDL_GetPerformanceCounter() - _start) /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    UploadTimer(const UploadTimer&) = delete;
+    UploadTimer& operator=(const UploadTimer&) = delete;
+
+  private:
+    double& _total;
+    uint64_t _start;
+};
+
 std::vector<uint8_t> premultiplied(const uint8_t* in, size_t bytes) {
     std::vector<uint8_t> out(bytes);
     for (size_t i = 0; i < bytes; i += 4) {
@@ -529,6 +545,7 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         Cached& cached = _textures[texture];
         // The address may belong to a texture that replaced a freed one: its serial tells.
         if (!cached.texture || cached.original != texture->getSerial()) {
+            const UploadTimer timer(_uploadSeconds);
             if (cached.texture) SDL_DestroyTexture(cached.texture);
             cached.texture = nullptr;
             const PixelBuffer& pixels = texture->getPixels();
@@ -574,6 +591,7 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         if (!image || image->isEmpty()) return nullptr;
         Cached& cached = _images[image->getSerial()];
         if (!cached.texture) {
+            const UploadTimer timer(_uploadSeconds);
             cached.width = image->getWidth();
             cached.height = image->getHeight();
             cached.texture =

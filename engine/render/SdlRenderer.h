@@ -55,6 +55,10 @@ class SdlRenderer : public Renderer {
     bool isFramePresented() const { return _lastPresented; }
     uint64_t getPresentedFrames() const { return _presentedFrames; }
     uint64_t getSkippedFrames() const { return _skippedFrames; }
+    /// Textures made so far (pictures and text lines), and the seconds spent making them (the
+    /// pixels waited for, converted, copied): what a frame's drawing spent on new pictures.
+    uint64_t getUploads() const { return _uploads; }
+    double getUploadSeconds() const { return _uploadSeconds; }
     /// Output pixels redrawn by the last presented frame.
     Rect getLastRedrawn() const { return _lastRedrawn; }
 
@@ -133,6 +137,7 @@ class SdlRenderer : public Renderer {
     std::unordered_map<uint64_t, Cached> _images;
     uint64_t _frame = 0;
     uint64_t _uploads = 0;
+    double _uploadSeconds = 0;
 
     std::vector<Command> _recording; // this frame
     std::vector<Command> _shown;     // the frame on screen

@@ -22,6 +22,7 @@
 #include "game/scenario/BackgroundLayer.h"
 #include "game/scenario/EndingLayer.h"
 #include "game/scenario/EventLabel.h"
+#include "game/scenario/PagePictures.h"
 #include "game/scenario/SinarioRow.h"
 #include "game/sound/PlaySE.h"
 #include "game/sound/SoundManager.h"
@@ -376,6 +377,11 @@ bool SinarioLayer::pageSetup() {
     _modalOpening = false;
     saveIndex(stage, index);
     if (backgroundChanged) return pageSetup();
+    // The next page's pictures decode while the player reads this one (book rows are skipped).
+    SinarioRow following = SinarioRow::read(stage, index);
+    while (following.has("disp") && following.getInt("disp") == 1)
+        following = SinarioRow::read(stage, following.getIndex() + 1);
+    PagePictures::askAhead(following);
     return true;
 }
 
