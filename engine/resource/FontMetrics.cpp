@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <tuple>
+#include <utility>
 #include <unordered_map>
 
 namespace ht {
@@ -20,10 +20,17 @@ namespace ht {
 // [SECTION] Font cache
 namespace {
 
-using FontKey = std::tuple<std::string, int, int>; // file, pixel size, outline
+using FontKey = std::pair<std::string, int>; // file, outline
+
+// One open font per file and outline, set to the size asked for: each open face of a large font
+// holds its own tables (about a quarter of a megabyte here), and a scene uses half a dozen sizes.
+struct OpenFont {
+    TTF_Font* font = nullptr; // null: could not be opened (logged once)
+    int size = 0;
+};
 
 struct FontCache {
-    std::map<FontKey, TTF_Font*> fonts; // null: could not be opened (logged once)
+    std::map<FontKey, OpenFont> fonts;
     std::set<std::string> reported;
     // The font found last.
     bool lastValid = false;
@@ -37,8 +44,8 @@ struct FontCache {
 
     ~FontCache() { clear(); }
     void clear() {
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        for (auto& [key, open] : fonts)
+            if (open.font) TTF_CloseFont(open.font);
         fonts.clear();
         reported.clear();
         lastValid = false;
@@ -70,11 +77,21 @@ TTF_Font* fontFor(const std::string& file, float fontSize, int outline = 0) {
     // Labels ask for the same font many times in a row: that one is kept without building a key.
     if (c.lastValid && c.lastSize == size && c.lastOutline == outline && c.lastFile == file)
         return c.lastFont;
-    FontKey key(file, size, outline);
+    FontKey key(file, outline);
     auto it = c.fonts.find(key);
     if (it != c.fonts.end()) {
-        c.remember(file, size, outline, it->second);
-        return it->second;
+        OpenFont& open = it->second;
+        if (open.font && open.size != size) {
+            if (TTF_SetFontSize(open.font, size) == 0) {
+                open.size = size;
+            } else {
+                log("font: cannot set %s to %d pixels (%s)", file.c_str(), size, TTF_GetError());
+                c.lastValid = false;
+                return nullptr;
+            }
+        }
+        c.remember(file, size, outline, open.font);
+        return open.font;
     }
     TTF_Font* font = nullptr;
     std::string why;
@@ -83,15 +100,15 @@ TTF_Font* fontFor(const std::string& file, float fontSize, int outline = 0) {
     } else if (!SdlLibraries::ttf()) {
         why = "SDL_ttf is not available";
     } else {
-        font = TTF_OpenFont(full->c_str(), std::get<1>(key));
+        font = TTF_OpenFont(full->c_str(), size);
         if (!font)
             why = TTF_GetError();
-        else if (std::get<2>(key) > 0)
-            TTF_SetFontOutline(font, std::get<2>(key));
+        else if (outline > 0)
+            TTF_SetFontOutline(font, outline);
     }
     if (!font && c.reported.insert(file).second)
         log("font: cannot open %s (%s); text is measured by estimate", file.c_str(), why.c_str());
-    c.fonts.emplace(key, font);
+    c.fonts.emplace(key, OpenFont{font, size});
     c.remember(file, size, outline, font);
     return font;
 }

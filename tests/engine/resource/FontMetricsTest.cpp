@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 // A pack whose "fonts/arial.ttf" is a system font with Latin and Japanese glyphs.
@@ -95,6 +96,30 @@ TEST_F(FontMetricsTest, RendersALineAndAWiderOutline) {
     ht::TextBitmap empty = ht::FontMetrics::renderLine(kFont, 24, "", ht::Color4B::WHITE);
     EXPECT_EQ(empty.width, 0);
     EXPECT_GT(empty.height, 0);
+}
+
+TEST_F(FontMetricsTest, SizesUsedInTurnMeasureAndDrawAsEachSizeAlone) {
+    // One open font serves every size of a file: switching back and forth must not leave a size
+    // measured or drawn at another's.
+    struct Seen {
+        float width, height;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Seen& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+    };
+    auto see = [&](float size) {
+        ht::FontMetrics::forgetWidths();
+        return Seen{ht::FontMetrics::lineWidth(kFont, size, "Bee あいう"), ht::FontMetrics::lineHeight(kFont, size),
+                    ht::FontMetrics::renderLine(kFont, size, "Bee あいう", ht::Color4B::WHITE).rgba};
+    };
+    const float sizes[] = {16, 24, 48};
+    std::vector<Seen> alone;
+    for (float size : sizes) {
+        ht::FontMetrics::reset();
+        alone.push_back(see(size));
+    }
+    ht::FontMetrics::reset();
+    for (int i : {1, 0, 2, 1, 2, 0, 0, 1})
+        EXPECT_TRUE(see(sizes[i]) == alone[static_cast<size_t>(i)]) << "size " << sizes[i] << " after another";
 }
 
 TEST_F(FontMetricsTest, UnusableFontIsLoggedOnceAndMeasuredByEstimate) {
