@@ -59,7 +59,8 @@ const char* WindowOptions::usage() {
            "                         with --warp: the option (1 or 2) these chapters' choices take on the\n"
            "                         way (default: the first of each), e.g. --route 3:2,7:1\n"
            "  --reload-after SECONDS read the pack again after that long, as F5 does\n"
-           "  --record FILE          record the session as it is played (the store at the start, every touch,\n"
+           "  --record FILE          record the session as it is played (the store at the start, every "
+           "touch,\n"
            "                         step and answer of the host): honeytale-sim --replay FILE plays it\n"
            "                         again (F5 does not reload while recording)\n"
            "  --seed N               seed of the random source (default: the system's)\n"
@@ -112,7 +113,8 @@ std::string WindowOptions::parse(const std::vector<std::string>& args, WindowOpt
         } else if (arg == "--seed") {
             char* end = nullptr;
             errno = 0;
-            if (!value(text) || text.empty() || text[0] < '0' || text[0] > '9') return "--seed needs a whole number, 0 or more";
+            if (!value(text) || text.empty() || text[0] < '0' || text[0] > '9')
+                return "--seed needs a whole number, 0 or more";
             out.seed = std::strtoull(text.c_str(), &end, 10);
             if (errno != 0 || *end != '\0') return "--seed needs a whole number, 0 or more";
             out.seedGiven = true;

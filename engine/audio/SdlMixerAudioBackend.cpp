@@ -16,7 +16,9 @@ int mixVolume(float volume) {
 }
 } // namespace
 
-SdlMixerAudioBackend::~SdlMixerAudioBackend() { shutdown(); }
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    shutdown();
+}
 
 bool SdlMixerAudioBackend::open() {
     if (_open) return true;
@@ -169,13 +171,16 @@ void SdlMixerAudioBackend::update(float, std::vector<int>& finished) {
     }
 }
 
-bool SdlMixerAudioBackend::preload(const std::string& fullPath) { return open() && chunkFor(fullPath) != nullptr; }
+bool SdlMixerAudioBackend::preload(const std::string& fullPath) {
+    return open() && chunkFor(fullPath) != nullptr;
+}
 
 void SdlMixerAudioBackend::shutdown() {
     if (!_open) return;
     Mix_HaltChannel(-1);
     endStream();
-    for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
+    for (auto& [path, chunk] : _chunks)
+        Mix_FreeChunk(chunk);
     _chunks.clear();
     _channels.clear();
     _owners.clear();

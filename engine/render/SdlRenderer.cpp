@@ -569,8 +569,8 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
                 if (cached.texture) {
                     SDL_Texture* target = cached.texture;
                     const int width = cached.width;
-                    const bool moved =
-                        texture->movePixels(kUploadRows, [this, target, width](const uint8_t* rows, int y, int n) {
+                    const bool moved = texture->movePixels(
+                        kUploadRows, [this, target, width](const uint8_t* rows, int y, int n) {
                             write(target, rows, width, y, n, true);
                         });
                     if (!moved) write(target, pixels.data(), width, 0, cached.height, true);

@@ -110,7 +110,8 @@ class SdlRenderer : public Renderer {
     SDL_Texture* makeTexture(int width, int height, const std::string& what);
     /// Writes `rows` rows of RGBA8 pixels at row `y` of a texture made by makeTexture(), converted
     /// to what the renderer blends.
-    void write(SDL_Texture* texture, const uint8_t* rgba, int width, int y, int rows, bool premultipliedPixels);
+    void write(SDL_Texture* texture, const uint8_t* rgba, int width, int y, int rows,
+               bool premultipliedPixels);
     /// The picture of the whole output kept between frames; null when the renderer has none.
     SDL_Texture* canvas();
     /// Draws commands [from, to) of this frame into `target` (the canvas, or null: the window),

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 namespace ht {
 

@@ -18,8 +18,9 @@ struct TextBitmap {
 };
 
 /// Text metrics for labels. Fonts are asset paths (e.g. "fonts/arial.ttf") opened once per
-/// file and outline, and set to each pixel size as it is asked for. When a font cannot be opened the failure is logged once and the
-/// text is measured by a fixed-width estimate instead, so layout still works.
+/// file and outline, and set to each pixel size as it is asked for. When a font cannot be opened
+/// the failure is logged once and the text is measured by a fixed-width estimate instead, so
+/// layout still works.
 class FontMetrics {
   public:
     /// Lines of `text` set in the font file at `fontSize` points, broken at "\n" and, when

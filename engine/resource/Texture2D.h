@@ -70,7 +70,7 @@ class Texture2D : public Ref {
     mutable PixelBuffer _rgba;
     mutable bool _opaque = false;
     mutable std::shared_ptr<TextureDecodeJob> _pending;
-    bool _deferred = false; // _pending is decoded here when first read, not on a worker
+    bool _deferred = false;      // _pending is decoded here when first read, not on a worker
     mutable std::string _source; // the file decoded, to read again after releasePixels
     mutable bool _released = false;
     uint64_t _serial = 0;

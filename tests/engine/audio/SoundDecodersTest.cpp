@@ -15,7 +15,7 @@
 namespace {
 
 class SoundDecodersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!_mixer.open()) GTEST_SKIP() << "no dummy audio driver: " << _mixer.lastError();
@@ -57,7 +57,8 @@ TEST_F(SoundDecodersTest, TheDemoPacksSoundsDecode) {
         std::sort(files.begin(), files.end());
         picked.push_back(files.front());
     }
-    for (const std::string& path : picked) expectDecodes(path);
+    for (const std::string& path : picked)
+        expectDecodes(path);
 }
 
 TEST_F(SoundDecodersTest, AFileThatIsNoSoundIsRefusedBothWays) {

@@ -104,11 +104,14 @@ TEST_F(FontMetricsTest, SizesUsedInTurnMeasureAndDrawAsEachSizeAlone) {
     struct Seen {
         float width, height;
         std::vector<uint8_t> pixels;
-        bool operator==(const Seen& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+        bool operator==(const Seen& o) const {
+            return width == o.width && height == o.height && pixels == o.pixels;
+        }
     };
     auto see = [&](float size) {
         ht::FontMetrics::forgetWidths();
-        return Seen{ht::FontMetrics::lineWidth(kFont, size, "Bee あいう"), ht::FontMetrics::lineHeight(kFont, size),
+        return Seen{ht::FontMetrics::lineWidth(kFont, size, "Bee あいう"),
+                    ht::FontMetrics::lineHeight(kFont, size),
                     ht::FontMetrics::renderLine(kFont, size, "Bee あいう", ht::Color4B::WHITE).rgba};
     };
     const float sizes[] = {16, 24, 48};
@@ -119,7 +122,8 @@ TEST_F(FontMetricsTest, SizesUsedInTurnMeasureAndDrawAsEachSizeAlone) {
     }
     ht::FontMetrics::reset();
     for (int i : {1, 0, 2, 1, 2, 0, 0, 1})
-        EXPECT_TRUE(see(sizes[i]) == alone[static_cast<size_t>(i)]) << "size " << sizes[i] << " after another";
+        EXPECT_TRUE(see(sizes[i]) == alone[static_cast<size_t>(i)])
+            << "size " << sizes[i] << " after another";
 }
 
 TEST_F(FontMetricsTest, UnusableFontIsLoggedOnceAndMeasuredByEstimate) {

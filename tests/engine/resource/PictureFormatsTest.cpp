@@ -21,19 +21,24 @@ struct Rgb {
 };
 
 // Three by two opaque pixels, row by row from the top.
-const std::vector<Rgb> kPixels = {{200, 30, 40}, {20, 180, 60}, {10, 40, 220}, {250, 240, 10}, {0, 0, 0}, {255, 255, 255}};
+const std::vector<Rgb> kPixels = {{200, 30, 40},  {20, 180, 60}, {10, 40, 220},
+                                  {250, 240, 10}, {0, 0, 0},     {255, 255, 255}};
 constexpr int kWidth = 3, kHeight = 2;
 
-std::string le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string le32(uint32_t v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>(v >> 16)); }
+std::string le16(int v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+std::string le32(uint32_t v) {
+    return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>(v >> 16));
+}
 std::string be32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-            static_cast<char>(v & 0xFF)};
+    return {static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
 }
 
 // Bits packed from the least significant end, as GIF's LZW codes and WebP's lossless stream are.
 class BitWriter {
-public:
+  public:
     void put(uint32_t value, int bits) {
         for (int i = 0; i < bits; ++i) {
             if (_used == 0) _bytes.push_back('\0');
@@ -43,7 +48,7 @@ public:
     }
     const std::string& bytes() const { return _bytes; }
 
-private:
+  private:
     std::string _bytes;
     int _used = 0;
 };
@@ -59,8 +64,9 @@ std::string bmp() {
         }
         rows += row + std::string(rowBytes - row.size(), '\0');
     }
-    return "BM" + le32(54 + rows.size()) + le32(0) + le32(54) + le32(40) + le32(kWidth) + le32(kHeight) + le16(1) +
-           le16(24) + le32(0) + le32(rows.size()) + le32(2835) + le32(2835) + le32(0) + le32(0) + rows;
+    return "BM" + le32(54 + rows.size()) + le32(0) + le32(54) + le32(40) + le32(kWidth) + le32(kHeight) +
+           le16(1) + le16(24) + le32(0) + le32(rows.size()) + le32(2835) + le32(2835) + le32(0) + le32(0) +
+           rows;
 }
 
 std::string qoi() {
@@ -133,7 +139,8 @@ void expectPixels(const ht::DecodedPicture& decoded, const std::vector<Rgb>& pix
 
 std::vector<uint8_t> rgba(const std::vector<Rgb>& pixels) {
     std::vector<uint8_t> out;
-    for (const Rgb& p : pixels) out.insert(out.end(), {p.r, p.g, p.b, 255});
+    for (const Rgb& p : pixels)
+        out.insert(out.end(), {p.r, p.g, p.b, 255});
     return out;
 }
 
@@ -151,12 +158,9 @@ TEST(PictureFormats, EachAcceptedFormatDecodesToItsPixels) {
         std::vector<Rgb> pixels;
         int tolerance; // JPEG is lossy
     } cases[] = {
-        {"p.png", "", kPixels, 0},
-        {"j.jpg", "", std::vector<Rgb>(kWidth * kHeight, solid), 4},
-        {"b.bmp", bmp(), kPixels, 0},
-        {"q.qoi", qoi(), kPixels, 0},
-        {"g.gif", gif(), kPixels, 0},
-        {"w.webp", webp(solid), std::vector<Rgb>(kWidth * kHeight, solid), 0},
+        {"p.png", "", kPixels, 0},    {"j.jpg", "", std::vector<Rgb>(kWidth * kHeight, solid), 4},
+        {"b.bmp", bmp(), kPixels, 0}, {"q.qoi", qoi(), kPixels, 0},
+        {"g.gif", gif(), kPixels, 0}, {"w.webp", webp(solid), std::vector<Rgb>(kWidth * kHeight, solid), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
