@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 
 namespace {
 
@@ -33,15 +33,18 @@ TEST(WindowFirstFrameTest, SaysTheFirstFrameAndTheFirstThatDrewTheScene) {
     std::ifstream in(dir + "/out.txt");
     const std::string out((std::istreambuf_iterator<char>(in)), {});
 
-    std::smatch first, scene;
-    ASSERT_TRUE(std::regex_search(out, first, std::regex("first frame shown ([0-9]+) ms after start")))
-        << out;
-    ASSERT_TRUE(std::regex_search(
-        out, scene, std::regex("first frame with the scene drawn shown ([0-9]+) ms after start")))
-        << out;
-    EXPECT_GT(std::stoi(scene[1]), std::stoi(first[1]))
-        << "a later frame than the splash's first, at opacity 0";
-    EXPECT_LT(first.position(0), scene.position(0)) << out;
+    // Where the line starts in the output and the milliseconds it says.
+    auto said = [&out](const std::string& words) -> std::pair<size_t, int> {
+        const size_t at = out.find(words);
+        if (at == std::string::npos) return {at, -1};
+        return {at, std::atoi(out.c_str() + at + words.size())};
+    };
+    const auto first = said("first frame shown ");
+    const auto scene = said("first frame with the scene drawn shown ");
+    ASSERT_NE(first.first, std::string::npos) << out;
+    ASSERT_NE(scene.first, std::string::npos) << out;
+    EXPECT_GT(scene.second, first.second) << "a later frame than the splash's first, at opacity 0";
+    EXPECT_LT(first.first, scene.first) << out;
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
