@@ -17,13 +17,17 @@ bool isPng(const std::string& path) {
 
 } // namespace
 
+std::string PagePictures::effectFile(const std::string& name) {
+    return "images/effect/" + name + ".png";
+}
+
 std::vector<std::string> PagePictures::of(const SinarioRow& row) {
     std::vector<std::string> out;
     if (textOf(row, "disp") == "-1") return out;
     const std::string text = textOf(row, "text");
     if (SinarioRow::startsWith(text, "effect_se")) return out;
     if (SinarioRow::startsWith(text, "effect_")) {
-        out.push_back("images/effect/" + text + ".png");
+        out.push_back(effectFile(text));
         return out;
     }
     if (SinarioRow::startsWith(text, "bg_ch")) {
@@ -37,7 +41,7 @@ std::vector<std::string> PagePictures::of(const SinarioRow& row) {
     const std::string bg = textOf(row, "bg");
     if (!bg.empty()) out.push_back(BackgroundLayer::fileNameFor(bg, false));
     const std::string who = textOf(row, "disp2");
-    if (textOf(row, "textbox") == "1" && !who.empty()) out.push_back("images/effect/" + who + ".png");
+    if (textOf(row, "textbox") == "1" && !who.empty()) out.push_back(effectFile(who));
     return out;
 }
 

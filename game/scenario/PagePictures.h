@@ -10,6 +10,8 @@ class SinarioRow;
 
 class PagePictures {
   public:
+    /// The asset path of an illustration or portrait named in a script row.
+    static std::string effectFile(const std::string& name);
     /// Asset paths of what the row's page shows: its illustration ("effect_..." rows, sounds
     /// aside), the background it changes to ("bg_ch,NAME" rows; the "bg" of a pop-up or text
     /// box page) and a text box page's portrait ("disp2"). Keys the row lacks give nothing (and

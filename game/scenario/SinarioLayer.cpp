@@ -443,8 +443,7 @@ void SinarioLayer::startIllust(const SinarioRow& row, const std::string& text) {
     showBanners(AdManager::kAdNendNativeC, false);
     showBanners(AdManager::kAdImobileNative, false);
 
-    char file[512];
-    std::snprintf(file, sizeof file, "%s%s.png", "images/effect/", text.c_str());
+    const std::string file = PagePictures::effectFile(text);
     if (SinarioRow::startsWith(text, "effect_illust")) {
         const std::string number = text.size() > 14 ? text.substr(14) : std::string();
         ht::log("番号=%s", number.c_str());
@@ -827,11 +826,11 @@ void SinarioLayer::setTextBoxChara(std::string name) {
     _charaName = name;
     if (name.empty()) return;
 
-    char file[512];
-    std::snprintf(file, sizeof file, "%s%s.png", "images/effect/", name.c_str());
+    const std::string file = PagePictures::effectFile(name);
     auto* sprite = ht::Sprite::create(file);
     if (sprite == nullptr) {
-        ht::log("content error: portrait \"%s\" cannot be loaded; the page is shown without it", file);
+        ht::log("content error: portrait \"%s\" cannot be loaded; the page is shown without it",
+                file.c_str());
         return;
     }
     sprite->setAnchorPoint(ht::Vec2(0.5f, 0));
