@@ -2,12 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Macros.h"
+#include "engine/render/PictureScaler.h"
 #include "engine/resource/Texture2D.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace ht {
@@ -85,10 +87,13 @@ SdlRenderer::~SdlRenderer() {
 
 namespace {
 
-/// The box (x0, y0, x1, y1) of the pixels with some alpha; all zero when there are none. What a
-/// picture changes on screen lies inside it (a full-screen picture may show only a button).
 // Rows of a picture copied to its texture at a time: about half a megabyte of a large sheet.
 constexpr int kUploadRows = 64;
+// A shrunk texture shown this much larger than it was made for is made again.
+constexpr float kRemakeAbove = 1.5f;
+
+/// The box (x0, y0, x1, y1) of the pixels with some alpha; all zero when there are none. What a
+/// picture changes on screen lies inside it (a full-screen picture may show only a button).
 
 void shownTexels(const uint8_t* rgba, int width, int height, int* out) {
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
@@ -441,7 +446,7 @@ size_t SdlRenderer::getCachedTextureBytes() const {
     size_t bytes = 0;
     for (const auto* map : {&_textures})
         for (const auto& entry : *map)
-            bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
+            bytes += static_cast<size_t>(entry.second.texelsWide) * static_cast<size_t>(entry.second.texelsHigh) * 4;
     for (const auto& entry : _images)
         bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
     return bytes;
@@ -499,6 +504,35 @@ void SdlRenderer::onEndFrame() {
     evictUnused();
 }
 
+float SdlRenderer::magnification(const RenderPolygon& polygon) {
+    // The least stretch of the map from texels to output pixels (its smaller singular value):
+    // a picture zoomed in is stretched both ways, a nine-slice's middle only one way.
+    if (polygon.count < 3) return 0;
+    const Vec2 t0 = polygon.texels[0], p0 = polygon.points[0];
+    for (int k = 2; k < polygon.count; ++k) {
+        const float t1x = polygon.texels[1].x - t0.x, t1y = polygon.texels[1].y - t0.y;
+        const float t2x = polygon.texels[k].x - t0.x, t2y = polygon.texels[k].y - t0.y;
+        const float det = t1x * t2y - t2x * t1y;
+        if (std::fabs(det) < 1e-3f) continue; // these corners are in a line
+        const float p1x = polygon.points[1].x - p0.x, p1y = polygon.points[1].y - p0.y;
+        const float p2x = polygon.points[k].x - p0.x, p2y = polygon.points[k].y - p0.y;
+        // A = P T⁻¹, with T⁻¹ = [t2y −t2x; −t1y t1x] / det.
+        const float a = (p1x * t2y - p2x * t1y) / det, b = (p2x * t1x - p1x * t2x) / det;
+        const float c = (p1y * t2y - p2y * t1y) / det, d = (p2y * t1x - p1y * t2x) / det;
+        const float sum = a * a + b * b + c * c + d * d, area = a * d - b * c;
+        const float spread = std::sqrt(std::max(0.0f, sum * sum - 4 * area * area));
+        return std::sqrt(std::max(0.0f, (sum - spread) / 2));
+    }
+    return 0;
+}
+
+float SdlRenderer::pictureScale() const {
+    // Nearest sampling keeps every pixel of a picture: shrinking it would blur what it means to show.
+    if (!_shrinkToOutput || !isSmoothSampling()) return 1;
+    const float scale = getScale();
+    return scale > 0 && scale < 1 ? scale : 1;
+}
+
 SDL_Texture* SdlRenderer::makeTexture(int width, int height, const std::string& what) {
     SDL_Texture* texture =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
@@ -543,8 +577,16 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
         Cached& cached = _textures[texture];
-        // The address may belong to a texture that replaced a freed one: its serial tells.
-        if (!cached.texture || cached.original != texture->getSerial()) {
+        // Made at the largest of the output's scale and this polygon's: a picture shown larger
+        // than the design (a zoom) keeps the pixels it is shown with.
+        const float drawnAt = magnification(polygon);
+        const float scale = std::min(1.0f, std::max(pictureScale(), drawnAt));
+        // The address may belong to a texture that replaced a freed one: its serial tells. A
+        // texture shrunk for a smaller output is made again for a larger one, or when it is
+        // shown much larger than it was made for (not for the few percent of a pop-in).
+        const bool grown = cached.texture && cached.madeAt < 1 &&
+                           (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f);
+        if (!cached.texture || cached.original != texture->getSerial() || grown) {
             const UploadTimer timer(_uploadSeconds);
             if (cached.texture) SDL_DestroyTexture(cached.texture);
             cached.texture = nullptr;
@@ -558,25 +600,35 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             cached.width = texture->getPixelsWide();
             cached.height = texture->getPixelsHigh();
             cached.original = texture->getSerial();
+            cached.madeAt = scale;
+            cached.texelsWide = PictureScaler::scaledLength(cached.width, scale);
+            cached.texelsHigh = PictureScaler::scaledLength(cached.height, scale);
             shownTexels(pixels.data(), cached.width, cached.height, cached.shown);
             cached.serial = ++_uploads;
-            // One copy of a picture: the texture's from now on (read from the file again if
-            // this one is dropped and the picture is wanted again). The pixels go over in
-            // strips, each freed once copied, so a large sheet is not held twice while it
-            // uploads (a software GL keeps its textures in memory too).
-            if (_releaseUploaded) {
-                cached.texture = makeTexture(cached.width, cached.height, cached.path);
-                if (cached.texture) {
-                    SDL_Texture* target = cached.texture;
-                    const int width = cached.width;
-                    const bool moved = texture->movePixels(
-                        kUploadRows, [this, target, width](const uint8_t* rows, int y, int n) {
-                            write(target, rows, width, y, n, true);
-                        });
-                    if (!moved) write(target, pixels.data(), width, 0, cached.height, true);
-                }
-            } else {
-                cached.texture = upload(pixels.data(), cached.width, cached.height, cached.path, true);
+            cached.texture = makeTexture(cached.texelsWide, cached.texelsHigh, cached.path);
+            if (cached.texture) {
+                SDL_Texture* target = cached.texture;
+                const int texels = cached.texelsWide;
+                const PictureScaler::Emit put = [this, target, texels](const uint8_t* rows, int y, int n) {
+                    write(target, rows, texels, y, n, true);
+                };
+                // The source rows, as they come, to the texture: as they are, or shrunk.
+                std::unique_ptr<PictureScaler> scaler;
+                if (texels != cached.width || cached.texelsHigh != cached.height)
+                    scaler = std::make_unique<PictureScaler>(cached.width, cached.height, texels,
+                                                             cached.texelsHigh);
+                const auto take = [&](const uint8_t* rows, int y, int n) {
+                    if (scaler)
+                        scaler->feed(rows, n, put);
+                    else
+                        put(rows, y, n);
+                };
+                // One copy of a picture: the texture's from now on (read from the file again if
+                // this one is dropped and the picture is wanted again). The pixels go over in
+                // strips, each freed once copied, so a large sheet is not held twice while it
+                // uploads (a software GL keeps its textures in memory too).
+                if (!_releaseUploaded || !texture->movePixels(kUploadRows, take))
+                    take(pixels.data(), 0, cached.height);
             }
         }
         cached.lastUsed = _frame;
@@ -594,6 +646,8 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
             const UploadTimer timer(_uploadSeconds);
             cached.width = image->getWidth();
             cached.height = image->getHeight();
+            cached.texelsWide = cached.width;
+            cached.texelsHigh = cached.height;
             cached.texture =
                 upload(image->getPixels().data(), cached.width, cached.height, "a line of text", false);
             cached.serial = ++_uploads;

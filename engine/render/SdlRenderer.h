@@ -51,6 +51,11 @@ class SdlRenderer : public Renderer {
     /// Whether a picture's pixels are freed once it is a texture (on by default; a texture made
     /// again reads the file again).
     void setReleasePixelsAfterUpload(bool release) { _releaseUploaded = release; }
+    /// Whether a picture drawn smoothly to an output smaller than the design becomes a texture
+    /// of the output's size, each texel the average of the pixels it covers (on by default): it
+    /// is drawn at that size anyway, and a small window then holds a fraction of the texels.
+    /// When the output grows, the pictures are made again at the new size.
+    void setShrinkPicturesToOutput(bool shrink) { _shrinkToOutput = shrink; }
     /// The last ended frame was presented (it differed from the one before).
     bool isFramePresented() const { return _lastPresented; }
     uint64_t getPresentedFrames() const { return _presentedFrames; }
@@ -74,8 +79,11 @@ class SdlRenderer : public Renderer {
   private:
     struct Cached {
         std::string path;
-        int width = 0;
+        int width = 0; // of the picture (texture coordinates are fractions of it)
         int height = 0;
+        int texelsWide = 0; // of the texture: smaller when the picture was shrunk to the output
+        int texelsHigh = 0;
+        float madeAt = 1;      // the output scale it was shrunk for
         uint64_t original = 0; // the Texture2D's serial
         SDL_Texture* texture = nullptr;
         uint64_t serial = 0; // of the upload: a texture made again compares unequal
@@ -121,6 +129,12 @@ class SdlRenderer : public Renderer {
     /// when the whole output must be drawn.
     bool changedRect(int* out) const;
     void evictUnused();
+    /// The scale pictures are made at now: the output's pixels per design point, at most 1
+    /// (1 when pictures are not shrunk).
+    float pictureScale() const;
+    /// Output pixels per texel of a textured polygon, the least of its two directions (0 when it
+    /// cannot tell).
+    static float magnification(const RenderPolygon& polygon);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _layers[kLayerCount] = {};
@@ -151,6 +165,7 @@ class SdlRenderer : public Renderer {
     bool _redrawAll = true;
     bool _partialRedraw = true;
     bool _releaseUploaded = true;
+    bool _shrinkToOutput = true;
     bool _lastPresented = false;
     uint64_t _presentedFrames = 0;
     uint64_t _skippedFrames = 0;

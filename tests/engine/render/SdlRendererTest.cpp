@@ -213,4 +213,80 @@ TEST_F(SdlRendererTest, TextInASmallWindowHasTheWidthAndLinesItWasLaidOutWith) {
     }
 }
 
+TEST_F(SdlRendererTest, APictureForASmallerOutputIsATextureOfItsSizeAndIsMadeAgainWhenTheOutputGrows) {
+    // A 64 x 64 checkerboard of single pixels, drawn at its design size.
+    ht::Image checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    ASSERT_EQ(checker.savePng(root() + "/checker.png"), "");
+    ht::Sprite* sprite = ht::Sprite::create("checker.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(ht::Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setPosition(100, 100);
+    scene()->addChild(sprite);
+    const size_t picture = 64 * 64 * 4;
+
+    struct Step {
+        const char* what;
+        ht::Size design; // of the 800 x 1136 output: its pixels per point
+        bool smooth;
+        size_t bytes;
+        int darkest, lightest; // of the picture's output pixels
+    } steps[] = {
+        {"half the design's size: a quarter of the texels, each the grey of the four it covers",
+         ht::Size(1600, 2272), true, picture / 4, 120, 135},
+        {"the output grows to the design's size: made again, every pixel of it", ht::Size(800, 1136), true,
+         picture, 0, 255},
+    };
+    for (const Step& step : steps) {
+        _renderer->setDesignSize(step.design);
+        _renderer->setSmoothSampling(step.smooth);
+        const ht::Image image = draw(scene());
+        EXPECT_EQ(_renderer->getCachedTextureBytes(), step.bytes) << step.what;
+        const float scale = _renderer->getScale();
+        const ht::Vec2 corner = _renderer->designToPixel(ht::Vec2(100, 100 + 64));
+        int darkest = 255, lightest = 0;
+        for (int y = 2; y < static_cast<int>(64 * scale) - 2; ++y)
+            for (int x = 2; x < static_cast<int>(64 * scale) - 2; ++x) {
+                const int r = image.getPixel(static_cast<int>(corner.x) + x, static_cast<int>(corner.y) + y).r;
+                darkest = std::min(darkest, r);
+                lightest = std::max(lightest, r);
+            }
+        EXPECT_GE(darkest, step.darkest) << step.what;
+        EXPECT_LE(lightest, step.lightest) << step.what;
+        EXPECT_LE(darkest, step.darkest + 10) << step.what;
+        EXPECT_GE(lightest, step.lightest - 10) << step.what;
+    }
+
+    // Zoomed in well past the scale it was shrunk for, a picture is made again with all its
+    // pixels; stretched one way only (as a nine-slice's middle is), it is not.
+    {
+        ht::SdlRenderer zoomed(_sdl);
+        zoomed.setDesignSize(ht::Size(1600, 2272));
+        const struct {
+            float x, y;
+            size_t bytes;
+        } zooms[] = {{1, 1, picture / 4}, {4, 1, picture / 4}, {1, 4, picture / 4}, {4, 4, picture}};
+        for (const auto& zoom : zooms) {
+            sprite->setScaleX(zoom.x);
+            sprite->setScaleY(zoom.y);
+            zoomed.beginFrame();
+            zoomed.drawScene(scene());
+            zoomed.endFrame();
+            EXPECT_EQ(zoomed.getCachedTextureBytes(), zoom.bytes) << "zoomed " << zoom.x << " x " << zoom.y;
+        }
+        sprite->setScale(1);
+    }
+
+    // Sampled to the nearest texel, a picture keeps all of its pixels at any output size.
+    ht::SdlRenderer nearest(_sdl);
+    nearest.setDesignSize(ht::Size(1600, 2272));
+    nearest.setSmoothSampling(false);
+    nearest.beginFrame();
+    nearest.drawScene(scene());
+    nearest.endFrame();
+    EXPECT_EQ(nearest.getCachedTextureBytes(), picture);
+}
+
 } // namespace
