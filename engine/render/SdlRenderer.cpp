@@ -446,7 +446,8 @@ size_t SdlRenderer::getCachedTextureBytes() const {
     size_t bytes = 0;
     for (const auto* map : {&_textures})
         for (const auto& entry : *map)
-            bytes += static_cast<size_t>(entry.second.texelsWide) * static_cast<size_t>(entry.second.texelsHigh) * 4;
+            bytes += static_cast<size_t>(entry.second.texelsWide) *
+                     static_cast<size_t>(entry.second.texelsHigh) * 4;
     for (const auto& entry : _images)
         bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
     return bytes;
@@ -584,8 +585,9 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         // The address may belong to a texture that replaced a freed one: its serial tells. A
         // texture shrunk for a smaller output is made again for a larger one, or when it is
         // shown much larger than it was made for (not for the few percent of a pop-in).
-        const bool grown = cached.texture && cached.madeAt < 1 &&
-                           (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f);
+        const bool grown =
+            cached.texture && cached.madeAt < 1 &&
+            (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f);
         if (!cached.texture || cached.original != texture->getSerial() || grown) {
             const UploadTimer timer(_uploadSeconds);
             if (cached.texture) SDL_DestroyTexture(cached.texture);

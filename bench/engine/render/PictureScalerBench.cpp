@@ -17,7 +17,8 @@ void shrink(benchmark::State& state, int width, int height, float scale) {
         seed = seed * 1664525u + 1013904223u;
         p = static_cast<uint8_t>(seed >> 24);
     }
-    const int w = ht::PictureScaler::scaledLength(width, scale), h = ht::PictureScaler::scaledLength(height, scale);
+    const int w = ht::PictureScaler::scaledLength(width, scale),
+              h = ht::PictureScaler::scaledLength(height, scale);
     uint64_t sum = 0;
     for (auto _ : state) {
         ht::PictureScaler scaler(width, height, w, h);
@@ -31,13 +32,19 @@ void shrink(benchmark::State& state, int width, int height, float scale) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
 }
 
-void BM_ShrinkSheetToSmallWindow(benchmark::State& state) { shrink(state, 2044, 2134, 450.0f / 640); }
+void BM_ShrinkSheetToSmallWindow(benchmark::State& state) {
+    shrink(state, 2044, 2134, 450.0f / 640);
+}
 BENCHMARK(BM_ShrinkSheetToSmallWindow)->Unit(benchmark::kMillisecond);
 
-void BM_ShrinkBackgroundToSmallWindow(benchmark::State& state) { shrink(state, 640, 1136, 450.0f / 640); }
+void BM_ShrinkBackgroundToSmallWindow(benchmark::State& state) {
+    shrink(state, 640, 1136, 450.0f / 640);
+}
 BENCHMARK(BM_ShrinkBackgroundToSmallWindow)->Unit(benchmark::kMillisecond);
 
-void BM_ShrinkBackgroundToHalf(benchmark::State& state) { shrink(state, 640, 1136, 0.5f); }
+void BM_ShrinkBackgroundToHalf(benchmark::State& state) {
+    shrink(state, 640, 1136, 0.5f);
+}
 BENCHMARK(BM_ShrinkBackgroundToHalf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,11 +18,12 @@ std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int w, int h, int 
     int next = 0;
     for (int y = 0; y < h; y += strip) {
         const int n = std::min(strip, h - y);
-        scaler.feed(rgba.data() + static_cast<size_t>(y) * w * 4, n, [&](const uint8_t* rows, int at, int count) {
-            EXPECT_EQ(at, next) << "output rows out of order";
-            next = at + count;
-            out.insert(out.end(), rows, rows + static_cast<size_t>(count) * ow * 4);
-        });
+        scaler.feed(rgba.data() + static_cast<size_t>(y) * w * 4, n,
+                    [&](const uint8_t* rows, int at, int count) {
+                        EXPECT_EQ(at, next) << "output rows out of order";
+                        next = at + count;
+                        out.insert(out.end(), rows, rows + static_cast<size_t>(count) * ow * 4);
+                    });
     }
     EXPECT_EQ(next, oh) << "every output row, once";
     return out;
@@ -60,11 +61,13 @@ TEST(PictureScalerTest, AnEvenColourStaysExactAtAnyRatioAndStripHeight) {
     const int sizes[][4] = {{2044, 70, 1437, 49}, {640, 97, 450, 68}, {7, 301, 3, 211}, {5, 5, 4, 4}};
     for (const auto& s : sizes) {
         for (int value : {1, 128, 255}) {
-            const std::vector<uint8_t> flat(static_cast<size_t>(s[0]) * s[1] * 4, static_cast<uint8_t>(value));
+            const std::vector<uint8_t> flat(static_cast<size_t>(s[0]) * s[1] * 4,
+                                            static_cast<uint8_t>(value));
             const std::vector<uint8_t> out = shrink(flat, s[0], s[1], s[2], s[3], 64);
             ASSERT_EQ(out.size(), static_cast<size_t>(s[2]) * s[3] * 4);
             for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ(out[i], value) << s[0] << "x" << s[1] << " to " << s[2] << "x" << s[3] << " at byte " << i;
+                ASSERT_EQ(out[i], value)
+                    << s[0] << "x" << s[1] << " to " << s[2] << "x" << s[3] << " at byte " << i;
         }
     }
     std::vector<uint8_t> ramp(37 * 53 * 4);

@@ -249,7 +249,8 @@ TEST_F(SdlRendererTest, APictureForASmallerOutputIsATextureOfItsSizeAndIsMadeAga
         int darkest = 255, lightest = 0;
         for (int y = 2; y < static_cast<int>(64 * scale) - 2; ++y)
             for (int x = 2; x < static_cast<int>(64 * scale) - 2; ++x) {
-                const int r = image.getPixel(static_cast<int>(corner.x) + x, static_cast<int>(corner.y) + y).r;
+                const int r =
+                    image.getPixel(static_cast<int>(corner.x) + x, static_cast<int>(corner.y) + y).r;
                 darkest = std::min(darkest, r);
                 lightest = std::max(lightest, r);
             }
