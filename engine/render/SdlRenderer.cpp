@@ -585,10 +585,16 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         // The address may belong to a texture that replaced a freed one: its serial tells. A
         // texture shrunk for a smaller output is made again for a larger one, or when it is
         // shown much larger than it was made for (not for the few percent of a pop-in).
-        const bool grown =
-            cached.texture && cached.madeAt < 1 &&
-            (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f);
-        if (!cached.texture || cached.original != texture->getSerial() || grown) {
+        bool remake = !cached.texture || cached.original != texture->getSerial();
+        if (!remake && cached.madeAt < 1 &&
+            (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f)) {
+            // Its pixels were freed: drawn as it is until a worker has read them again (a
+            // window dragged larger does not wait for every picture's file), unless that
+            // cannot be done on a worker.
+            remake = texture->arePixelsAtHand() ||
+                     !(texture->isDecodePending() || TextureCache::getInstance()->decodeAgainAhead(texture));
+        }
+        if (remake) {
             const UploadTimer timer(_uploadSeconds);
             if (cached.texture) SDL_DestroyTexture(cached.texture);
             cached.texture = nullptr;

@@ -44,6 +44,8 @@ const PixelBuffer& Texture2D::getPixels() const {
 }
 
 bool Texture2D::isDrawable() const {
+    // Read again on a worker: it was drawn before, and a renderer still has its copy.
+    if (_pending && _again) return true;
     if (_pending) collect();
     return _width > 0 && _height > 0 &&
            (_released || _rgba.size() == static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
@@ -67,14 +69,20 @@ bool Texture2D::movePixels(int rows, const std::function<void(const uint8_t*, in
     return releasePixels();
 }
 
+bool Texture2D::arePixelsAtHand() const {
+    if (_pending) return !_deferred && _pending->isFinished();
+    return !_released;
+}
+
 bool Texture2D::isOpaque() const {
-    if (_pending) collect();
+    if (_pending && !_again) collect();
     return _opaque;
 }
 
 void Texture2D::collect() const {
     std::shared_ptr<TextureDecodeJob> job = std::move(_pending);
     _pending.reset();
+    _again = false;
     _source = job->getFullPath();
     if (_deferred) job->run(); // decoded here, now that it is wanted
     DecodedPicture decoded = job->take();

@@ -55,6 +55,9 @@ class Texture2D : public Ref {
     size_t getPixelBytes() const { return _rgba.size(); }
     /// True while the pixels have not been decoded (or collected from a worker) yet.
     bool isDecodePending() const { return _pending != nullptr; }
+    /// getPixels() would not wait for a worker nor read the file: the pixels are in memory, or
+    /// a worker has finished decoding them.
+    bool arePixelsAtHand() const;
 
   private:
     friend class TextureCache;
@@ -73,6 +76,7 @@ class Texture2D : public Ref {
     bool _deferred = false;      // _pending is decoded here when first read, not on a worker
     mutable std::string _source; // the file decoded, to read again after releasePixels
     mutable bool _released = false;
+    mutable bool _again = false; // _pending reads the file again after releasePixels
     uint64_t _serial = 0;
 };
 
@@ -96,6 +100,11 @@ class TextureCache {
     size_t size() const { return _textures.size(); }
     /// Bytes of decoded pixels the cached textures hold in memory.
     size_t getPixelBytes() const;
+    /// Starts reading again, on a worker thread, the pixels of a cached texture that freed them
+    /// (releasePixels): a renderer that wants them again can go on drawing what it has until
+    /// arePixelsAtHand(). False (nothing started) when the texture is not cached here, has its
+    /// pixels or a decode under way, or cannot be decoded on a worker (then getPixels() reads it).
+    bool decodeAgainAhead(const Texture2D* texture);
     /// Releases the textures that nothing but the cache holds (at a scene change); returns how
     /// many were released.
     size_t removeUnusedTextures();

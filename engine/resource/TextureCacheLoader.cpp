@@ -75,6 +75,20 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
     return texture;
 }
 
+bool TextureCache::decodeAgainAhead(const Texture2D* texture) {
+    if (!texture || getTextureForKey(texture->getPath()) != texture) return false;
+    if (!texture->_released || texture->_pending || texture->_source.empty()) return false;
+    if (!TextureDecoder::decodesPngOnAnyThread() || !HONEYTALE_DECODE_THREADS ||
+        !hasPngName(texture->_source))
+        return false;
+    Texture2D* cached = getTextureForKey(texture->getPath());
+    cached->_released = false;
+    cached->_deferred = false;
+    cached->_again = true;
+    cached->_pending = queue().submit(cached->_source);
+    return true;
+}
+
 size_t TextureCache::startHeldDecodes() {
     _holdAhead = false;
     size_t started = 0;

@@ -10,6 +10,11 @@ DecodedPicture TextureDecodeJob::take() {
     return std::move(_result);
 }
 
+bool TextureDecodeJob::isFinished() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished;
+}
+
 void TextureDecodeJob::run() {
     DecodedPicture result;
     if (isCancelled()) {

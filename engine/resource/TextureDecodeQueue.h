@@ -29,6 +29,8 @@ class TextureDecodeJob {
     const std::string& getFullPath() const { return _fullPath; }
     /// Blocks until the decode has finished (or was cancelled) and hands its result over once.
     DecodedPicture take();
+    /// The decode has finished (or was cancelled): take() would not wait.
+    bool isFinished();
     /// Asks the decode to stop early; a job not started yet finishes at once.
     void cancel() { _cancel.store(true, std::memory_order_relaxed); }
     bool isCancelled() const { return _cancel.load(std::memory_order_relaxed); }

@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 using ht::Color3B;
 using ht::Color4B;
 
@@ -242,7 +245,18 @@ TEST_F(SdlRendererTest, APictureForASmallerOutputIsATextureOfItsSizeAndIsMadeAga
     for (const Step& step : steps) {
         _renderer->setDesignSize(step.design);
         _renderer->setSmoothSampling(step.smooth);
-        const ht::Image image = draw(scene());
+        ht::Image image = draw(scene());
+        // A picture made again is read again on a worker; until then it is drawn as it was.
+        for (int frame = 0; frame < 5000 && _renderer->getCachedTextureBytes() != step.bytes; ++frame) {
+            ASSERT_GT(image
+                          .getPixel(static_cast<int>(_renderer->designToPixel(ht::Vec2(132, 132)).x),
+                                    static_cast<int>(_renderer->designToPixel(ht::Vec2(132, 132)).y))
+                          .r,
+                      60)
+                << "drawn while it is read again";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            image = draw(scene());
+        }
         EXPECT_EQ(_renderer->getCachedTextureBytes(), step.bytes) << step.what;
         const float scale = _renderer->getScale();
         const ht::Vec2 corner = _renderer->designToPixel(ht::Vec2(100, 100 + 64));
@@ -272,10 +286,18 @@ TEST_F(SdlRendererTest, APictureForASmallerOutputIsATextureOfItsSizeAndIsMadeAga
         for (const auto& zoom : zooms) {
             sprite->setScaleX(zoom.x);
             sprite->setScaleY(zoom.y);
-            zoomed.beginFrame();
-            zoomed.drawScene(scene());
-            zoomed.endFrame();
+            for (int frame = 0; frame == 0 || (frame < 5000 && zoomed.getCachedTextureBytes() != zoom.bytes);
+                 ++frame) {
+                if (frame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                zoomed.beginFrame();
+                zoomed.drawScene(scene());
+                zoomed.endFrame();
+            }
             EXPECT_EQ(zoomed.getCachedTextureBytes(), zoom.bytes) << "zoomed " << zoom.x << " x " << zoom.y;
+            if (zoom.bytes != picture) {
+                EXPECT_FALSE(sprite->getTexture()->isDecodePending())
+                    << "not read again: " << zoom.x << " x " << zoom.y;
+            }
         }
         sprite->setScale(1);
     }

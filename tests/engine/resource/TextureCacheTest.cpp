@@ -3,13 +3,16 @@
 #include "engine/resource/FileUtils.h"
 #include "engine/resource/ImageWriter.h"
 #include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureDecodeQueue.h"
 #include "engine/resource/TextureDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -204,6 +207,36 @@ TEST_F(TextureCacheTest, MovingPixelsHandsEveryRowOverOnceInStripsAndThenFreesTh
     ht::Texture2D* memory = ht::Texture2D::create("made", 2, 2, std::move(made));
     EXPECT_FALSE(memory->movePixels(1, [](const uint8_t*, int, int) { ADD_FAILURE() << "not moved"; }));
     EXPECT_EQ(memory->getPixelBytes(), 16u);
+}
+
+TEST_F(TextureCacheTest, FreedPixelsAreReadAgainOnAWorkerWhileThePictureStillDraws) {
+    TempDir dir;
+    ASSERT_TRUE(ht::ImageWriter::savePng(dir.file("sheet.png"), 64, 48, gradient(64, 48, 200)));
+    ht::FileUtils::getInstance()->setAssetRoot(dir.path());
+    ht::Texture2D* sheet = cache()->addImage("sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<uint8_t> decoded = pixelsOf(sheet);
+    EXPECT_FALSE(cache()->decodeAgainAhead(sheet)) << "its pixels are in memory";
+    ASSERT_TRUE(sheet->releasePixels());
+    EXPECT_FALSE(sheet->arePixelsAtHand());
+    if (!ht::TextureDecoder::decodesPngOnAnyThread() || !HONEYTALE_DECODE_THREADS) {
+        EXPECT_FALSE(cache()->decodeAgainAhead(sheet)) << "no worker: read where it is wanted";
+        return;
+    }
+    ASSERT_TRUE(cache()->decodeAgainAhead(sheet));
+    EXPECT_FALSE(cache()->decodeAgainAhead(sheet)) << "one read at a time";
+    // Still a picture to draw, without waiting for the worker.
+    EXPECT_TRUE(sheet->isDrawable());
+    EXPECT_TRUE(sheet->isDecodePending());
+    for (int i = 0; i < 5000 && !sheet->arePixelsAtHand(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(sheet->arePixelsAtHand());
+    EXPECT_TRUE(pixelsOf(sheet) == decoded);
+    EXPECT_FALSE(sheet->isReleased());
+
+    // Only a texture of this cache, read from a file.
+    ht::Texture2D* memory = ht::Texture2D::create("made", 2, 2, ht::PixelBuffer(16, 9));
+    EXPECT_FALSE(cache()->decodeAgainAhead(memory));
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsOnlyTheHeldOnes) {
