@@ -578,14 +578,14 @@ SDL_Texture* SdlRenderer::textureFor(const RenderPolygon& polygon, int& width, i
         const Texture2D* texture = polygon.texture;
         if (!texture) return nullptr;
         Cached& cached = _textures[texture];
-        // Made at the largest of the output's scale and this polygon's: a picture shown larger
-        // than the design (a zoom) keeps the pixels it is shown with.
-        const float drawnAt = magnification(polygon);
-        const float scale = std::min(1.0f, std::max(pictureScale(), drawnAt));
         // The address may belong to a texture that replaced a freed one: its serial tells. A
         // texture shrunk for a smaller output is made again for a larger one, or when it is
         // shown much larger than it was made for (not for the few percent of a pop-in).
         bool remake = !cached.texture || cached.original != texture->getSerial();
+        // Made at the largest of the output's scale and this polygon's: a picture shown larger
+        // than the design (a zoom) keeps the pixels it is shown with. A full-size one need not look.
+        const float drawnAt = remake || cached.madeAt < 1 ? magnification(polygon) : 0;
+        const float scale = std::min(1.0f, std::max(pictureScale(), drawnAt));
         if (!remake && cached.madeAt < 1 &&
             (drawnAt > cached.madeAt * kRemakeAbove || pictureScale() > cached.madeAt * 1.001f)) {
             // Its pixels were freed: drawn as it is until a worker has read them again (a

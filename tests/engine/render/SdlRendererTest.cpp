@@ -233,18 +233,16 @@ TEST_F(SdlRendererTest, APictureForASmallerOutputIsATextureOfItsSizeAndIsMadeAga
     struct Step {
         const char* what;
         ht::Size design; // of the 800 x 1136 output: its pixels per point
-        bool smooth;
         size_t bytes;
         int darkest, lightest; // of the picture's output pixels
     } steps[] = {
         {"half the design's size: a quarter of the texels, each the grey of the four it covers",
-         ht::Size(1600, 2272), true, picture / 4, 120, 135},
-        {"the output grows to the design's size: made again, every pixel of it", ht::Size(800, 1136), true,
-         picture, 0, 255},
+         ht::Size(1600, 2272), picture / 4, 120, 135},
+        {"the output grows to the design's size: made again, every pixel of it", ht::Size(800, 1136), picture,
+         0, 255},
     };
     for (const Step& step : steps) {
         _renderer->setDesignSize(step.design);
-        _renderer->setSmoothSampling(step.smooth);
         ht::Image image = draw(scene());
         // A picture made again is read again on a worker; until then it is drawn as it was.
         for (int frame = 0; frame < 5000 && _renderer->getCachedTextureBytes() != step.bytes; ++frame) {
