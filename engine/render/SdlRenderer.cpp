@@ -444,12 +444,13 @@ void SdlRenderer::releaseUnusedTextures() {
 
 size_t SdlRenderer::getCachedTextureBytes() const {
     size_t bytes = 0;
-    for (const auto* map : {&_textures})
-        for (const auto& entry : *map)
+    const auto add = [&bytes](const auto& map) {
+        for (const auto& entry : map)
             bytes += static_cast<size_t>(entry.second.texelsWide) *
                      static_cast<size_t>(entry.second.texelsHigh) * 4;
-    for (const auto& entry : _images)
-        bytes += static_cast<size_t>(entry.second.width) * static_cast<size_t>(entry.second.height) * 4;
+    };
+    add(_textures);
+    add(_images);
     return bytes;
 }
 

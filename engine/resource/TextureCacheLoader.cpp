@@ -76,12 +76,11 @@ Texture2D* TextureCache::addImageAsync(const std::string& path) {
 }
 
 bool TextureCache::decodeAgainAhead(const Texture2D* texture) {
-    if (!texture || getTextureForKey(texture->getPath()) != texture) return false;
-    if (!texture->_released || texture->_pending || texture->_source.empty()) return false;
-    if (!TextureDecoder::decodesPngOnAnyThread() || !HONEYTALE_DECODE_THREADS ||
-        !hasPngName(texture->_source))
+    Texture2D* cached = texture ? getTextureForKey(texture->getPath()) : nullptr;
+    if (!cached || cached != texture) return false;
+    if (!cached->_released || cached->_pending || cached->_source.empty()) return false;
+    if (!TextureDecoder::decodesPngOnAnyThread() || !HONEYTALE_DECODE_THREADS || !hasPngName(cached->_source))
         return false;
-    Texture2D* cached = getTextureForKey(texture->getPath());
     cached->_released = false;
     cached->_deferred = false;
     cached->_again = true;
